@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kw {
+
+// Custom analytics events (a name and named values). The desktop build writes them as JSON
+// lines; tests record them.
+class Analytics {
+public:
+    using Values = std::vector<std::pair<std::string, std::string>>;
+
+    virtual ~Analytics() = default;
+    virtual void SendEvent(const std::string& _name, const Values& _values) = 0;
+};
+
+}  // namespace kw

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "data/TableRow.h"
+
+namespace {
+
+using kw::TableError;
+using kw::TableRow;
+
+enum class Kind { ONE = 1, TWO = 2 };
+
+engine::CsvSheet Sheet(std::vector<std::string> _cells) {
+    engine::CsvSheet sheet;
+    sheet.name = "Things.csv";
+    sheet.header = {"Id", "Flag", "Kinds"};
+    sheet.rows.push_back({5, std::move(_cells)});
+    return sheet;
+}
+
+std::string ErrorOf(const std::function<void()>& _read) {
+    try {
+        _read();
+    } catch (const TableError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(TableRow, ReadsTypedCells) {
+    const auto sheet = Sheet({" -12 ", "TRUE", "ONE+TWO", "3+5", "7"});
+    const TableRow row(sheet, sheet.rows[0]);
+    EXPECT_EQ(row.Int(0), -12);
+    EXPECT_TRUE(row.Bool(1));
+    EXPECT_EQ(row.EnumList<Kind>(2, {{"ONE", Kind::ONE}, {"TWO", Kind::TWO}}),
+              (std::vector<Kind>{Kind::ONE, Kind::TWO}));
+    EXPECT_EQ(row.IntList(3), (std::vector<int32_t>{3, 5}));
+    EXPECT_EQ(row.IntList(4), (std::vector<int32_t>{7}));
+}
+
+TEST(TableRow, ErrorsNameSheetRowColumnAndExpectation) {
+    const auto sheet = Sheet({"x1", "1", "one", "3++5", "2147483648"});
+    const TableRow row(sheet, sheet.rows[0]);
+    EXPECT_EQ(ErrorOf([&] { row.Int(0); }),
+              "Things.csv row 5, column 1 (Id): expected a 32-bit integer, found \"x1\"");
+    EXPECT_EQ(ErrorOf([&] { row.Bool(1); }),
+              "Things.csv row 5, column 2 (Flag): expected true or false, found \"1\"");
+    EXPECT_EQ(ErrorOf([&] { row.Enum<Kind>(2, {{"ONE", Kind::ONE}}); }),
+              "Things.csv row 5, column 3 (Kinds): expected one of ONE, found \"one\"");
+    EXPECT_NE(ErrorOf([&] { row.IntList(3); }).find("a '+' list of integers"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { row.Int(4); }).find("32-bit integer"), std::string::npos);
+    EXPECT_EQ(ErrorOf([&] { row.Text(9); }),
+              "Things.csv row 5, column 10: the cell is missing (the row has 5 cells)");
+}
+
+TEST(TableRow, IntegerLimits) {
+    const auto sheet = Sheet({"-2147483648", "32767", "-32769", ""});
+    const TableRow row(sheet, sheet.rows[0]);
+    EXPECT_EQ(row.Int(0), INT32_MIN);
+    EXPECT_EQ(row.Int16(1), 32767);
+    EXPECT_THROW(row.Int16(2), TableError);
+    EXPECT_THROW(row.Int(3), TableError);
+    EXPECT_THROW(row.IntList(3), TableError);
+}
+
+}  // namespace
