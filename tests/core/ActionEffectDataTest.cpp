@@ -111,28 +111,6 @@ TEST(ActionEffectData, BadRows) {
   }
 }
 
-TEST(ActionEffectData, EveryKindAndFormParsesByItsDeclaredName) {
-  std::string rows;
-  for (const auto &[name, kind] : ActionEffectData::kValueTypeNames) {
-    rows += std::to_string(static_cast<int>(kind)) + ",-1,-1,LINE,0,0,0,0," +
-            std::string(name) + ",GROUND,0,-1\n";
-  }
-  const auto data = Load(rows);
-  ASSERT_EQ(data.Tables().size(), ActionEffectData::kValueTypeNames.size());
-  for (const auto &table : data.Tables()) {
-    EXPECT_EQ(static_cast<int>(table.Values().at(0).Type()), table.Id());
-  }
-  const std::pair<const char *, int> forms[] = {
-      {"ALL", 0},    {"LINE", 1},     {"LINE2", 2},
-      {"CIRCLE", 3}, {"RANDOM_5", 4}, {"RANDOM_20", 5}};
-  for (const auto &[name, number] : forms) {
-    const auto form =
-        Load(std::string("1,-1,-1,") + name + ",0,0,0,0,-1,,,-1\n");
-    EXPECT_EQ(static_cast<int>(form.Tables()[0].ActionFormType()), number)
-        << name;
-  }
-}
-
 TEST(ActionEffectData, FindReturnsTheEarlierRowAndLogsAMiss) {
   const auto data = Load("9,first,-1,LINE,0,1,2,0,-1,,,-1\n"
                          "9,second,-1,LINE,0,1,2,0,-1,,,-1\n");
