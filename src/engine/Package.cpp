@@ -17,6 +17,7 @@ namespace {
 // Far above any real entry; keeps a damaged or hostile size field from eating
 // the memory.
 constexpr size_t kMaxEntryBytes = size_t{512} << 20;
+constexpr size_t kReserveLimit = size_t{16} << 20;
 constexpr size_t kReadChunk = size_t{64} << 10;
 
 struct EntryInfo {
@@ -128,7 +129,8 @@ struct PackageControl {
             return what + " cannot be read (" + zip_strerror(archive) + ")";
         }
         if (sizeKnown) {
-            _out.reserve(std::min<size_t>(static_cast<size_t>(stat.size), kMaxEntryBytes));
+            // Only a guess: a damaged size field must not make us take the whole limit up front.
+            _out.reserve(std::min<size_t>(static_cast<size_t>(stat.size), kReserveLimit));
         }
         std::string error;
         char chunk[kReadChunk];
