@@ -1,0 +1,81 @@
+#include "content/ContentBuilder.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "content/ContentError.h"
+#include "content/ContentSource.h"
+#include "engine/Csv.h"
+#include "engine/ZipWriter.h"
+
+namespace kw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WritePackage(const engine::ZipWriter& _zip, const fs::path& _path) {
+    std::string error;
+    if (!_zip.WriteFile(_path, error)) {
+        throw ContentError(_path.string() + ": cannot write the package (" + error + ")");
+    }
+}
+
+}  // namespace
+
+std::string ContentBuilder::MasterPackage(const ContentSource& _source) {
+    engine::ZipWriter zip;
+    for (auto& [path, bytes] : _source.MasterEntries()) {
+        zip.Add(path, bytes);
+    }
+    std::string bytes;
+    std::string error;
+    if (!zip.Write(bytes, error)) {
+        throw ContentError("masterdata: cannot build the package (" + error + ")");
+    }
+    return bytes;
+}
+
+ContentBuilder::Summary ContentBuilder::Build(const fs::path& _source, const fs::path& _out) {
+    const ContentSource source = ContentSource::Read(_source);
+    std::error_code error;
+    fs::create_directories(_out, error);
+    if (error) {
+        throw ContentError(_out.string() + ": cannot create the folder (" + error.message() + ")");
+    }
+    Summary summary;
+
+    engine::ZipWriter master;
+    for (auto& [path, bytes] : source.MasterEntries()) {
+        master.Add(path, bytes);
+    }
+    WritePackage(master, _out / "masterdata");
+    summary.masterEntries = master.Count();
+
+    // The board's priority grid is the only bundle content so far; without it no bundle
+    // package is made, and a stale one from an earlier build is removed so that the shipped
+    // folder always matches the content.
+    const fs::path grid = _source / "board" / "PriorityGrid.csv";
+    const fs::path bundle = _out / "bundledata";
+    if (fs::is_regular_file(grid, error)) {
+        std::ifstream in(grid, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in) {
+            throw ContentError(grid.string() + ": cannot be read");
+        }
+        const engine::CsvResult parsed = engine::Csv::Parse(bytes.str(), grid.string());
+        if (!parsed.ok) {
+            throw ContentError(parsed.error);
+        }
+        engine::ZipWriter zip;
+        zip.Add("board/PriorityGrid.csv", bytes.str());
+        WritePackage(zip, bundle);
+        summary.bundleEntries = zip.Count();
+    } else {
+        fs::remove(bundle, error);
+    }
+    return summary;
+}
+
+}  // namespace kw
