@@ -1,0 +1,18 @@
+#include "engine/TaskHandle.h"
+
+#include "engine/Scheduler.h"
+
+namespace engine {
+
+void TaskHandle::Stop() {
+    if (m_record && m_record->state == detail::TaskRecord::State::ACTIVE &&
+        m_record->scheduler != nullptr) {
+        m_record->scheduler->Cancel(m_record.get());
+    }
+}
+
+bool TaskHandle::IsDone() const noexcept {
+    return !m_record || m_record->state != detail::TaskRecord::State::ACTIVE;
+}
+
+}  // namespace engine
