@@ -1,0 +1,208 @@
+#include "board/GameCommonFunc.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "data/DropTableData.h"
+#include "data/GameServices.h"
+#include "data/TableRow.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace kw {
+
+namespace {
+
+GameCommonFunc* g_instance = nullptr;
+
+constexpr int32_t kBoardSize = 32;
+
+// Cell offset of one step, indexed by DirType.
+constexpr std::array<Grid, 8> kDirOffsets = {Grid::Up,       Grid::Down,    Grid::Right,
+                                             Grid::Left,     Grid::UpRight, Grid::DownRight,
+                                             Grid::DownLeft, Grid::UpLeft};
+
+bool IsDir(DirType _dir) {
+    const auto value = static_cast<int32_t>(_dir);
+    return value >= 0 && value < 8;
+}
+
+}  // namespace
+
+GameCommonFunc::GameCommonFunc(std::vector<Grid> _priorityGrid)
+    : m_priorityGrid(std::move(_priorityGrid)) {}
+
+std::vector<Grid> GameCommonFunc::LoadPriorityGrid(const engine::CsvSheet& _csv) {
+    std::vector<Grid> grids;
+    grids.reserve(_csv.rows.size());
+    for (const auto& csvRow : _csv.rows) {
+        const TableRow row(_csv, csvRow);
+        row.Require(2);
+        const Grid grid(row.Int(0), row.Int(1));
+        // Placement tries entry 0 first and must land on the wanted cell when it is free.
+        if (grids.empty() && grid != Grid(0, 0)) {
+            row.Fail(0, "the zero offset 0,0 as the first entry", row.Text(0) + "," + row.Text(1));
+        }
+        grids.push_back(grid);
+    }
+    return grids;
+}
+
+GameCommonFunc* GameCommonFunc::Instance() {
+    return g_instance;
+}
+
+void GameCommonFunc::SetInstance(GameCommonFunc* _instance) {
+    g_instance = _instance;
+}
+
+Grid GameCommonFunc::GetGrid(Grid _grid, DirType _dir, int32_t _count) {
+    if (!IsDir(_dir)) {
+        return _grid;
+    }
+    const Grid offset = kDirOffsets[static_cast<size_t>(_dir)];
+    return Grid(_grid.x + offset.x * _count, _grid.y + offset.y * _count);
+}
+
+std::array<DirType, 3> GameCommonFunc::GetNearDir(DirType _dir) {
+    if (!IsDir(_dir)) {
+        // No compass neighbours for a value that is no direction; steps along it stay put.
+        return {_dir, _dir, _dir};
+    }
+    return m_nearDirs[static_cast<size_t>(_dir)];
+}
+
+int32_t GameCommonFunc::GetDistanceCount(Grid _gridA, Grid _gridB) {
+    return std::max(std::abs(_gridB.x - _gridA.x), std::abs(_gridB.y - _gridA.y));
+}
+
+DirType GameCommonFunc::GetDir(Grid _nowGrid, Grid _nextGrid) {
+    if (_nowGrid == _nextGrid) {
+        return DirType::DOWN;
+    }
+    // Rows grow downwards while the scene's y axis points up.
+    const Grid delta = _nextGrid - _nowGrid;
+    return GetDir(Vector3(static_cast<float>(delta.x), static_cast<float>(-delta.y), 0.0f));
+}
+
+DirType GameCommonFunc::GetDir(const Vector3& _vector) {
+    const double lengthSquared = static_cast<double>(_vector.x) * _vector.x +
+                                 static_cast<double>(_vector.y) * _vector.y +
+                                 static_cast<double>(_vector.z) * _vector.z;
+    double angle = 0.0;
+    if (lengthSquared > 1e-30) {
+        const double cosine = std::clamp(_vector.y / std::sqrt(lengthSquared), -1.0, 1.0);
+        angle = std::acos(cosine) * (180.0 / 3.14159265358979323846);
+    }
+    const bool right = _vector.x > 0.0f;
+    if (angle < 22.5) {
+        return DirType::UP;
+    }
+    if (angle < 67.5) {
+        return right ? DirType::UR : DirType::UL;
+    }
+    if (angle < 112.5) {
+        return right ? DirType::RIGHT : DirType::LEFT;
+    }
+    if (angle < 157.5) {
+        return right ? DirType::DR : DirType::DL;
+    }
+    return DirType::DOWN;
+}
+
+DirType GameCommonFunc::GetReverseDir(DirType _dir) {
+    switch (_dir) {
+        case DirType::DOWN:
+            return DirType::UP;
+        case DirType::RIGHT:
+            return DirType::LEFT;
+        case DirType::LEFT:
+            return DirType::RIGHT;
+        case DirType::UR:
+            return DirType::DL;
+        case DirType::DR:
+            return DirType::UL;
+        case DirType::DL:
+            return DirType::UR;
+        case DirType::UL:
+            return DirType::DR;
+        default:
+            return DirType::DOWN;
+    }
+}
+
+Vector3 GameCommonFunc::GetPosition(Grid _grid) {
+    return Vector3(static_cast<float>(GridSize * _grid.x), static_cast<float>(-GridSize * _grid.y),
+                   0.0f);
+}
+
+bool GameCommonFunc::IsEnableGrid(Grid _grid) {
+    return _grid.x >= 0 && _grid.x < kBoardSize && _grid.y >= 0 && _grid.y < kBoardSize;
+}
+
+Grid GameCommonFunc::GetPriorityGrid(Grid _grid, int32_t _index) const {
+    if (_index < 0 || _index >= GetPriorityGridNum()) {
+        return _grid;
+    }
+    return _grid + m_priorityGrid[static_cast<size_t>(_index)];
+}
+
+std::optional<std::vector<int32_t>> GameCommonFunc::Drop(const DropTableData& _table, int32_t _id,
+                                                         int32_t _addCount) {
+    const DropTableData::Table* row = _table.Find(_id);
+    if (row == nullptr) {
+        return std::nullopt;
+    }
+    engine::Random& random = GameServices::Random();
+    const int32_t extra = _addCount > 0 ? _addCount : 0;
+    const int32_t count = random.Range(row->MinCount() + extra, row->MaxCount() + extra + 1);
+    int32_t weightSum = 0;
+    for (const auto& drop : row->DropList()) {
+        weightSum += drop.Weight();
+    }
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < count; ++i) {
+        if (random.Range(0, 100) >= row->Rate()) {
+            continue;
+        }
+        const int32_t pick = random.Range(0, weightSum);
+        int32_t total = 0;
+        for (const auto& drop : row->DropList()) {
+            total += drop.Weight();
+            if (total > pick) {
+                ids.push_back(drop.Id());
+                break;
+            }
+        }
+    }
+    return ids;
+}
+
+int32_t GameCommonFunc::DropActionValueParam(std::string_view _paramString) {
+    size_t pieces = 1;
+    for (const char c : _paramString) {
+        if (c == '|') {
+            ++pieces;
+        }
+    }
+    std::string_view piece = _paramString;
+    if (pieces > 1) {
+        auto index = static_cast<size_t>(GameServices::Random().Range(0, static_cast<int>(pieces)));
+        size_t start = 0;
+        while (index-- > 0) {
+            start = _paramString.find('|', start) + 1;
+        }
+        const size_t end = _paramString.find('|', start);
+        piece = _paramString.substr(start, end == std::string_view::npos ? end : end - start);
+    }
+    int64_t value = 0;
+    if (!TableRow::ParseInt(piece, INT32_MIN, INT32_MAX, value)) {
+        engine::Log::Error("Effect amount is not an integer: \"" + std::string(piece) + "\" in \"" +
+                           std::string(_paramString) + "\"");
+        return 0;
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace kw

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "board/Vector3.h"
+#include "data/BoardTypes.h"
+#include "data/Grid.h"
+#include "engine/Csv.h"
+
+namespace kw {
+
+class DropTableData;
+
+// The board's shared service: cell geometry, the priority offsets around a cell and the
+// random rolls of drops and effect amounts. The game screen owns the one instance and
+// publishes it through SetInstance; the geometry and the rolls need no instance and are
+// static.
+class GameCommonFunc {
+public:
+    // Width and height of one cell in scene units.
+    static constexpr int32_t GridSize = 96;
+
+    // Takes the priority offsets in trial order; entry 0 is expected to be (0, 0).
+    explicit GameCommonFunc(std::vector<Grid> _priorityGrid);
+
+    // Reads the priority offsets from a sheet with the columns x, y. Throws TableError when a
+    // cell is not an integer or the first entry is not the zero offset.
+    static std::vector<Grid> LoadPriorityGrid(const engine::CsvSheet& _csv);
+
+    // The instance of the current game screen, or nullptr outside it.
+    static GameCommonFunc* Instance();
+    static void SetInstance(GameCommonFunc* _instance);
+
+    // _grid moved _count steps towards _dir (any count, off the board allowed); a direction
+    // outside UP..UL leaves the cell as it is.
+    static Grid GetGrid(Grid _grid, DirType _dir, int32_t _count);
+    // _dir and its two neighbours on the compass.
+    static std::array<DirType, 3> GetNearDir(DirType _dir);
+    // King moves between two cells.
+    static int32_t GetDistanceCount(Grid _gridA, Grid _gridB);
+    // Direction from one cell towards another; equal cells give DOWN.
+    static DirType GetDir(Grid _nowGrid, Grid _nextGrid);
+    // Direction of a scene-space vector, by 45-degree sectors around straight up.
+    static DirType GetDir(const Vector3& _vector);
+    // The opposite direction; UP and values outside DOWN..UL give DOWN.
+    static DirType GetReverseDir(DirType _dir);
+    static Vector3 GetPosition(Grid _grid);
+    static bool IsEnableGrid(Grid _grid);
+
+    // _grid plus priority offset _index; an index past the list gives _grid itself.
+    Grid GetPriorityGrid(Grid _grid, int32_t _index) const;
+    int32_t GetPriorityGridNum() const { return static_cast<int32_t>(m_priorityGrid.size()); }
+
+    // The managers asked whether a cell is free for a ground object, and for a floating one
+    // (which ignores the floor tiles).
+    static const std::array<ObjectType, 6>& GroundObjectTypes() { return kGroundObjectTypes; }
+    static const std::array<ObjectType, 5>& FloatObjectTypes() { return kFloatObjectTypes; }
+
+    // A drop roll over row _id of a drop table: the drawn ids in draw order, or nothing (after
+    // the table logs the miss) when there is no such row. A positive _addCount adds draws.
+    static std::optional<std::vector<int32_t>> Drop(const DropTableData& _table, int32_t _id,
+                                                    int32_t _addCount);
+
+    // The amount of one effect value: one of the '|'-separated alternatives chosen at random
+    // (no draw when there is only one), as a decimal integer. A piece that is no integer logs
+    // an error and counts as 0.
+    static int32_t DropActionValueParam(std::string_view _paramString);
+
+private:
+    static constexpr std::array<ObjectType, 6> kGroundObjectTypes = {
+        ObjectType::MAP,   ObjectType::PLAYER,  ObjectType::MINOR,
+        ObjectType::ENEMY, ObjectType::GIMMICK, ObjectType::ITEM};
+    static constexpr std::array<ObjectType, 5> kFloatObjectTypes = {
+        ObjectType::PLAYER, ObjectType::MINOR, ObjectType::ENEMY, ObjectType::GIMMICK,
+        ObjectType::ITEM};
+
+    // For each direction: itself, then its two compass neighbours.
+    static constexpr std::array<std::array<DirType, 3>, 8> m_nearDirs = {{
+        {DirType::UP, DirType::UR, DirType::UL},
+        {DirType::DOWN, DirType::DL, DirType::DR},
+        {DirType::RIGHT, DirType::DR, DirType::UR},
+        {DirType::LEFT, DirType::UL, DirType::DL},
+        {DirType::UR, DirType::RIGHT, DirType::UP},
+        {DirType::DR, DirType::DOWN, DirType::RIGHT},
+        {DirType::DL, DirType::LEFT, DirType::DOWN},
+        {DirType::UL, DirType::UP, DirType::LEFT},
+    }};
+
+    std::vector<Grid> m_priorityGrid;
+};
+
+}  // namespace kw

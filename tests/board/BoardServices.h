@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/GameServices.h"
+#include "engine/Random.h"
+#include "save/SaveData.h"
+
+namespace kwtest {
+
+// Installs a fresh shared generator and save data for one test of the board, and removes
+// them again at the end.
+class BoardServices {
+public:
+    BoardServices() {
+        kw::GameServices::SetRandom(&m_random);
+        kw::GameServices::SetSave(&m_save);
+    }
+    ~BoardServices() {
+        kw::GameServices::SetRandom(nullptr);
+        kw::GameServices::SetSave(nullptr);
+    }
+    BoardServices(const BoardServices&) = delete;
+    BoardServices& operator=(const BoardServices&) = delete;
+
+    engine::Random& Random() { return m_random; }
+    kw::SaveData& Save() { return m_save; }
+
+private:
+    engine::Random m_random;
+    kw::SaveData m_save;
+};
+
+}  // namespace kwtest
