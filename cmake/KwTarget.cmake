@@ -2,9 +2,18 @@
 # sanitizers of the asan preset. Third-party code never goes through here.
 function(kw_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12's -Wrestrict fires falsely inside libstdc++'s string code at -O3 (GCC bug 105329).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(KW_SANITIZE)
     target_compile_options(${target} PRIVATE -fsanitize=${KW_SANITIZE} -fno-omit-frame-pointer
                                              -fno-sanitize-recover=all)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND KW_SANITIZE MATCHES "undefined")
+      # clang 14's function-type check cannot compile coroutines ("Cannot represent a
+      # difference across sections"); the rest of UBSan stays on.
+      target_compile_options(${target} PRIVATE -fno-sanitize=function)
+    endif()
     target_link_options(${target} PRIVATE -fsanitize=${KW_SANITIZE})
   endif()
 endfunction()
