@@ -1,0 +1,258 @@
+#include "save/SaveData.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "data/Analytics.h"
+#include "data/CommonSettingData.h"
+#include "data/GameServices.h"
+#include "data/ItemData.h"
+#include "data/MapData.h"
+#include "data/MasterData.h"
+#include "data/TableRow.h"
+#include "engine/Log.h"
+
+namespace kw {
+
+namespace {
+
+// Only the millisecond part of the local time is used; time zones shift whole minutes, so the
+// system clock's milliseconds are the local clock's.
+int LocalClockMilliseconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
+                            1000);
+}
+
+std::function<int()>& Clock() {
+    static std::function<int()> clock = LocalClockMilliseconds;
+    return clock;
+}
+
+const StatusData::Table* FindStatusRow(int32_t _id) {
+    const StatusData* statuses = GameServices::Master().StatusData();
+    return statuses != nullptr ? statuses->Find(_id) : nullptr;
+}
+
+// A named setting read as a decimal integer; nothing when the key is missing (its miss line is
+// logged) or its value is not a number.
+std::optional<int32_t> SettingInt(std::string_view _key) {
+    const CommonSettingData* settings = GameServices::Master().CommonSettingData();
+    if (settings == nullptr) {
+        return std::nullopt;
+    }
+    const CommonSettingData::Data* data = settings->Find(_key);
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    if (!TableRow::ParseInt(data->Param(), std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max(), value)) {
+        engine::Log::Error("CommonSettingData " + std::string(_key) +
+                           ": not an integer: " + data->Param());
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+void SaveData::SetClock(std::function<int()> _milliseconds) {
+    Clock() = _milliseconds ? std::move(_milliseconds) : LocalClockMilliseconds;
+}
+
+void SaveData::SetupMap(int32_t _mapId, int32_t _mapStartId) {
+    const MapData* maps = GameServices::Master().MapData();
+    if (maps == nullptr || maps->Find(_mapId) == nullptr) {
+        return;
+    }
+    m_param.m_mapId = _mapId;
+    m_param.m_mapStartId = _mapStartId;
+    m_param.m_randomSeed = Clock()();
+}
+
+void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId) {
+    Parameter& param = m_param;
+    // Map 1, start 1 is where the ending scenario sends a finished run.
+    const bool cleared = _mapId == 1 && _mapStartId == 1;
+    GameServices::Events().SendEvent(
+        cleared ? "Clear" : "Retire",
+        {{"MapId", std::to_string(param.m_mapId)}, {"LifeMax", std::to_string(param.m_lifeMax)}});
+
+    param.m_mapId = _mapId;
+    param.m_mapRandomIndex = 0;
+    param.m_mapStartId = _mapStartId;
+
+    // Special items and memories outlive the run.
+    param.m_playerStatuses.clear();
+    param.m_life = 0;
+    param.m_lifeMax = -1;
+    param.m_userItems.clear();
+
+    param.m_randomSeed = Clock()();
+    param.m_callProgress = 0;
+
+    Parameter::DungeonRecode& recode = param.m_dungeonRecode;
+    if (recode.m_totalTurnMin == -1 || recode.m_totalTurn < recode.m_totalTurnMin) {
+        recode.m_totalTurnMin = recode.m_totalTurn;
+    }
+    recode.m_totalTurn = 0;
+    if (recode.m_killEnemyCountMax == -1 || recode.m_killEnemyCountMax < recode.m_killEnemyCount) {
+        recode.m_killEnemyCountMax = recode.m_killEnemyCount;
+    }
+    recode.m_killEnemyCount = 0;
+}
+
+void SaveData::Parameter::AddItem(int32_t _itemId, int32_t _param, bool _isBox) {
+    const ItemData* items = GameServices::Master().ItemData();
+    const ItemData::Table* row = items != nullptr ? items->Find(_itemId) : nullptr;
+    if (row == nullptr) {
+        return;
+    }
+    if (row->ItemType() != ItemData::Table::Type::SPECIAL) {
+        m_userItems.push_back(CreateItem(_itemId, _param, _isBox));
+        return;
+    }
+    for (SpecialItem& special : m_specialItems) {
+        if (special.m_itemId == _itemId) {
+            special.m_count += 1;
+            if (const auto countMax = SettingInt(CommonSettingData::KeySpecialItemCountMax)) {
+                special.m_count = std::min(special.m_count, *countMax);
+            }
+            return;
+        }
+    }
+    m_specialItems.emplace_back(_itemId, 1);
+}
+
+// _isBox is kept for the callers' sake: every item is made for the bag.
+SaveData::Parameter::Item SaveData::Parameter::CreateItem(int32_t _itemId, int32_t _param,
+                                                          bool /*_isBox*/) const {
+    const auto usesNumber = [this](int32_t _number) {
+        return std::any_of(m_userItems.begin(), m_userItems.end(),
+                           [_number](const Item& _item) { return _item.m_id == _number; });
+    };
+    int32_t number = 0;
+    while (usesNumber(number)) {
+        ++number;
+    }
+
+    constexpr int32_t kSlotCount = 100;
+    bool used[kSlotCount] = {};
+    for (const Item& item : m_userItems) {
+        if (item.m_boxIndex == -1 && item.m_listIndex >= 0 && item.m_listIndex < kSlotCount) {
+            used[item.m_listIndex] = true;
+        }
+    }
+    int32_t slot = -1;
+    for (int32_t index = 0; index < kSlotCount; ++index) {
+        if (!used[index]) {
+            slot = index;
+            break;
+        }
+    }
+    return Item(number, _itemId, _param, -1, slot);
+}
+
+void SaveData::Parameter::RemoveUserItem(int32_t _id) {
+    const auto found = std::find_if(m_userItems.begin(), m_userItems.end(),
+                                    [_id](const Item& _item) { return _item.m_id == _id; });
+    if (found != m_userItems.end()) {
+        m_userItems.erase(found);
+    }
+}
+
+int32_t SaveData::Parameter::GetSelectItemMaxCount() const {
+    const Status* skillful = GetStatus(StatusData::Type::SKILLFUL);
+    if (skillful == nullptr) {
+        return 1;
+    }
+    const StatusData::Table* row = FindStatusRow(skillful->m_id);
+    return row != nullptr ? 1 + row->Param() : 1;
+}
+
+bool SaveData::Parameter::AddStatus(int32_t _id) {
+    if (static_cast<int32_t>(m_playerStatuses.size()) >= GetStatusMaxCount()) {
+        return false;
+    }
+    const StatusData::Table* row = FindStatusRow(_id);
+    if (row == nullptr) {
+        return false;
+    }
+    Status* held = GetStatus(row->StatusType());
+    if (held == nullptr) {
+        m_playerStatuses.emplace_back(_id, row->Turn());
+        return true;
+    }
+    const StatusData::Table* heldRow = FindStatusRow(held->m_id);
+    if (heldRow == nullptr) {
+        return false;
+    }
+    if (heldRow->Rank() < row->Rank()) {
+        held->m_id = _id;
+        held->m_limitTurn = row->Turn();
+        return true;
+    }
+    if (heldRow->Rank() == row->Rank()) {
+        held->m_limitTurn += row->Turn();
+        if (const auto turnMax = SettingInt(CommonSettingData::KeyStatusMaxLimitTurn)) {
+            held->m_limitTurn = std::min(held->m_limitTurn, *turnMax);
+        }
+    }
+    return false;
+}
+
+bool SaveData::Parameter::RemoveStatus(int32_t _id) {
+    const StatusData::Table* row = FindStatusRow(_id);
+    if (row == nullptr) {
+        return false;
+    }
+    const int index = FindStatusIndex(row->StatusType());
+    if (index < 0) {
+        return false;
+    }
+    m_playerStatuses.erase(m_playerStatuses.begin() + index);
+    return true;
+}
+
+int SaveData::Parameter::FindStatusIndex(StatusData::Type _type) const {
+    for (size_t index = 0; index < m_playerStatuses.size(); ++index) {
+        const StatusData::Table* row = FindStatusRow(m_playerStatuses[index].m_id);
+        if (row != nullptr && row->StatusType() == _type) {
+            return static_cast<int>(index);
+        }
+    }
+    return -1;
+}
+
+SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) {
+    const int index = FindStatusIndex(_type);
+    return index >= 0 ? &m_playerStatuses[index] : nullptr;
+}
+
+const SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) const {
+    const int index = FindStatusIndex(_type);
+    return index >= 0 ? &m_playerStatuses[index] : nullptr;
+}
+
+void SaveData::Parameter::AddMemory(Memory::Type _type, int32_t _id) {
+    auto memory = std::find_if(m_memories.begin(), m_memories.end(),
+                               [_type](const Memory& _memory) { return _memory.m_type == _type; });
+    if (memory == m_memories.end()) {
+        m_memories.emplace_back(_type);
+        memory = m_memories.end() - 1;
+    }
+    std::vector<int32_t>& ids = memory->m_ids;
+    if (std::find(ids.begin(), ids.end(), _id) != ids.end()) {
+        return;
+    }
+    ids.push_back(_id);
+    std::sort(ids.begin(), ids.end());
+}
+
+}  // namespace kw
