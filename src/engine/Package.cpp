@@ -312,6 +312,21 @@ std::vector<std::string> Package::EntryPaths() const {
     return paths;
 }
 
+namespace {
+
+// Holds the control block, not the package, so that the package may go away while it waits.
+Task<PackageReadResult> ReadOnNextFrame(std::shared_ptr<detail::PackageControl> _control,
+                                        std::string _name, PackageEntryType _type) {
+    co_await NextFrame{};
+    co_return _control->Read(_control, _name, _type);
+}
+
+}  // namespace
+
+Task<PackageReadResult> Package::Read(std::string _name, PackageEntryType _type) const {
+    return ReadOnNextFrame(m_control, std::move(_name), _type);
+}
+
 PackageReadResult Package::ReadNow(const std::string& _name, PackageEntryType _type) const {
     return m_control->Read(m_control, _name, _type);
 }

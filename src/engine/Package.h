@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Task.h"
+
 namespace engine {
 
 // What an entry holds, from its file extension (letter case ignored).
@@ -84,7 +86,10 @@ public:
     // released.
     std::vector<std::string> EntryPaths() const;
 
-    // Reads the first entry with this name and type at once.
+    // Reads the first entry with this name and type. The result arrives on the frame after the
+    // one the read started in, as a streamed read would; a release in between fails the read.
+    Task<PackageReadResult> Read(std::string _name, PackageEntryType _type) const;
+    // The same read, done at once (tools and tests).
     PackageReadResult ReadNow(const std::string& _name, PackageEntryType _type) const;
 
     // Frees the package and everything read from it; later reads fail with

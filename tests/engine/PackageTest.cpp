@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/FrameLoop.h"
 #include "engine/Package.h"
 #include "engine/ZipWriter.h"
 #include "support/TempDir.h"
@@ -217,6 +218,77 @@ TEST(Package, OpensFilesAndNamesAMissingOne) {
     const auto text = dir.Write("notes.txt", "plain text, no zip");
     const auto notZip = Package::OpenFile(text.string());
     EXPECT_EQ(notZip.error.rfind(text.string() + ": not a zip package (", 0), 0u) << notZip.error;
+}
+
+}  // namespace
+
+namespace {
+
+struct ReadProbe {
+    std::int64_t startFrame = -1;
+    std::int64_t doneFrame = -1;
+    std::optional<engine::PackageReadResult> result;
+};
+
+// Waits into a frame, then reads, noting the frames the read started and ended in. Holds the
+// package only through _holder, so that a test can drop it while the read is under way.
+engine::Task<void> ReadInAFrame(std::shared_ptr<Package>* _holder, std::string _name,
+                                PackageEntryType _type, engine::FrameLoop* _loop,
+                                ReadProbe* _probe) {
+    co_await engine::NextFrame{};
+    _probe->startFrame = _loop->FrameCount();
+    auto read = (*_holder)->Read(std::move(_name), _type);
+    auto result = co_await std::move(read);
+    _probe->doneFrame = _loop->FrameCount();
+    _probe->result = std::move(result);
+}
+
+TEST(PackageRead, ResultArrivesOnTheFrameAfterTheReadStarted) {
+    engine::FrameLoop loop;
+    engine::TaskOwner owner;
+    auto package = OpenFixture();
+    ReadProbe found;
+    ReadProbe missing;
+    loop.Start(owner, ReadInAFrame(&package, "MapData", PackageEntryType::TABLE, &loop, &found));
+    loop.Start(owner, ReadInAFrame(&package, "MapData", PackageEntryType::JSON, &loop, &missing));
+
+    loop.RunFrame();
+    EXPECT_EQ(found.startFrame, 1);
+    EXPECT_FALSE(found.result);
+    loop.RunFrame();
+    EXPECT_EQ(found.doneFrame, 2);
+    ASSERT_TRUE(found.result);
+    EXPECT_TRUE(found.result->error.empty()) << found.result->error;
+    ASSERT_TRUE(found.result->entry);
+    EXPECT_TRUE(found.result->entry->IsValid());
+    EXPECT_EQ(found.result->entry->Bytes(), kMapData);
+
+    ASSERT_TRUE(missing.result);
+    EXPECT_EQ(missing.doneFrame, 2);
+    EXPECT_TRUE(missing.result->error.empty());
+    EXPECT_FALSE(missing.result->entry);
+}
+
+TEST(PackageRead, ReleasingOrDroppingThePackageWhileReadingFailsTheRead) {
+    engine::FrameLoop loop;
+    engine::TaskOwner owner;
+    auto released = OpenFixture();
+    auto dropped = OpenFixture();
+    ReadProbe onRelease;
+    ReadProbe onDrop;
+    loop.Start(owner,
+               ReadInAFrame(&released, "MapData", PackageEntryType::TABLE, &loop, &onRelease));
+    loop.Start(owner, ReadInAFrame(&dropped, "Title", PackageEntryType::JSON, &loop, &onDrop));
+    loop.RunFrame();
+    released->Release();
+    dropped.reset();  // the last reference: the package is gone while its read waits
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return onRelease.result.has_value() && onDrop.result.has_value(); }, 5));
+    for (const auto* probe : {&onRelease, &onDrop}) {
+        EXPECT_EQ(probe->doneFrame, 2);
+        EXPECT_FALSE(probe->result->entry);
+        EXPECT_EQ(probe->result->error, "fixture.zip: package released");
+    }
 }
 
 }  // namespace
