@@ -6,6 +6,7 @@
 
 #include "data/DropTableData.h"
 #include "data/GameServices.h"
+#include "data/MasterData.h"
 #include "data/TableRow.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -26,6 +27,16 @@ constexpr std::array<Grid, 8> kDirOffsets = {Grid::Up,       Grid::Down,    Grid
 bool IsDir(DirType _dir) {
     const auto value = static_cast<int32_t>(_dir);
     return value >= 0 && value < 8;
+}
+
+// A store without the table finds no row either.
+std::optional<std::vector<int32_t>> DropFrom(const DropTableData* _table, int32_t _id,
+                                             int32_t _addCount) {
+    if (_table == nullptr) {
+        engine::Log::Error("Not Found:id = " + std::to_string(_id));
+        return std::nullopt;
+    }
+    return GameCommonFunc::Drop(*_table, _id, _addCount);
 }
 
 }  // namespace
@@ -146,6 +157,18 @@ Grid GameCommonFunc::GetPriorityGrid(Grid _grid, int32_t _index) const {
         return _grid;
     }
     return _grid + m_priorityGrid[static_cast<size_t>(_index)];
+}
+
+std::optional<std::vector<int32_t>> GameCommonFunc::DropEnemy(int32_t _id, int32_t _addCount) {
+    return DropFrom(GameServices::Master().EnemyDropData(), _id, _addCount);
+}
+
+std::optional<std::vector<int32_t>> GameCommonFunc::DropGimmick(int32_t _id, int32_t _addCount) {
+    return DropFrom(GameServices::Master().GimmickDropData(), _id, _addCount);
+}
+
+std::optional<std::vector<int32_t>> GameCommonFunc::DropItem(int32_t _id, int32_t _addCount) {
+    return DropFrom(GameServices::Master().ItemDropData(), _id, _addCount);
 }
 
 std::optional<std::vector<int32_t>> GameCommonFunc::Drop(const DropTableData& _table, int32_t _id,

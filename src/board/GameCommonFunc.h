@@ -60,6 +60,11 @@ public:
     static const std::array<ObjectType, 6>& GroundObjectTypes() { return kGroundObjectTypes; }
     static const std::array<ObjectType, 5>& FloatObjectTypes() { return kFloatObjectTypes; }
 
+    // Drop rolls over the drop table row _id: the drawn ids in draw order, or nothing (after
+    // the table logs the miss) when there is no such row. A positive _addCount adds draws.
+    static std::optional<std::vector<int32_t>> DropEnemy(int32_t _id, int32_t _addCount);
+    static std::optional<std::vector<int32_t>> DropGimmick(int32_t _id, int32_t _addCount);
+    static std::optional<std::vector<int32_t>> DropItem(int32_t _id, int32_t _addCount);
     // A drop roll over row _id of a drop table: the drawn ids in draw order, or nothing (after
     // the table logs the miss) when there is no such row. A positive _addCount adds draws.
     static std::optional<std::vector<int32_t>> Drop(const DropTableData& _table, int32_t _id,
