@@ -1,0 +1,51 @@
+#include "data/LocalizeData.h"
+
+#include "data/TableRow.h"
+#include "engine/Log.h"
+
+namespace kw {
+
+void LocalizeData::Load(const engine::CsvSheet& _csv) {
+    std::vector<Table> tables;
+    tables.reserve(_csv.rows.size());
+    for (const auto& csvRow : _csv.rows) {
+        const TableRow row(_csv, csvRow);
+        // A short row would show an id instead of a text in some language; refuse
+        // it here, where the sheet and row can still be named.
+        row.Require(1 + kLanguageCount);
+        const int32_t id = row.Int(0);
+        std::vector<std::string> texts;
+        texts.reserve(row.Size() - 1);
+        for (size_t column = 1; column < row.Size(); ++column) {
+            texts.push_back(ExpandLineBreaks(row.Text(column)));
+        }
+        tables.emplace_back(id, std::move(texts));
+    }
+    m_tables = std::move(tables);
+}
+
+const LocalizeData::Table* LocalizeData::Find(int32_t _id) const {
+    for (const auto& table : m_tables) {
+        if (table.Id() == _id) {
+            return &table;
+        }
+    }
+    engine::Log::Error("Not Found:id = " + std::to_string(_id));
+    return nullptr;
+}
+
+std::string LocalizeData::ExpandLineBreaks(const std::string& _text) {
+    std::string text;
+    text.reserve(_text.size());
+    for (size_t i = 0; i < _text.size(); ++i) {
+        if (_text[i] == '\\' && i + 1 < _text.size() && _text[i + 1] == 'n') {
+            text.push_back('\n');
+            ++i;
+        } else {
+            text.push_back(_text[i]);
+        }
+    }
+    return text;
+}
+
+}  // namespace kw

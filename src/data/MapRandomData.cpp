@@ -1,0 +1,42 @@
+#include "data/MapRandomData.h"
+
+#include "data/TableRow.h"
+#include "engine/Log.h"
+
+namespace kw {
+
+void MapRandomData::Load(const engine::CsvSheet& _csv) {
+    constexpr size_t kGroupSize = 4;
+    std::vector<Table> tables;
+    tables.reserve(_csv.rows.size());
+    for (const auto& csvRow : _csv.rows) {
+        const TableRow row(_csv, csvRow);
+        Table table;
+        table.m_id = row.Int(0);
+        table.m_name = std::to_string(table.m_id);
+        for (size_t first = 1; row.Has(first) && !row.IsEmpty(first); first += kGroupSize) {
+            // A started group must be complete: a half layout would point nowhere.
+            row.Require(first + kGroupSize);
+            Table::Map map;
+            map.m_walkName = row.Text(first);
+            map.m_optionName = row.Text(first + 1);
+            map.m_bgDataId = row.Int(first + 2);
+            map.m_tileTextureId = row.Int(first + 3);
+            table.m_maps.push_back(std::move(map));
+        }
+        tables.push_back(std::move(table));
+    }
+    m_tables = std::move(tables);
+}
+
+const MapRandomData::Table* MapRandomData::Find(int32_t _id) const {
+    for (const auto& table : m_tables) {
+        if (table.m_id == _id) {
+            return &table;
+        }
+    }
+    engine::Log::Error("Not Found:id = " + std::to_string(_id));
+    return nullptr;
+}
+
+}  // namespace kw

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/MasterData.h"
+
+namespace kwtest {
+
+// A master-data store built from CSV texts written in a test and installed as
+// the game's master data while the fixture lives (the one installed before
+// comes back afterwards). Keys are entry names as the store reads them
+// ("ItemData", "MapWalkDataNames", "Base01_Walk"); entries not given stay
+// empty. A text that does not parse or a table that refuses its rows fails the
+// current test, and the store is then left empty.
+//
+//   MasterFixture fixture({{"ItemData", "Id,Type,...\n1,ITEM,...\n"}});
+//   fixture.Master().ItemData()->Find(1);
+class MasterFixture {
+public:
+    MasterFixture();
+    explicit MasterFixture(const std::map<std::string, std::string>& _entries);
+    MasterFixture(std::initializer_list<std::pair<const std::string, std::string>> _entries);
+    ~MasterFixture();
+    MasterFixture(const MasterFixture&) = delete;
+    MasterFixture& operator=(const MasterFixture&) = delete;
+
+    kw::MasterData& Master() { return *m_master; }
+    const kw::MasterData& Master() const { return *m_master; }
+
+    // CSV text of a name list ("MapWalkDataNames" and the like) holding _names in
+    // order.
+    static std::string NameList(const std::vector<std::string>& _names);
+
+private:
+    std::unique_ptr<kw::MasterData> m_master;
+    kw::MasterData* m_previous = nullptr;
+};
+
+}  // namespace kwtest
