@@ -6,9 +6,11 @@
 #include <map>
 #include <set>
 
+#include "content/ContentError.h"
 #include "content/ContentSource.h"
 #include "data/ActionEffectData.h"
 #include "data/EnumNames.h"
+#include "data/MasterData.h"
 #include "data/TableRow.h"
 
 namespace kw {
@@ -87,6 +89,7 @@ public:
         CollectOptionSheets();
         CheckDuplicateIds();
         CheckMaps();
+        CheckWalkGrids();
         CheckOptionSheets();
         CheckEffects();
         CheckEnemies();
@@ -344,6 +347,23 @@ private:
                 if (c + 1 < row.cells.size() && m_options.count(row.cells[c + 1]) == 0) {
                     Problem(randoms, row, c + 1,
                             "option sheet \"" + row.cells[c + 1] + "\" is not in MapOptionData");
+                }
+            }
+        }
+    }
+
+    // The game reads 32 by 32 cells and ignores the rest; anything beyond is a mistake.
+    void CheckWalkGrids() {
+        for (const auto& sheet : m_source.Walks().sheets) {
+            if (sheet.csv.rows.size() > 32) {
+                Problem(sheet, sheet.csv.rows[32], 0,
+                        "a walk grid has exactly 32 rows; the game ignores this one and the rest");
+            }
+            for (size_t y = 0; y < sheet.csv.rows.size() && y < 32; ++y) {
+                const Row& row = sheet.csv.rows[y];
+                if (row.cells.size() > 32) {
+                    Problem(sheet, row, 32,
+                            "a walk grid row has exactly 32 cells; the game ignores the rest");
                 }
             }
         }
@@ -895,6 +915,21 @@ private:
 
 ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     const ContentSource source = ContentSource::Read(_source);
+    // First the game's own rules, through the same reads as the game's store: a sheet that the
+    // game would refuse stops here with the table's message.
+    std::string error;
+    const auto master = MasterData::Build(
+        [&source](const std::string& _name) -> std::optional<engine::CsvSheet> {
+            const ContentSource::Sheet* sheet = source.Find(_name);
+            if (sheet == nullptr) {
+                return std::nullopt;
+            }
+            return sheet->csv;
+        },
+        error);
+    if (!master) {
+        throw ContentError(error);
+    }
     Report report;
     report.problems = Checker(source).Run();
     size_t rows = 0;

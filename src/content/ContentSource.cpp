@@ -206,6 +206,23 @@ const ContentSource::Sheet* ContentSource::Table(std::string_view _name) const {
     return nullptr;
 }
 
+const ContentSource::Sheet* ContentSource::Find(std::string_view _name) const {
+    if (const Sheet* table = Table(_name)) {
+        return table;
+    }
+    for (const Folder* folder : {&m_walks, &m_options, &m_scenarios}) {
+        if (folder->nameList.name == _name) {
+            return &folder->nameList;
+        }
+        for (const auto& sheet : folder->sheets) {
+            if (sheet.name == _name) {
+                return &sheet;
+            }
+        }
+    }
+    return nullptr;
+}
+
 std::vector<std::pair<std::string, std::string>> ContentSource::MasterEntries() const {
     std::vector<std::pair<std::string, std::string>> entries;
     auto addFolder = [&entries](const Folder& _folder) {

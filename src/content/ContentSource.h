@@ -44,6 +44,9 @@ public:
     // The sheet of a plain table by entry name, or nullptr.
     const Sheet* Table(std::string_view _name) const;
 
+    // Any sheet of the package by entry name (tables, name lists, folder sheets), or nullptr.
+    const Sheet* Find(std::string_view _name) const;
+
     // Every entry of the master-data package, in the store's read order: (zip path, bytes).
     std::vector<std::pair<std::string, std::string>> MasterEntries() const;
 

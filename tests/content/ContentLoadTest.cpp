@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "ContentCopy.h"
+#include "content/ContentBuilder.h"
+#include "content/ContentError.h"
+#include "content/ContentLint.h"
+#include "content/ContentSource.h"
+#include "data/MasterData.h"
+#include "engine/FrameLoop.h"
+#include "engine/Package.h"
+#include "engine/TaskOwner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kwtest::ContentCopy;
+
+// A sheet the game's tables refuse: lint stops with the table's one message, which names the
+// file, the row and the column with its header.
+TEST(ContentLint, SheetsTheTablesRefuseStopWithOneMessageAtTheCell) {
+    struct Case {
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* expected;  // after "<file> "
+    };
+    const Case cases[] = {
+        {"ItemData.csv", "5010,5110,false", "5010,5110",
+         "row 6: expected at least 10 cells, found 9"},
+        {"EnemyData.csv", "1,enemy_mossling,5,", "1,enemy_mossling,five,",
+         "row 3, column 3 (HP): expected a 32-bit integer, found \"five\""},
+        {"MapData.csv", "2,true,2", "2,yes,2",
+         "row 4, column 2 (IsDungeon): expected true or false, found \"yes\""},
+        {"StatusData.csv", "50,false,POISON,", "50,false,Poison,",
+         "row 9, column 3 (Type): expected one of DEFENSE HEAL PUNCH SHIELD EXCITEMENT THUNDER "
+         "FIRE ICE DARK LIGHT FLOAT SKILLFUL LUCKY GREENING SPRIRIT POISON CONFUSION CORROSION "
+         "NAUSEA, found \"Poison\""},
+        {"MapWalkData/Dungeon01_Walk.csv",
+         "\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n",
+         "\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n",
+         "row 3: expected at least 32 cells, found 31"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.expected);
+        ContentCopy content;
+        content.Replace(testCase.file, testCase.from, testCase.to);
+        std::string error;
+        try {
+            kw::ContentLint::Run(content.Source());
+        } catch (const kw::ContentError& thrown) {
+            error = thrown.what();
+        }
+        EXPECT_EQ(error, content.File(testCase.file) + " " + testCase.expected);
+    }
+}
+
+TEST(ContentLint, WalkGridOfTheWrongHeightFails) {
+    ContentCopy content;
+    std::string grid = content.Read("MapWalkData/Base01_Walk.csv");
+    grid.erase(grid.rfind('\n', grid.size() - 2) + 1);  // drop the last row: 31 remain
+    content.Write("MapWalkData/Base01_Walk.csv", grid);
+    std::string error;
+    try {
+        kw::ContentLint::Run(content.Source());
+    } catch (const kw::ContentError& thrown) {
+        error = thrown.what();
+    }
+    EXPECT_EQ(error, content.File("MapWalkData/Base01_Walk.csv") +
+                         ": expected 32 rows of the walk grid, found 31");
+
+    // Extra rows and cells load (the game ignores them) but lint reports them.
+    ContentCopy wide;
+    std::string full = wide.Read("MapWalkData/Base01_Walk.csv");
+    const std::string row = "\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
+    full.insert(full.find(row) + row.size() - 1, ",1");
+    wide.Write("MapWalkData/Base01_Walk.csv", full + row.substr(1));
+    const auto report = kw::ContentLint::Run(wide.Source());
+    const std::string file = wide.File("MapWalkData/Base01_Walk.csv");
+    EXPECT_EQ(report.problems,
+              (std::vector<std::string>{
+                  file + ", row 35, column 1 (x0): a walk grid has exactly 32 rows; the game "
+                         "ignores this one and the rest",
+                  file + ", row 3, column 33: a walk grid row has exactly 32 cells; the game "
+                         "ignores the rest"}));
+}
+
+// The game's start-up path: open the built package and load it on the frame loop.
+struct Loaded {
+    bool succeeded = false;
+    bool failed = false;
+    std::string error;
+    std::unique_ptr<kw::MasterData> master = std::make_unique<kw::MasterData>();
+};
+
+Loaded LoadPackage(const fs::path& _file) {
+    Loaded loaded;
+    engine::PackageOpenResult opened = engine::Package::OpenFile(_file.string());
+    if (!opened.package) {
+        loaded.failed = true;
+        loaded.error = opened.error;
+        return loaded;
+    }
+    engine::FrameLoop loop(engine::FrameLoop::Mode::VIRTUAL);
+    engine::TaskOwner owner;
+    loop.Start(owner, loaded.master->Load(
+                          opened.package, [&loaded] { loaded.succeeded = true; },
+                          [&loaded] { loaded.failed = true; }));
+    loop.RunUntil([&loaded] { return loaded.succeeded || loaded.failed; }, 10000);
+    loaded.error = loaded.master->LastError();
+    return loaded;
+}
+
+TEST(SelfCheck, BuiltPackageLoadsEveryTableOfTheContent) {
+    ContentCopy content;
+    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"));
+    Loaded loaded = LoadPackage(content.Scratch("out") / "masterdata");
+    ASSERT_TRUE(loaded.succeeded) << loaded.error;
+    ASSERT_FALSE(loaded.failed);
+
+    // Every row and every folder sheet of the content arrived.
+    const kw::ContentSource source = kw::ContentSource::Read(content.Source());
+    const kw::MasterData& master = *loaded.master;
+    auto rows = [&source](const char* _name) { return source.Table(_name)->csv.rows.size(); };
+    ASSERT_NE(master.EnemyData(), nullptr);
+    EXPECT_EQ(master.EnemyData()->Tables().size(), rows("EnemyData"));
+    ASSERT_NE(master.ActionEffectData(), nullptr);
+    EXPECT_EQ(master.ActionEffectData()->Tables().size(), rows("ActionEffectData"));
+    ASSERT_NE(master.LocalizeData(), nullptr);
+    EXPECT_EQ(master.LocalizeData()->Tables().size(), rows("LocalizeData"));
+    ASSERT_NE(master.CommonSettingData(), nullptr);
+    EXPECT_EQ(master.CommonSettingData()->Datas().size(), 12u);
+    EXPECT_EQ(master.MapWalkDatas().size(), source.Walks().sheets.size());
+    EXPECT_EQ(master.MapOptionDatas().size(), source.Options().sheets.size());
+    EXPECT_EQ(master.ScenarioDatas().size(), source.Scenarios().sheets.size());
+    EXPECT_EQ(master.ScenarioDatas().count("10001"), 1u);
+    EXPECT_EQ(master.MapWalkDatas().count("Base01_Walk"), 1u);
+}
+
+TEST(SelfCheck, BrokenPackagesFailWithTheEntryOrFileNamed) {
+    // A sheet the build takes (it parses as CSV) but the table refuses.
+    ContentCopy content;
+    content.Replace("EnemyData.csv", "1,enemy_mossling,5,", "1,enemy_mossling,five,");
+    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"));
+    const fs::path package = content.Scratch("out") / "masterdata";
+    Loaded refused = LoadPackage(package);
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(refused.error,
+              "master/EnemyData.csv row 3, column 3 (HP): expected a 32-bit integer, found "
+              "\"five\"");
+
+    // A package cut short, as by a failed copy.
+    std::ifstream in(package, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    in.close();
+    std::ofstream(package, std::ios::binary | std::ios::trunc)
+        << bytes.str().substr(0, bytes.str().size() - 100);
+    Loaded damaged = LoadPackage(package);
+    EXPECT_FALSE(damaged.succeeded);
+    EXPECT_EQ(damaged.error.rfind(package.string() + ": ", 0), 0u) << damaged.error;
+}
+
+}  // namespace
