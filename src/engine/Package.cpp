@@ -14,8 +14,7 @@ namespace engine {
 
 namespace {
 
-// Far above any real entry; keeps a damaged or hostile size field from eating
-// the memory.
+// Far above any real entry; keeps a damaged or hostile size field from eating the memory.
 constexpr size_t kMaxEntryBytes = size_t{512} << 20;
 constexpr size_t kReserveLimit = size_t{16} << 20;
 constexpr size_t kReadChunk = size_t{64} << 10;
@@ -40,8 +39,7 @@ std::string_view FileName(std::string_view _path) {
     return slash == std::string_view::npos ? _path : _path.substr(slash + 1);
 }
 
-// Position of the extension's dot in a file name; a leading dot starts a name,
-// not an extension.
+// Position of the extension's dot in a file name; a leading dot starts a name, not an extension.
 size_t ExtensionDot(std::string_view _fileName) {
     const auto dot = _fileName.find_last_of('.');
     return dot == std::string_view::npos || dot == 0 ? std::string_view::npos : dot;
@@ -51,8 +49,8 @@ size_t ExtensionDot(std::string_view _fileName) {
 
 namespace detail {
 
-// Shared by a package and every entry read from it, so that entries can tell
-// whether the package still exists without pointing into it.
+// Shared by a package and every entry read from it, so that entries can tell whether the package
+// still exists without pointing into it.
 struct PackageControl {
     std::string label;
     bool released = false;
@@ -111,8 +109,7 @@ struct PackageControl {
         return result;
     }
 
-    // The entry's bytes, checked against its recorded size and CRC; an error text
-    // or empty.
+    // The entry's bytes, checked against its recorded size and CRC; an error text or empty.
     std::string ReadEntry(const EntryInfo& _entry, std::string& _out) {
         const std::string what = label + ": entry " + _entry.path;
         zip_stat_t stat;

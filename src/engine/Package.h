@@ -25,9 +25,8 @@ namespace detail {
 struct PackageControl;
 }
 
-// One entry read from a package. It belongs to the package: once the package is
-// released the entry is no longer valid and its bytes are gone. Copies share
-// the same bytes.
+// One entry read from a package. It belongs to the package: once the package is released the entry
+// is no longer valid and its bytes are gone. Copies share the same bytes.
 class PackageEntry {
 public:
     const std::string& Path() const { return m_path; }
@@ -47,8 +46,7 @@ private:
 };
 
 struct PackageReadResult {
-    // Non-empty when the read failed: the package was released, or the entry is
-    // damaged.
+    // Non-empty when the read failed: the package was released, or the entry is damaged.
     std::string error;
     // Absent when the package has no entry of that name and type (and on error).
     std::optional<PackageEntry> entry;
@@ -62,8 +60,8 @@ struct PackageOpenResult {
     std::string error;
 };
 
-// A content package: a zip file whose entries are addressed by name and type.
-// Destroying the package releases it.
+// A content package: a zip file whose entries are addressed by name and type. Destroying the
+// package releases it.
 class Package {
 public:
     static PackageOpenResult OpenFile(const std::string& _path);
@@ -72,8 +70,7 @@ public:
     static PackageOpenResult OpenBytes(const std::vector<uint8_t>& _bytes,
                                        std::string _label = "package");
 
-    // Entry name and type of a zip path: "master/MapData.csv" is "MapData",
-    // TABLE.
+    // Entry name and type of a zip path: "master/MapData.csv" is "MapData", TABLE.
     static std::string EntryName(std::string_view _path);
     static PackageEntryType EntryType(std::string_view _path);
 
@@ -82,18 +79,16 @@ public:
     Package& operator=(const Package&) = delete;
 
     const std::string& Label() const;
-    // Paths of the file entries in package order (folders left out); empty once
-    // released.
+    // Paths of the file entries in package order (folders left out); empty once released.
     std::vector<std::string> EntryPaths() const;
 
-    // Reads the first entry with this name and type. The result arrives on the frame after the
-    // one the read started in, as a streamed read would; a release in between fails the read.
+    // Reads the first entry with this name and type. The result arrives on the frame after the one
+    // the read started in, as a streamed read would; a release in between fails the read.
     Task<PackageReadResult> Read(std::string _name, PackageEntryType _type) const;
     // The same read, done at once (tools and tests).
     PackageReadResult ReadNow(const std::string& _name, PackageEntryType _type) const;
 
-    // Frees the package and everything read from it; later reads fail with
-    // "package released".
+    // Frees the package and everything read from it; later reads fail with "package released".
     void Release();
     bool IsReleased() const;
 

@@ -18,8 +18,8 @@ constexpr zip_uint16_t kDosDate = (0 << 9) | (1 << 5) | 1;
 // Regular file, rw-r--r--, in the Unix attribute form.
 constexpr zip_uint32_t kUnixAttributes = 0100644u << 16;
 
-// An archive with no entries: libzip writes nothing at all for one, but readers
-// expect the end-of-central-directory record.
+// An archive with no entries: libzip writes nothing at all for one, but readers expect the
+// end-of-central-directory record.
 std::string EmptyArchive() {
     std::string bytes(22, '\0');
     bytes[0] = 'P';
@@ -53,8 +53,7 @@ bool ZipWriter::Write(std::string& _bytes, std::string& _error) const {
         zip_error_fini(&error);
         return false;
     }
-    // The archive takes one reference and frees it on close; ours keeps the
-    // written bytes.
+    // The archive takes one reference and frees it on close; ours keeps the written bytes.
     zip_source_keep(buffer);
     std::unique_ptr<zip_source_t, decltype(&zip_source_free)> keep(buffer, zip_source_free);
 
