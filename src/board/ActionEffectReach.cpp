@@ -1,6 +1,7 @@
 #include "board/ActionEffectReach.h"
 
 #include <algorithm>
+#include <array>
 
 #include "board/GameCommonFunc.h"
 #include "data/GameServices.h"
@@ -33,6 +34,20 @@ constexpr SideDirs kLine2Sides[8] = {
     {DirType::RIGHT, DirType::UP},    // DL
     {DirType::RIGHT, DirType::DOWN},  // UL
 };
+
+// Every board cell row by row from the top, each row from the left; built once and copied.
+const std::array<Grid, kBoardSize * kBoardSize>& BoardCells() {
+    static const auto cells = [] {
+        std::array<Grid, kBoardSize * kBoardSize> all{};
+        for (int32_t y = 0; y < kBoardSize; ++y) {
+            for (int32_t x = 0; x < kBoardSize; ++x) {
+                all[static_cast<size_t>(x + kBoardSize * y)] = Grid(x, y);
+            }
+        }
+        return all;
+    }();
+    return cells;
+}
 
 size_t RangeCount(int32_t _start, int32_t _end) {
     return _end > _start ? static_cast<size_t>(static_cast<int64_t>(_end) - _start) : 0;
@@ -71,14 +86,11 @@ void ActionEffectReach::Get(const ActionEffectData::Table& _row, Grid _pos, DirT
                             int32_t _seed, std::vector<Grid>& _cells) {
     _cells.clear();
     switch (_row.ActionFormType()) {
-        case FormType::ALL:
-            _cells.resize(static_cast<size_t>(kBoardSize * kBoardSize));
-            for (int32_t y = 0; y < kBoardSize; ++y) {
-                for (int32_t x = 0; x < kBoardSize; ++x) {
-                    _cells[static_cast<size_t>(x + kBoardSize * y)] = Grid(x, y);
-                }
-            }
+        case FormType::ALL: {
+            const auto& board = BoardCells();
+            _cells.assign(board.begin(), board.end());
             break;
+        }
         case FormType::LINE:
             _cells.reserve(RangeCount(_row.RangeStart(), _row.RangeEnd()));
             for (int32_t i = _row.RangeStart(); i < _row.RangeEnd(); ++i) {
