@@ -9,8 +9,11 @@
 #include "content/ContentError.h"
 #include "content/ContentSource.h"
 #include "data/ActionEffectData.h"
+#include "data/CommonSettingData.h"
 #include "data/EnumNames.h"
+#include "data/MapOptionData.h"
 #include "data/MasterData.h"
+#include "data/ScenarioData.h"
 #include "data/TableRow.h"
 
 namespace kw {
@@ -27,23 +30,19 @@ const int32_t kProgramTextIds[] = {
     1000,  // the start-up screen, right after the master data are read
 };
 
-// The common settings the game reads; all but the address are decimal integers.
-const char* const kSettingKeys[] = {
-    "PrivacyPolicyURL", "DefaultPlayerLifeMax", "BaseMapId",          "BaseMapStartId",
-    "AddLegionParam",   "PlayerMaterialIndex",  "StatusMaxLimitTurn", "SpecialItemCountMax",
-    "Enemy56Endurance", "SoundMapId",           "GachaAmberCost",     "EndingScenarioId",
-};
+using FormatType = MapOptionData::Table::Data::FormatType;
+using CommandType = ScenarioData::Command::Type;
 
 // Values an option row of each format type must carry.
-const std::map<std::string, size_t, std::less<>> kOptionValueCounts = {
-    {"MAP_CONNECT", 4},    {"MAP_ROOM", 4},    {"PLAYER_BASIC", 3}, {"MINOR_BASIC", 3},
-    {"MINOR_RANDOM", 3},   {"ENEMY_BASIC", 3}, {"ENEMY_RANDOM", 3}, {"GIMMICK_BASIC", 3},
-    {"GIMMICK_RANDOM", 3}, {"ITEM_BASIC", 3},  {"ITEM_RANDOM", 3},  {"SCENARIO", 3},
-    {"SCENARIO_2", 3},
-};
-
-const char* const kScenarioKeywords[] = {"start", "end",    "message",  "wait", "ss",
-                                         "core",  "camera", "tutorial", "bgm",  "se"};
+size_t OptionValueCount(FormatType _type) {
+    switch (_type) {
+        case FormatType::MAP_CONNECT:
+        case FormatType::MAP_ROOM:
+            return 4;
+        default:
+            return 3;
+    }
+}
 
 bool ParseInt(std::string_view _text, int32_t& _value) {
     int64_t value = 0;
@@ -389,26 +388,29 @@ private:
                 if (row.cells.size() < 2) {
                     continue;
                 }
-                const std::string& type = row.cells[1];
-                const auto counted = kOptionValueCounts.find(type);
-                if (counted == kOptionValueCounts.end()) {
+                const FormatType* format =
+                    FindEnum(MapOptionData::Table::Data::kFormatTypeNames, row.cells[1]);
+                if (format == nullptr) {
                     continue;  // the table rejects unknown types
                 }
+                const FormatType type = *format;
+                const std::string& typeName = row.cells[1];
                 const auto values = OptionValues(row);
-                if (values.size() < counted->second) {
+                const size_t needed = OptionValueCount(type);
+                if (values.size() < needed) {
                     Problem(sheet, row, 1,
-                            type + " needs " + std::to_string(counted->second) + " values, found " +
+                            typeName + " needs " + std::to_string(needed) + " values, found " +
                                 std::to_string(values.size()));
                     continue;
                 }
                 const int32_t id = values[0].first;
                 const size_t column = values[0].second;
-                if (type == "MAP_CONNECT") {
+                if (type == FormatType::MAP_CONNECT) {
                     MapTarget(sheet, row, column, id, values[1].first);
                     CheckCell(sheet, row, values[2], values[3]);
                     continue;
                 }
-                if (type == "MAP_ROOM") {
+                if (type == FormatType::MAP_ROOM) {
                     if (values[0].first > values[1].first || values[2].first > values[3].first ||
                         values[0].first < 0 || values[2].first < 1) {
                         Problem(sheet, row, column,
@@ -417,15 +419,15 @@ private:
                     continue;
                 }
                 CheckCell(sheet, row, values[1], values[2]);
-                if (type == "PLAYER_BASIC") {
+                if (type == FormatType::PLAYER_BASIC) {
                     RefId(sheet, row, column, id, m_players, "PlayerData");
-                } else if (type == "MINOR_BASIC") {
+                } else if (type == FormatType::MINOR_BASIC) {
                     RefId(sheet, row, column, id, m_minors, "MinorData");
-                } else if (type == "ENEMY_BASIC") {
+                } else if (type == FormatType::ENEMY_BASIC) {
                     RefId(sheet, row, column, id, m_enemies, "EnemyData");
-                } else if (type == "ENEMY_RANDOM") {
+                } else if (type == FormatType::ENEMY_RANDOM) {
                     RefId(sheet, row, column, id, m_enemyDrops, "EnemyDropData");
-                } else if (type == "GIMMICK_BASIC") {
+                } else if (type == FormatType::GIMMICK_BASIC) {
                     RefId(sheet, row, column, id, m_gimmicks, "GimmickData");
                     if (id == 1) {
                         // The next-floor exit leads to the map after the one being played.
@@ -433,13 +435,13 @@ private:
                             MapTarget(sheet, row, column, map + 1, 1);
                         }
                     }
-                } else if (type == "GIMMICK_RANDOM") {
+                } else if (type == FormatType::GIMMICK_RANDOM) {
                     RefId(sheet, row, column, id, m_gimmickDrops, "GimmickDropData");
-                } else if (type == "ITEM_BASIC") {
+                } else if (type == FormatType::ITEM_BASIC) {
                     RefId(sheet, row, column, id, m_items, "ItemData");
-                } else if (type == "ITEM_RANDOM") {
+                } else if (type == FormatType::ITEM_RANDOM) {
                     RefId(sheet, row, column, id, m_itemDrops, "ItemDropData");
-                } else if (type == "SCENARIO" || type == "SCENARIO_2") {
+                } else if (type == FormatType::SCENARIO || type == FormatType::SCENARIO_2) {
                     ScenarioRef(sheet, row, column, id);
                 }
             }
@@ -786,20 +788,24 @@ private:
 
     void CheckCommand(const Sheet& _sheet, const Row& _row) {
         const std::string& keyword = _row.cells[0];
-        if (std::find(std::begin(kScenarioKeywords), std::end(kScenarioKeywords), keyword) ==
-            std::end(kScenarioKeywords)) {
+        const CommandType* command = FindEnum(ScenarioData::Command::kKeywords, keyword);
+        if (command == nullptr) {
+            std::string known;
+            for (const auto& [name, value] : ScenarioData::Command::kKeywords) {
+                known += (known.empty() ? "" : ", ") + std::string(name);
+            }
             Problem(_sheet, _row, 0,
-                    "unknown command \"" + keyword +
-                        "\" (start, end, message, wait, ss, core, camera, tutorial, bgm, se)");
+                    "unknown command \"" + keyword + "\" (" + known +
+                        "; the player would read it as start)");
             return;
         }
         auto param = [&](size_t _index) -> const std::string* {
             return _index + 1 < _row.cells.size() ? &_row.cells[_index + 1] : nullptr;
         };
         int32_t value = 0;
-        if (keyword == "message") {
+        if (*command == CommandType::MESSAGE) {
             TextRef(_sheet, _row, 3);
-        } else if (keyword == "wait") {
+        } else if (*command == CommandType::WAIT) {
             const std::string* mode = param(0);
             if (mode != nullptr && *mode == "time") {
                 const std::string* seconds = param(1);
@@ -813,11 +819,11 @@ private:
                         "wait takes \"time\" and seconds, or \"command\" (the script would "
                         "never continue)");
             }
-        } else if (keyword == "ss") {
+        } else if (*command == CommandType::SS) {
             Int(_sheet, _row, 3, value);
-        } else if (keyword == "tutorial" || keyword == "se") {
+        } else if (*command == CommandType::TUTORIAL || *command == CommandType::SE) {
             Int(_sheet, _row, 1, value);
-        } else if (keyword == "bgm" && param(0) != nullptr && *param(0) == "play") {
+        } else if (*command == CommandType::BGM && param(0) != nullptr && *param(0) == "play") {
             Int(_sheet, _row, 2, value);
         }
     }
@@ -845,16 +851,17 @@ private:
     }
 
     void CheckSettings() {
+        using Keys = CommonSettingData;
         const Sheet& sheet = Table("CommonSettingData");
-        std::map<std::string, const Row*> rows;
-        std::map<std::string, int32_t> values;
+        std::map<std::string, const Row*, std::less<>> rows;
+        std::map<std::string, int32_t, std::less<>> values;
         for (const auto& row : sheet.csv.rows) {
             if (row.cells.size() < 2) {
                 continue;
             }
             const std::string& key = row.cells[0];
-            if (std::find(std::begin(kSettingKeys), std::end(kSettingKeys), key) ==
-                std::end(kSettingKeys)) {
+            if (std::find(std::begin(Keys::kKeys), std::end(Keys::kKeys), key) ==
+                std::end(Keys::kKeys)) {
                 Problem(sheet, row, 0, "unknown setting \"" + key + "\" (keys match exactly)");
                 continue;
             }
@@ -865,7 +872,7 @@ private:
                             " (the game reads the first)");
                 continue;
             }
-            if (key == "PrivacyPolicyURL") {
+            if (key == Keys::KeyPrivacyPolicyURL) {
                 if (row.cells[1].rfind("https://", 0) != 0) {
                     Problem(sheet, row, 1,
                             "the privacy-policy address must be an https:// address");
@@ -874,28 +881,32 @@ private:
             }
             int32_t value = 0;
             if (Int(sheet, row, 1, value)) {
-                values[key] = value;
+                values.emplace(key, value);
             }
         }
-        for (const char* key : kSettingKeys) {
+        for (std::string_view key : Keys::kKeys) {
             if (rows.count(key) == 0) {
-                Problem(sheet, std::string("setting ") + key + " is missing");
+                Problem(sheet, "setting " + std::string(key) + " is missing");
             }
         }
-        auto at = [&](const char* _key) { return *rows.at(_key); };
-        if (values.count("BaseMapId") > 0 && values.count("BaseMapStartId") > 0) {
-            MapTarget(sheet, at("BaseMapId"), 1, values["BaseMapId"], values["BaseMapStartId"]);
+        auto has = [&values](std::string_view _key) { return values.count(_key) > 0; };
+        auto value = [&values](std::string_view _key) { return values.find(_key)->second; };
+        auto at = [&rows](std::string_view _key) -> const Row& { return *rows.find(_key)->second; };
+        if (has(Keys::KeyBaseMapId) && has(Keys::KeyBaseMapStartId)) {
+            MapTarget(sheet, at(Keys::KeyBaseMapId), 1, value(Keys::KeyBaseMapId),
+                      value(Keys::KeyBaseMapStartId));
         }
-        if (values.count("SoundMapId") > 0) {
-            MapTarget(sheet, at("SoundMapId"), 1, values["SoundMapId"], 1);
+        if (has(Keys::KeySoundMapId)) {
+            MapTarget(sheet, at(Keys::KeySoundMapId), 1, value(Keys::KeySoundMapId), 1);
         }
-        if (values.count("EndingScenarioId") > 0) {
-            ScenarioRef(sheet, at("EndingScenarioId"), 1, values["EndingScenarioId"]);
+        if (has(Keys::KeyEndingScenarioId)) {
+            ScenarioRef(sheet, at(Keys::KeyEndingScenarioId), 1, value(Keys::KeyEndingScenarioId));
             // The ending retires the run to the first start of map 1.
-            MapTarget(sheet, at("EndingScenarioId"), 1, 1, 1);
+            MapTarget(sheet, at(Keys::KeyEndingScenarioId), 1, 1, 1);
         }
-        if (values.count("DefaultPlayerLifeMax") > 0 && values["DefaultPlayerLifeMax"] < 1) {
-            Problem(sheet, at("DefaultPlayerLifeMax"), 1, "a new player needs at least 1 life");
+        if (has(Keys::KeyDefaultPlayerLifeMax) && value(Keys::KeyDefaultPlayerLifeMax) < 1) {
+            Problem(sheet, at(Keys::KeyDefaultPlayerLifeMax), 1,
+                    "a new player needs at least 1 life");
         }
     }
 

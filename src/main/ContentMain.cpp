@@ -36,9 +36,12 @@ int main(int argc, char** argv) {
     try {
         if (build->parsed()) {
             const kw::ContentBuilder::Summary summary = kw::ContentBuilder::Build(source, out);
-            std::cout << "build: masterdata (" << summary.masterEntries << " entries)";
+            auto entries = [](size_t _count) {
+                return std::to_string(_count) + (_count == 1 ? " entry" : " entries");
+            };
+            std::cout << "build: masterdata (" << entries(summary.masterEntries) << ")";
             if (summary.bundleEntries > 0) {
-                std::cout << ", bundledata (" << summary.bundleEntries << " entries)";
+                std::cout << ", bundledata (" << entries(summary.bundleEntries) << ")";
             }
             std::cout << " in " << out << "\n";
         } else if (lint->parsed()) {

@@ -211,6 +211,11 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
         {"ScenarioData/90001.csv", "wait,time,1.5", "wait,tiem,1.5",
          "row 5, column 2 (Param1): wait takes \"time\" and seconds, or \"command\" (the script "
          "would never continue)"},
+        {"CommonSettingData.csv", "GachaAmberCost,10", "GachaAmberCosts,10",
+         "row 13, column 1 (Key): unknown setting \"GachaAmberCosts\" (keys match exactly)"},
+        {"ScenarioData/30001.csv", "bgm,play,4", "bmg,play,4",
+         "row 4, column 1 (Command): unknown command \"bmg\" (start, end, message, wait, ss, "
+         "core, camera, tutorial, bgm, se; the player would read it as start)"},
         {"EnemyData.csv", "P_R_C2_6", "P_R_C2",
          "row 5, column 6 (AIType): the standard behaviour reads a notice distance as its fourth "
          "field, found \"P_R_C2\""},
