@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "content/ContentError.h"
+#include "data/MasterData.h"
 #include "engine/Package.h"
 
 namespace kw {
@@ -122,12 +123,16 @@ ContentSource::Folder ReadFolder(const fs::path& _master, const std::string& _fo
 }  // namespace
 
 const std::vector<std::string>& ContentSource::TableNames() {
-    static const std::vector<std::string> names = {
-        "MapData",       "MapRandomData",    "ActionEffectData", "EnemyData",
-        "EnemyDropData", "GimmickData",      "GimmickDropData",  "ItemData",
-        "ItemDropData",  "ItemLevelData",    "PlayerData",       "StatusData",
-        "MinorData",     "ScenarioInfoData", "LocalizeData",     "CommonSettingData",
-    };
+    // The store's own read order, less the name lists (their folders are read separately).
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> tables;
+        for (const std::string_view entry : MasterData::ReadOrder()) {
+            if (!entry.ends_with("Names")) {
+                tables.emplace_back(entry);
+            }
+        }
+        return tables;
+    }();
     return names;
 }
 

@@ -18,4 +18,4 @@ inline constexpr EnumNameTable<Attribute, 9> kAttributeNames = {{
     {"LIGHT", Attribute::LIGHT},
 }};
 
-} // namespace kw
+}  // namespace kw

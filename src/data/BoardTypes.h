@@ -8,7 +8,16 @@
 namespace kw {
 
 // Facing directions; the values double as animation indexes (sets of eight in this order).
-enum class DirType : int32_t { UP = 0, DOWN = 1, RIGHT = 2, LEFT = 3, UR = 4, DR = 5, DL = 6, UL = 7 };
+enum class DirType : int32_t {
+    UP = 0,
+    DOWN = 1,
+    RIGHT = 2,
+    LEFT = 3,
+    UR = 4,
+    DR = 5,
+    DL = 6,
+    UL = 7
+};
 
 // Placement attributes (1 to 4) decide what an action reaches; elements (10 to 14) modify damage.
 enum class Attribute : int32_t {

@@ -7,4 +7,4 @@ namespace kw {
 // Which enemies a drop roll can produce.
 class EnemyDropData final : public DropTableData {};
 
-} // namespace kw
+}  // namespace kw

@@ -20,58 +20,57 @@ using EnumNameTable = std::array<std::pair<std::string_view, E>, N>;
 // The enumerator named _name, or nullptr when the table has no such name
 // (letter case matters).
 template <class E, size_t N>
-const E *FindEnum(const EnumNameTable<E, N> &_names, std::string_view _name) {
-  for (const auto &entry : _names) {
-    if (entry.first == _name) {
-      return &entry.second;
+const E* FindEnum(const EnumNameTable<E, N>& _names, std::string_view _name) {
+    for (const auto& entry : _names) {
+        if (entry.first == _name) {
+            return &entry.second;
+        }
     }
-  }
-  return nullptr;
+    return nullptr;
 }
 
 // The declared name of _value, or "" for a value the table does not name.
 template <class E, size_t N>
-std::string_view EnumName(const EnumNameTable<E, N> &_names, E _value) {
-  for (const auto &[name, value] : _names) {
-    if (value == _value) {
-      return name;
+std::string_view EnumName(const EnumNameTable<E, N>& _names, E _value) {
+    for (const auto& [name, value] : _names) {
+        if (value == _value) {
+            return name;
+        }
     }
-  }
-  return {};
+    return {};
 }
 
 // Parses _text as one enumerator of _names; a text that names none fails the
 // row at _column with the list of accepted names.
 template <class E, size_t N>
-E ParseEnum(const TableRow &_row, size_t _column, std::string_view _text,
-            const EnumNameTable<E, N> &_names) {
-  if (const E *value = FindEnum(_names, _text)) {
-    return *value;
-  }
-  std::string expected = "one of";
-  for (const auto &entry : _names) {
-    expected.append(" ").append(entry.first);
-  }
-  _row.Fail(_column, expected, _text);
+E ParseEnum(const TableRow& _row, size_t _column, std::string_view _text,
+            const EnumNameTable<E, N>& _names) {
+    if (const E* value = FindEnum(_names, _text)) {
+        return *value;
+    }
+    std::string expected = "one of";
+    for (const auto& entry : _names) {
+        expected.append(" ").append(entry.first);
+    }
+    _row.Fail(_column, expected, _text);
 }
 
 // The cell at _column as one enumerator name.
 template <class E, size_t N>
-E ReadEnum(const TableRow &_row, size_t _column,
-           const EnumNameTable<E, N> &_names) {
-  return ParseEnum(_row, _column, _row.Text(_column), _names);
+E ReadEnum(const TableRow& _row, size_t _column, const EnumNameTable<E, N>& _names) {
+    return ParseEnum(_row, _column, _row.Text(_column), _names);
 }
 
 // The cell at _column as a '+' list of enumerator names; an empty cell is one
 // empty piece and fails.
 template <class E, size_t N>
-std::vector<E> ReadEnumList(const TableRow &_row, size_t _column,
-                            const EnumNameTable<E, N> &_names) {
-  std::vector<E> values;
-  for (const auto &piece : TableRow::SplitList(_row.Text(_column))) {
-    values.push_back(ParseEnum(_row, _column, piece, _names));
-  }
-  return values;
+std::vector<E> ReadEnumList(const TableRow& _row, size_t _column,
+                            const EnumNameTable<E, N>& _names) {
+    std::vector<E> values;
+    for (const auto& piece : TableRow::SplitList(_row.Text(_column))) {
+        values.push_back(ParseEnum(_row, _column, piece, _names));
+    }
+    return values;
 }
 
-} // namespace kw
+}  // namespace kw

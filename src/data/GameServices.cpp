@@ -42,12 +42,24 @@ Analytics& GameServices::Events() {
     return g_analytics != nullptr ? *g_analytics : none;
 }
 
-bool GameServices::HasMaster() { return g_master != nullptr; }
-bool GameServices::HasSave() { return g_save != nullptr; }
+bool GameServices::HasMaster() {
+    return g_master != nullptr;
+}
+bool GameServices::HasSave() {
+    return g_save != nullptr;
+}
 
-void GameServices::SetRandom(engine::Random* _random) { g_random = _random; }
-void GameServices::SetMaster(MasterData* _master) { g_master = _master; }
-void GameServices::SetSave(SaveData* _save) { g_save = _save; }
-void GameServices::SetAnalytics(Analytics* _analytics) { g_analytics = _analytics; }
+void GameServices::SetRandom(engine::Random* _random) {
+    g_random = _random;
+}
+void GameServices::SetMaster(MasterData* _master) {
+    g_master = _master;
+}
+void GameServices::SetSave(SaveData* _save) {
+    g_save = _save;
+}
+void GameServices::SetAnalytics(Analytics* _analytics) {
+    g_analytics = _analytics;
+}
 
 }  // namespace kw

@@ -7,4 +7,4 @@ namespace kw {
 // Which gimmicks a drop roll can produce.
 class GimmickDropData final : public DropTableData {};
 
-} // namespace kw
+}  // namespace kw

@@ -52,14 +52,30 @@ inline constexpr Grid Grid::DownLeft{-1, 1};
 inline constexpr Grid Grid::UpLeft{-1, -1};
 inline constexpr Grid Grid::None{-1, -1};
 
-inline Grid Grid::up() { return Up; }
-inline Grid Grid::down() { return Down; }
-inline Grid Grid::right() { return Right; }
-inline Grid Grid::left() { return Left; }
-inline Grid Grid::upright() { return UpRight; }
-inline Grid Grid::downright() { return DownRight; }
-inline Grid Grid::downleft() { return DownLeft; }
-inline Grid Grid::upleft() { return UpLeft; }
+inline Grid Grid::up() {
+    return Up;
+}
+inline Grid Grid::down() {
+    return Down;
+}
+inline Grid Grid::right() {
+    return Right;
+}
+inline Grid Grid::left() {
+    return Left;
+}
+inline Grid Grid::upright() {
+    return UpRight;
+}
+inline Grid Grid::downright() {
+    return DownRight;
+}
+inline Grid Grid::downleft() {
+    return DownLeft;
+}
+inline Grid Grid::upleft() {
+    return UpLeft;
+}
 
 struct GridHash {
     size_t operator()(const Grid& _grid) const noexcept {

@@ -7,4 +7,4 @@ namespace kw {
 // Which items a drop roll can produce.
 class ItemDropData final : public DropTableData {};
 
-} // namespace kw
+}  // namespace kw

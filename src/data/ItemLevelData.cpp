@@ -1,7 +1,7 @@
 #include "data/ItemLevelData.h"
 
+#include "data/TableLookup.h"
 #include "data/TableRow.h"
-#include "engine/Log.h"
 
 namespace kw {
 
@@ -12,59 +12,52 @@ constexpr size_t kFirstGroupCell = 1;
 constexpr size_t kGroupCells = 4;
 constexpr size_t kMaxGroups = 3;
 
-} // namespace
+}  // namespace
 
-const ItemLevelData::Table::LevelData *
-ItemLevelData::Table::Search(int32_t _param) const {
-  const LevelData *previous = nullptr;
-  for (const auto &level : m_levelDatas) {
-    if (level.Param() > _param) {
-      return previous;
+const ItemLevelData::Table::LevelData* ItemLevelData::Table::Search(int32_t _param) const {
+    const LevelData* previous = nullptr;
+    for (const auto& level : m_levelDatas) {
+        if (level.Param() > _param) {
+            return previous;
+        }
+        previous = &level;
     }
-    previous = &level;
-  }
-  return SearchMax();
+    return SearchMax();
 }
 
-const ItemLevelData::Table::LevelData *ItemLevelData::Table::SearchMax() const {
-  return m_levelDatas.empty() ? nullptr : &m_levelDatas.back();
+const ItemLevelData::Table::LevelData* ItemLevelData::Table::SearchMax() const {
+    return m_levelDatas.empty() ? nullptr : &m_levelDatas.back();
 }
 
-void ItemLevelData::Load(const engine::CsvSheet &_csv) {
-  std::vector<Table> tables;
-  tables.reserve(_csv.rows.size());
-  for (const auto &csvRow : _csv.rows) {
-    const TableRow row(_csv, csvRow);
-    Table table;
-    table.m_id = row.Int(0);
-    for (size_t group = 0; group < kMaxGroups; ++group) {
-      const size_t first = kFirstGroupCell + group * kGroupCells;
-      // The first cell of a group that would be read must exist, even when it
-      // is empty.
-      if (row.IsEmpty(first)) {
-        break;
-      }
-      Table::LevelData level;
-      level.m_level = row.Int(first);
-      level.m_name = std::to_string(level.m_level);
-      level.m_param = row.Int(first + 1);
-      level.m_necessaryMagic = row.Int(first + 2);
-      level.m_eatActionEffectId = row.Int(first + 3);
-      table.m_levelDatas.push_back(std::move(level));
+void ItemLevelData::Load(const engine::CsvSheet& _csv) {
+    std::vector<Table> tables;
+    tables.reserve(_csv.rows.size());
+    for (const auto& csvRow : _csv.rows) {
+        const TableRow row(_csv, csvRow);
+        Table table;
+        table.m_id = row.Int(0);
+        for (size_t group = 0; group < kMaxGroups; ++group) {
+            const size_t first = kFirstGroupCell + group * kGroupCells;
+            // The first cell of a group that would be read must exist, even when it
+            // is empty.
+            if (row.IsEmpty(first)) {
+                break;
+            }
+            Table::LevelData level;
+            level.m_level = row.Int(first);
+            level.m_name = std::to_string(level.m_level);
+            level.m_param = row.Int(first + 1);
+            level.m_necessaryMagic = row.Int(first + 2);
+            level.m_eatActionEffectId = row.Int(first + 3);
+            table.m_levelDatas.push_back(std::move(level));
+        }
+        tables.push_back(std::move(table));
     }
-    tables.push_back(std::move(table));
-  }
-  m_tables = std::move(tables);
+    m_tables = std::move(tables);
 }
 
-const ItemLevelData::Table *ItemLevelData::Find(int32_t _id) const {
-  for (const auto &table : m_tables) {
-    if (table.m_id == _id) {
-      return &table;
-    }
-  }
-  engine::Log::Error("Not Found:id = " + std::to_string(_id));
-  return nullptr;
+const ItemLevelData::Table* ItemLevelData::Find(int32_t _id) const {
+    return FindById(m_tables, _id);
 }
 
-} // namespace kw
+}  // namespace kw

@@ -1,7 +1,7 @@
 #include "data/LocalizeData.h"
 
+#include "data/TableLookup.h"
 #include "data/TableRow.h"
-#include "engine/Log.h"
 
 namespace kw {
 
@@ -25,13 +25,7 @@ void LocalizeData::Load(const engine::CsvSheet& _csv) {
 }
 
 const LocalizeData::Table* LocalizeData::Find(int32_t _id) const {
-    for (const auto& table : m_tables) {
-        if (table.Id() == _id) {
-            return &table;
-        }
-    }
-    engine::Log::Error("Not Found:id = " + std::to_string(_id));
-    return nullptr;
+    return FindById(m_tables, _id);
 }
 
 std::string LocalizeData::ExpandLineBreaks(const std::string& _text) {

@@ -1,7 +1,7 @@
 #include "data/MapData.h"
 
+#include "data/TableLookup.h"
 #include "data/TableRow.h"
-#include "engine/Log.h"
 
 namespace kw {
 
@@ -29,13 +29,7 @@ void MapData::Load(const engine::CsvSheet& _csv) {
 }
 
 const MapData::Table* MapData::Find(int32_t _id) const {
-    for (const auto& table : m_tables) {
-        if (table.m_id == _id) {
-            return &table;
-        }
-    }
-    engine::Log::Error("Not Found:id = " + std::to_string(_id));
-    return nullptr;
+    return FindById(m_tables, _id);
 }
 
 }  // namespace kw

@@ -1,7 +1,7 @@
 #include "data/MapRandomData.h"
 
+#include "data/TableLookup.h"
 #include "data/TableRow.h"
-#include "engine/Log.h"
 
 namespace kw {
 
@@ -30,13 +30,7 @@ void MapRandomData::Load(const engine::CsvSheet& _csv) {
 }
 
 const MapRandomData::Table* MapRandomData::Find(int32_t _id) const {
-    for (const auto& table : m_tables) {
-        if (table.m_id == _id) {
-            return &table;
-        }
-    }
-    engine::Log::Error("Not Found:id = " + std::to_string(_id));
-    return nullptr;
+    return FindById(m_tables, _id);
 }
 
 }  // namespace kw

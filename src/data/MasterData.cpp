@@ -140,6 +140,8 @@ private:
         COMMON_SETTING,
         STEP_COUNT,
     };
+
+public:
     static constexpr const char* kStepNames[STEP_COUNT] = {
         "MapData",          "MapWalkDataNames", "MapOptionDataNames", "MapRandomData",
         "ActionEffectData", "EnemyData",        "EnemyDropData",      "GimmickData",
@@ -277,6 +279,10 @@ void MasterData::Clear() {
     m_scenarioInfoData.reset();
     m_localizeData.reset();
     m_commonSettingData.reset();
+}
+
+std::span<const char* const> MasterData::ReadOrder() {
+    return Reader::kStepNames;
 }
 
 std::unique_ptr<MasterData> MasterData::Build(const SheetSource& _source, std::string& _error) {

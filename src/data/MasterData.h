@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "data/ActionEffectData.h"
@@ -101,6 +102,10 @@ public:
     // The same reads in the same order, synchronously from _source (the content
     // tool, tests). nullptr with _error set when a table refuses its rows.
     static std::unique_ptr<MasterData> Build(const SheetSource& _source, std::string& _error);
+
+    // The entries the store reads, in its order. A name ending in "Names" is a name list; the
+    // entries it lists (one folder of sheets) are read right after it.
+    static std::span<const char* const> ReadOrder();
 
 private:
     class Reader;

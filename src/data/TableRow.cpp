@@ -31,15 +31,6 @@ void TableRow::Fail(size_t _column, const std::string& _expectation,
                      "\"");
 }
 
-void TableRow::FailEnum(size_t _column, const std::vector<std::string_view>& _names,
-                        std::string_view _found) const {
-    std::string expected = "one of";
-    for (const auto& name : _names) {
-        expected.append(" ").append(name);
-    }
-    Fail(_column, expected, _found);
-}
-
 void TableRow::Require(size_t _columnCount) const {
     if (m_row.cells.size() < _columnCount) {
         std::string where = m_sheet.name + " row " + std::to_string(m_row.line);
@@ -62,7 +53,9 @@ const std::string& TableRow::Text(size_t _column) const {
     return m_row.cells[_column];
 }
 
-bool TableRow::IsEmpty(size_t _column) const { return Text(_column).empty(); }
+bool TableRow::IsEmpty(size_t _column) const {
+    return Text(_column).empty();
+}
 
 bool TableRow::ParseInt(std::string_view _text, int64_t _min, int64_t _max, int64_t& _value) {
     std::string_view text = Trim(_text);

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "data/TableError.h"
@@ -33,24 +31,6 @@ public:
     bool Bool(size_t _column) const;
     std::vector<int32_t> IntList(size_t _column) const;
 
-    template <class E>
-    using EnumNames = std::initializer_list<std::pair<std::string_view, E>>;
-
-    // An enumerator by its exact declared name.
-    template <class E>
-    E Enum(size_t _column, EnumNames<E> _names) const {
-        return ParseEnum(_column, Text(_column), _names);
-    }
-    // A '+' list of enumerator names.
-    template <class E>
-    std::vector<E> EnumList(size_t _column, EnumNames<E> _names) const {
-        std::vector<E> values;
-        for (const auto& piece : SplitList(Text(_column))) {
-            values.push_back(ParseEnum(_column, piece, _names));
-        }
-        return values;
-    }
-
     // Throws a TableError about this row and column.
     [[noreturn]] void Fail(size_t _column, const std::string& _expectation,
                            std::string_view _found) const;
@@ -63,23 +43,6 @@ public:
     static bool ParseBool(std::string_view _text, bool& _value);
 
 private:
-    template <class E>
-    E ParseEnum(size_t _column, std::string_view _text, EnumNames<E> _names) const {
-        for (const auto& [name, value] : _names) {
-            if (name == _text) {
-                return value;
-            }
-        }
-        std::vector<std::string_view> names;
-        for (const auto& entry : _names) {
-            names.push_back(entry.first);
-        }
-        FailEnum(_column, names, _text);
-    }
-
-    [[noreturn]] void FailEnum(size_t _column, const std::vector<std::string_view>& _names,
-                               std::string_view _found) const;
-
     const engine::CsvSheet& m_sheet;
     const engine::CsvRow& m_row;
 };

@@ -50,8 +50,8 @@ bool Csv::SplitRecords(std::string_view _text, std::vector<CsvRow>& _rows, std::
                     return false;
                 }
                 if (i < n && _text[i] != ',' && _text[i] != '\n' && _text[i] != '\r') {
-                    _error = "line " + std::to_string(line) +
-                             ": unexpected text after a closing quote";
+                    _error =
+                        "line " + std::to_string(line) + ": unexpected text after a closing quote";
                     return false;
                 }
             } else {
@@ -83,8 +83,7 @@ bool Csv::SplitRecords(std::string_view _text, std::vector<CsvRow>& _rows, std::
                 endOfRecord = true;
             }
         }
-        const bool blank =
-            row.cells.size() == 1 && row.cells[0].empty() && !row.firstCellQuoted;
+        const bool blank = row.cells.size() == 1 && row.cells[0].empty() && !row.firstCellQuoted;
         if (!blank) {
             _rows.push_back(std::move(row));
         }

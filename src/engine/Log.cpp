@@ -38,10 +38,18 @@ spdlog::level::level_enum ToSpd(Log::Level _level) {
 
 }  // namespace
 
-void Log::Debug(const std::string& _text) { Write(Level::DEBUG, _text); }
-void Log::Info(const std::string& _text) { Write(Level::INFO, _text); }
-void Log::Warn(const std::string& _text) { Write(Level::WARN, _text); }
-void Log::Error(const std::string& _text) { Write(Level::ERROR, _text); }
+void Log::Debug(const std::string& _text) {
+    Write(Level::DEBUG, _text);
+}
+void Log::Info(const std::string& _text) {
+    Write(Level::INFO, _text);
+}
+void Log::Warn(const std::string& _text) {
+    Write(Level::WARN, _text);
+}
+void Log::Error(const std::string& _text) {
+    Write(Level::ERROR, _text);
+}
 
 void Log::Write(Level _level, const std::string& _text) {
     if (g_capture != nullptr) {
@@ -53,8 +61,12 @@ void Log::Write(Level _level, const std::string& _text) {
     Logger().log(ToSpd(_level), "{}", _text);
 }
 
-void Log::SetLevel(Level _level) { g_level = _level; }
-Log::Level Log::GetLevel() { return g_level; }
+void Log::SetLevel(Level _level) {
+    g_level = _level;
+}
+Log::Level Log::GetLevel() {
+    return g_level;
+}
 
 bool Log::SetLevel(const std::string& _name) {
     static const std::pair<const char*, Level> kNames[] = {{"debug", Level::DEBUG},
@@ -71,8 +83,12 @@ bool Log::SetLevel(const std::string& _name) {
     return false;
 }
 
-LogCapture::LogCapture() : m_previous(g_capture) { g_capture = this; }
-LogCapture::~LogCapture() { g_capture = m_previous; }
+LogCapture::LogCapture() : m_previous(g_capture) {
+    g_capture = this;
+}
+LogCapture::~LogCapture() {
+    g_capture = m_previous;
+}
 
 int LogCapture::Count(const std::string& _text) const {
     int count = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/EnumNames.h"
 #include "data/TableRow.h"
 
 namespace {
@@ -8,6 +9,7 @@ using kw::TableError;
 using kw::TableRow;
 
 enum class Kind { ONE = 1, TWO = 2 };
+constexpr kw::EnumNameTable<Kind, 2> kKindNames = {{{"ONE", Kind::ONE}, {"TWO", Kind::TWO}}};
 
 engine::CsvSheet Sheet(std::vector<std::string> _cells) {
     engine::CsvSheet sheet;
@@ -31,8 +33,7 @@ TEST(TableRow, ReadsTypedCells) {
     const TableRow row(sheet, sheet.rows[0]);
     EXPECT_EQ(row.Int(0), -12);
     EXPECT_TRUE(row.Bool(1));
-    EXPECT_EQ(row.EnumList<Kind>(2, {{"ONE", Kind::ONE}, {"TWO", Kind::TWO}}),
-              (std::vector<Kind>{Kind::ONE, Kind::TWO}));
+    EXPECT_EQ(kw::ReadEnumList(row, 2, kKindNames), (std::vector<Kind>{Kind::ONE, Kind::TWO}));
     EXPECT_EQ(row.IntList(3), (std::vector<int32_t>{3, 5}));
     EXPECT_EQ(row.IntList(4), (std::vector<int32_t>{7}));
 }
@@ -44,8 +45,8 @@ TEST(TableRow, ErrorsNameSheetRowColumnAndExpectation) {
               "Things.csv row 5, column 1 (Id): expected a 32-bit integer, found \"x1\"");
     EXPECT_EQ(ErrorOf([&] { row.Bool(1); }),
               "Things.csv row 5, column 2 (Flag): expected true or false, found \"1\"");
-    EXPECT_EQ(ErrorOf([&] { row.Enum<Kind>(2, {{"ONE", Kind::ONE}}); }),
-              "Things.csv row 5, column 3 (Kinds): expected one of ONE, found \"one\"");
+    EXPECT_EQ(ErrorOf([&] { kw::ReadEnum(row, 2, kKindNames); }),
+              "Things.csv row 5, column 3 (Kinds): expected one of ONE TWO, found \"one\"");
     EXPECT_NE(ErrorOf([&] { row.IntList(3); }).find("a '+' list of integers"), std::string::npos);
     EXPECT_NE(ErrorOf([&] { row.Int(4); }).find("32-bit integer"), std::string::npos);
     EXPECT_EQ(ErrorOf([&] { row.Text(9); }),

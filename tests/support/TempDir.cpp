@@ -9,8 +9,8 @@ namespace kwtest {
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     std::random_device device;
-    const auto name = "kindlewood-test-" + std::to_string(device()) + "-" +
-                      std::to_string(counter.fetch_add(1));
+    const auto name =
+        "kindlewood-test-" + std::to_string(device()) + "-" + std::to_string(counter.fetch_add(1));
     m_path = std::filesystem::temp_directory_path() / name;
     std::filesystem::create_directories(m_path);
 }
