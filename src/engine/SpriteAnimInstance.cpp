@@ -54,9 +54,13 @@ T Sample(const std::vector<SpriteAnimKey<T>>& _keys, double _time, const T& _res
 }
 
 SpriteAnimMatrix Compose(const SpriteAnimMatrix& _parent, const SpriteAnimPose& _pose) {
-    const float radians = _pose.rotation * static_cast<float>(std::numbers::pi / 180.0);
-    const float cosine = std::cos(radians);
-    const float sine = std::sin(radians);
+    float cosine = 1.0f;
+    float sine = 0.0f;
+    if (_pose.rotation != 0.0f) {
+        const float radians = _pose.rotation * static_cast<float>(std::numbers::pi / 180.0);
+        cosine = std::cos(radians);
+        sine = std::sin(radians);
+    }
     const float a = cosine * _pose.scaleX;
     const float b = sine * _pose.scaleX;
     const float c = -sine * _pose.scaleY;
