@@ -285,8 +285,9 @@ SaveData SaveJson::FromJson(const std::string& _text) {
     Json json;
     try {
         json = Json::parse(_text);
-    } catch (const Json::parse_error& error) {
-        // The library's text reads "[json.exception.parse_error.101] parse error at line 1, ...".
+    } catch (const Json::exception& error) {
+        // Bad syntax is a parse_error, a number beyond a double (1e999) an out_of_range; the
+        // library's text reads "[json.exception.parse_error.101] parse error at line 1, ...".
         const std::string message = error.what();
         const size_t tag = message.find("] ");
         throw Error("save data: not valid JSON: " +

@@ -146,4 +146,26 @@ TEST(SaveJson, TextThatIsNotJsonIsRefused) {
     }
 }
 
+// The reader refuses a number too large even for a double while parsing: that too must come out
+// as a save error, not as the library's own exception.
+TEST(SaveJson, ANumberBeyondADoubleIsRefusedAsNotJson) {
+    const struct {
+        std::string text;
+        std::string number;
+    } cases[] = {
+        {WithParam("\"m_life\":1e999"), "1e999"},
+        {"{\"unknown\":[-7e7777777]}", "-7e7777777"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.text);
+        try {
+            SaveJson::FromJson(test.text);
+            ADD_FAILURE() << "no error";
+        } catch (const SaveJson::Error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "save data: not valid JSON: number overflow parsing '" + test.number + "'");
+        }
+    }
+}
+
 }  // namespace
