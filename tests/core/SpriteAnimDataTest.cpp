@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/FrameLoop.h"
+#include "engine/Log.h"
+#include "engine/Package.h"
+#include "engine/SpriteAnimDocument.h"
+#include "engine/TaskOwner.h"
+#include "engine/ZipWriter.h"
+#include "spriteanim/SpriteAnimData.h"
+#include "support/SpriteAnimFixture.h"
+
+namespace {
+
+using kw::SpriteAnimData;
+using kwtest::SpriteAnimFixture;
+
+std::shared_ptr<engine::Package> Open(
+    const std::vector<std::pair<std::string, std::string>>& _entries) {
+    engine::ZipWriter writer;
+    for (const auto& [path, bytes] : _entries) {
+        writer.Add(path, bytes);
+    }
+    auto opened = engine::Package::OpenBytes(writer.ToBytes(), "ssdata");
+    EXPECT_TRUE(opened.package) << opened.error;
+    return opened.package;
+}
+
+struct LoadRun {
+    int success = 0;
+    int failed = 0;
+    int frames = 0;
+};
+
+LoadRun RunLoad(SpriteAnimData& _data, std::shared_ptr<engine::Package> _package) {
+    LoadRun run;
+    engine::FrameLoop loop;
+    engine::TaskOwner owner;
+    std::function<void()> success = [&run] { ++run.success; };
+    std::function<void()> failed = [&run] { ++run.failed; };
+    loop.Start(owner, _data.Load(std::move(_package), success, failed));
+    while (run.success + run.failed == 0 && run.frames < 100) {
+        loop.RunFrame();
+        ++run.frames;
+    }
+    return run;
+}
+
+TEST(SpriteAnimData, TemplatesAreTheEntriesOfTheTemplateFolderNamedUpToTheFirstDot) {
+    struct Case {
+        const char* path;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"anim/chara.json", "chara"},
+        {"anim/other_item.ss.json", "other_item"},
+        {"pack/anim/fx_hit.json", "fx_hit"},
+        {"anim/atlas/chara.png", ""},
+        {"ui/Title.json", ""},
+        {"anim.json", ""},
+        {"animation/chara.json", ""},
+        {"anim/", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SpriteAnimData::TemplateName(c.path), c.name) << c.path;
+    }
+}
+
+TEST(SpriteAnimData, LoadReadsEachTemplateOnItsOwnFrameThenSucceeds) {
+    const std::string chara = SpriteAnimFixture::Character(3);
+    auto package = Open({{"anim/chara.json", chara},
+                         {"ui/Title.json", "not a template"},
+                         {"fx/anim/hit.v2.json", SpriteAnimFixture::Character(1)}});
+    SpriteAnimData data;
+    LoadRun run = RunLoad(data, package);
+    EXPECT_EQ(run.success, 1);
+    EXPECT_EQ(run.failed, 0);
+    EXPECT_EQ(run.frames, 2);  // one read per frame, two templates
+    ASSERT_EQ(data.SSTemplates().size(), 2u);
+    EXPECT_EQ(data.Find("chara")->Animations().size(), 3u);
+    EXPECT_EQ(data.Find("chara")->FileName(), "anim/chara.json");
+    EXPECT_EQ(data.Find("hit")->Animations().size(), 1u);
+    EXPECT_EQ(data.Find("Title"), nullptr);
+    EXPECT_EQ(data.Package(), package);
+
+    // Unload forgets the templates and releases the package; a document already taken stays.
+    auto kept = data.Find("chara");
+    data.Unload();
+    EXPECT_TRUE(data.SSTemplates().empty());
+    EXPECT_TRUE(package->IsReleased());
+    EXPECT_EQ(data.Package(), nullptr);
+    EXPECT_EQ(kept->Parts().size(), 16u);
+    data.Unload();  // nothing held: nothing happens
+}
+
+TEST(SpriteAnimData, LoadFailsOnABadTemplateOrATakenName) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{{"anim/a.json", SpriteAnimFixture::Character(1)}, {"anim/b.json", R"({"atlas": 1})"}},
+         "anim/b.json: atlas: expected a string, found a number"},
+        {{{"anim/a.json", SpriteAnimFixture::Character(1)},
+          {"anim/a.old.json", SpriteAnimFixture::Character(1)}},
+         "SpriteAnimData: anim/a.old.json: a second template named \"a\""},
+        {{{"x/anim/a.json", SpriteAnimFixture::Character(1)},
+          {"y/anim/a.json", SpriteAnimFixture::Character(1)}},
+         "SpriteAnimData: y/anim/a.json cannot be read by its name (another entry has it)"},
+    };
+    for (const Case& c : cases) {
+        auto package = Open(c.entries);
+        engine::LogCapture log;
+        SpriteAnimData data;
+        LoadRun run = RunLoad(data, package);
+        EXPECT_EQ(run.failed, 1) << c.error;
+        EXPECT_EQ(run.success, 0) << c.error;
+        EXPECT_EQ(data.LastError(), c.error);
+        EXPECT_EQ(log.Count(c.error), 1) << c.error;
+
+        SpriteAnimData now;
+        EXPECT_EQ(now.LoadNow(Open(c.entries)), c.error);
+    }
+}
+
+TEST(SpriteAnimData, AReleaseDuringTheReadFailsTheLoad) {
+    auto package = Open({{"anim/a.json", SpriteAnimFixture::Character(1)}});
+    SpriteAnimData data;
+    engine::FrameLoop loop;
+    engine::TaskOwner owner;
+    int failed = 0;
+    engine::LogCapture log;
+    loop.Start(owner, data.Load(package, nullptr, [&failed] { ++failed; }));
+    package->Release();
+    loop.RunFrame();
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(data.LastError(),
+              "SpriteAnimData: reading anim/a.json failed: ssdata: package released");
+    EXPECT_TRUE(data.SSTemplates().empty());
+}
+
+TEST(SpriteAnimFixture, InstallsItsTemplatesAndPutsThePreviousBack) {
+    const SpriteAnimData* before = SpriteAnimData::Installed();
+    {
+        SpriteAnimFixture outer;
+        EXPECT_EQ(SpriteAnimData::Installed(), &outer.Data());
+        ASSERT_NE(outer.Data().Find("chara"), nullptr);
+        EXPECT_EQ(outer.Data().Find("chara")->Animations().size(), 20u);
+        {
+            SpriteAnimFixture inner({{"fx", SpriteAnimFixture::Character(2)}});
+            EXPECT_EQ(SpriteAnimData::Installed(), &inner.Data());
+        }
+        EXPECT_EQ(SpriteAnimData::Installed(), &outer.Data());
+    }
+    EXPECT_EQ(SpriteAnimData::Installed(), before);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "spriteanim/SpriteAnimData.h"
+
+namespace kwtest {
+
+// Sprite-animation templates written in a test, read through a real "ssdata" package and
+// installed as the game's templates while the fixture lives (the ones installed before come
+// back afterwards). Keys are template names; a template that does not load fails the test.
+//
+//   SpriteAnimFixture anims({{"chara", SpriteAnimFixture::Character()}});
+class SpriteAnimFixture {
+public:
+    // Just "chara": Character().
+    SpriteAnimFixture();
+    explicit SpriteAnimFixture(const std::map<std::string, std::string>& _templates);
+    ~SpriteAnimFixture();
+    SpriteAnimFixture(const SpriteAnimFixture&) = delete;
+    SpriteAnimFixture& operator=(const SpriteAnimFixture&) = delete;
+
+    kw::SpriteAnimData& Data() { return *m_data; }
+
+    // A character as the game uses them: parts "root", "Shadow", "Body", "Light" (under Body),
+    // "TextParent", "part_1" (under Body, material slot 1) and "Gauge00".."Gauge09", materials
+    // "chara_atlas" and "item_blank"; _animations animations (numbered from 0), each _frames
+    // frames at 30 fps with the user data "Action" at frame 1 and a "break" command at the
+    // middle frame.
+    static std::string Character(int _animations = 20, int _frames = 6);
+
+private:
+    std::unique_ptr<kw::SpriteAnimData> m_data;
+    const kw::SpriteAnimData* m_previous = nullptr;
+};
+
+}  // namespace kwtest
