@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Renderer;
+
+// A picture on the renderer that made it. It may outlive its renderer (a cached atlas held by a
+// sprite after the screen went away): it is then no longer drawable and frees nothing twice.
+class Texture {
+public:
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& Name() const { return m_name; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    bool IsRenderTarget() const { return m_renderTarget; }
+    // False once the renderer that made it is gone.
+    bool IsValid() const { return m_native != nullptr && !m_rendererAlive.expired(); }
+
+private:
+    friend class Renderer;
+    Texture(void* _native, std::weak_ptr<void> _rendererAlive, int _width, int _height,
+            std::string _name, bool _renderTarget);
+
+    void* m_native = nullptr;
+    std::weak_ptr<void> m_rendererAlive;
+    int m_width = 0;
+    int m_height = 0;
+    std::string m_name;
+    bool m_renderTarget = false;
+};
+
+}  // namespace engine
