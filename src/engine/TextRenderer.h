@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/GlyphCache.h"
+#include "engine/TextLayout.h"
+
+namespace engine {
+
+class Renderer;
+
+// Draws laid-out text with glyphs from its cache.
+class TextRenderer {
+public:
+    TextRenderer(Renderer& _renderer, FontChain& _fonts);
+
+    // Draws the layout with its box's top-left at (_x, _y) in target pixels. _scale multiplies
+    // the layout's pixels (a layout made at the drawn size needs 1); _alpha multiplies every
+    // glyph's colour.
+    void Draw(const TextLayout::Result& _layout, float _x, float _y, float _alpha = 1.0f,
+              float _scale = 1.0f);
+
+    GlyphCache& Cache() { return m_cache; }
+    FontChain& Fonts() { return m_fonts; }
+
+private:
+    Renderer& m_renderer;
+    FontChain& m_fonts;
+    GlyphCache m_cache;
+};
+
+}  // namespace engine
