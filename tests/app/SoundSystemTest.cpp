@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/SoundSystem.h"
+#include "content/SoundPackage.h"
 #include "engine/AudioSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
@@ -294,6 +295,37 @@ TEST_F(SoundSystemTest, AMissingChildLeavesThatPlayerMissing) {
     m_sound.PlaySE(5);
     m_sound.SetSEVolume(0.1f);
     EXPECT_TRUE(TakeCalls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The package the content tool ships installs, and every cue in it plays.
+TEST(SoundSystemShipped, InstallsTheBuiltPackageAndPlaysEveryCue) {
+    kwtest::TempDir dir;
+    engine::FrameLoop loop;
+    engine::AudioSystem audio(loop, engine::AudioSystem::Backend::SILENT);
+    SoundSystem sound(audio, dir.Path());
+    engine::TaskOwner owner;
+    auto opened = engine::Package::OpenBytes(kw::SoundPackage::Build(), "sounddata");
+    ASSERT_TRUE(opened.package) << opened.error;
+    bool loaded = false;
+    loop.Start(owner, sound.Load(
+                          opened.package, [&loaded] { loaded = true; }, nullptr));
+    ASSERT_TRUE(loop.RunUntil([&loaded] { return loaded; }, 20));
+    for (const std::string& file : SoundSystem::SoundFileNames()) {
+        EXPECT_TRUE(std::filesystem::exists(dir.Path() / file)) << file;
+    }
+    engine::LogCapture log;
+    for (const auto& cue : kw::SoundPackage::Cues()) {
+        engine::SoundSource* source = cue.sheet == "BGM" ? sound.BgmSource() : sound.SeSource();
+        ASSERT_NE(source, nullptr);
+        const engine::AudioPlayback playback = source->Play(cue.id);
+        EXPECT_TRUE(playback.IsValid()) << cue.sheet << " " << cue.id;
+        playback.Stop();
+    }
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -348,6 +352,51 @@ TEST(AudioSystemDevice, FallsBackToSilentWhenNoDeviceOpensAndLogsOnce) {
         warnings += line.text.find("Audio device not available") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(warnings, 1);
+}
+
+// SDL's disk driver stands in for a sound card: what the mixer renders lands in a file.
+TEST(AudioSystemDevice, TheMixerRendersACueAtItsGain) {
+    kwtest::TempDir dir;
+    std::vector<std::int16_t> tone(13230);  // 0.3 s at 44.1 kHz
+    for (size_t i = 0; i < tone.size(); ++i) {
+        tone[i] = static_cast<std::int16_t>(16000.0 *
+                                            std::sin(i * 2.0 * 3.14159265358979 * 441.0 / 44100.0));
+    }
+    dir.Write("tone.wav", engine::WavFile::Encode(tone, 44100, 1));
+    dir.Write("Audio.json", R"({"name": "T", "cueSheets": [{"name": "SE", "file": "SE.json"}]})");
+    dir.Write(
+        "SE.json",
+        R"({"name": "SE", "cues": [{"id": 1, "file": "tone.wav", "kind": "effect", "volume": 0.5}]})");
+    const auto output = dir.Path() / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    {
+        engine::FrameLoop loop(engine::FrameLoop::Mode::REAL, 60);
+        AudioSystem audio(loop, AudioSystem::Backend::DEVICE);
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+        if (audio.ActiveBackend() != AudioSystem::Backend::DEVICE) {
+            GTEST_SKIP() << "SDL has no disk audio driver here";
+        }
+        std::string error;
+        ASSERT_TRUE(audio.LoadConfiguration(dir.Path(), "Audio.json", error)) << error;
+        auto source = audio.CreateSource("SE");
+        const auto playback = source->Play(1);
+        ASSERT_TRUE(playback.IsValid());
+        EXPECT_TRUE(loop.RunUntil([&playback] { return !playback.IsPlaying(); }, 60));
+        for (int i = 0; i < 12; ++i) {
+            loop.RunFrame();
+        }
+    }
+    std::ifstream in(output, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int loudest = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto value = static_cast<std::int16_t>(
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        loudest = std::max(loudest, std::abs(static_cast<int>(value)));
+    }
+    EXPECT_NEAR(loudest, 8000, 200);  // the cue's volume 0.5 halves the tone
 }
 
 TEST(SoundObject, GivesEachChildWithASourceItsSheet) {
