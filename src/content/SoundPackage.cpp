@@ -75,9 +75,10 @@ std::string SoundPackage::SoundObjectTemplate() {
   "name": "SoundObject",
   "children": [
     {"name": ")") +
-           SoundSystem::kBgmChildName + R"(", "soundSource": {"cueSheet": "BGM"}},
+           SoundSystem::kBgmChildName +
+           R"(", "widgets": [{"type": "SoundSource", "cueSheet": "BGM"}]},
     {"name": ")" +
-           SoundSystem::kSeChildName + R"(", "soundSource": {"cueSheet": "SE"}}
+           SoundSystem::kSeChildName + R"(", "widgets": [{"type": "SoundSource", "cueSheet": "SE"}]}
   ]
 }
 )";

@@ -10,6 +10,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr const char* kSourceType = "SoundSource";
+
 // The string member _key of _object; "" when absent, _error set when not a non-empty string.
 bool ReadName(const Json& _object, const std::string& _path, const char* _key, bool _required,
               std::string& _value, std::string& _error) {
@@ -70,19 +72,37 @@ std::unique_ptr<SoundObject> SoundObject::Instantiate(AudioSystem& _audio, std::
             _error = _label + ": " + error;
             return nullptr;
         }
-        const auto source = child.find("soundSource");
-        if (source == child.end()) {
+        const auto widgets = child.find("widgets");
+        if (widgets == child.end()) {
             continue;
         }
-        if (!source->is_object()) {
-            _error = _label + ": " + path + "/soundSource: expected an object, found " +
-                     source->type_name();
+        if (!widgets->is_array()) {
+            _error =
+                _label + ": " + path + "/widgets: expected an array, found " + widgets->type_name();
             return nullptr;
         }
         std::string sheet;
-        if (!ReadName(*source, path + "/soundSource", "cueSheet", true, sheet, error)) {
-            _error = _label + ": " + error;
-            return nullptr;
+        for (size_t w = 0; w < widgets->size() && sheet.empty(); ++w) {
+            const std::string widgetPath = path + "/widgets/" + std::to_string(w);
+            const Json& widget = (*widgets)[w];
+            std::string type;
+            if (!widget.is_object()) {
+                _error = _label + ": " + widgetPath + ": expected an object, found " +
+                         widget.type_name();
+                return nullptr;
+            }
+            if (!ReadName(widget, widgetPath, "type", true, type, error)) {
+                _error = _label + ": " + error;
+                return nullptr;
+            }
+            if (type == kSourceType &&
+                !ReadName(widget, widgetPath, "cueSheet", true, sheet, error)) {
+                _error = _label + ": " + error;
+                return nullptr;
+            }
+        }
+        if (sheet.empty()) {
+            continue;
         }
         if (object->Child(name) != nullptr) {
             _error = _label + ": " + path + "/name: a second child named \"" + name + "\"";

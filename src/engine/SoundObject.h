@@ -13,11 +13,12 @@ namespace engine {
 class AudioSystem;
 
 // A live instance of a sound object template: a named object whose children carry sound
-// sources. The template is a node tree in JSON; a child with a "soundSource" member gets a source
-// playing the named cue sheet, other members and children without one are left alone:
+// sources. The template is a node tree in the scene graph's template form; a child with a
+// "SoundSource" widget gets a source playing the widget's cue sheet, other widgets and
+// children without one are left alone:
 //   {"name": "SoundObject", "children": [
-//       {"name": "BGM", "soundSource": {"cueSheet": "BGM"}},
-//       {"name": "SE", "soundSource": {"cueSheet": "SE"}}]}
+//       {"name": "BGM", "widgets": [{"type": "SoundSource", "cueSheet": "BGM"}]},
+//       {"name": "SE", "widgets": [{"type": "SoundSource", "cueSheet": "SE"}]}]}
 // Destroying the instance destroys its sources, which cuts what they play.
 class SoundObject {
 public:

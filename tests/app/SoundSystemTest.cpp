@@ -38,8 +38,8 @@ const char* kBgm = R"({"name": "BGM", "cues": [
 const char* kSe = R"({"name": "SE", "cues": [
     {"id": 5, "file": "se_005.wav", "kind": "effect"}]})";
 const char* kTemplate = R"({"name": "SoundObject", "children": [
-    {"name": "BGM", "soundSource": {"cueSheet": "BGM"}},
-    {"name": "SE", "soundSource": {"cueSheet": "SE"}}]})";
+    {"name": "BGM", "widgets": [{"type": "SoundSource", "cueSheet": "BGM"}]},
+    {"name": "SE", "widgets": [{"type": "SoundSource", "cueSheet": "SE"}]}]})";
 
 struct Entries {
     std::string config = kConfig;
@@ -287,7 +287,7 @@ TEST_F(SoundSystemTest, AnUnwritableDataFolderFailsTheLoad) {
 TEST_F(SoundSystemTest, AMissingChildLeavesThatPlayerMissing) {
     Entries musicOnly;
     musicOnly.soundObject =
-        R"({"name": "SoundObject", "children": [{"name": "BGM", "soundSource": {"cueSheet": "BGM"}}]})";
+        R"({"name": "SoundObject", "children": [{"name": "BGM", "widgets": [{"type": "SoundSource", "cueSheet": "BGM"}]}]})";
     ASSERT_EQ(Load(MakePackage(musicOnly)), "success");
     EXPECT_NE(m_sound.BgmSource(), nullptr);
     EXPECT_EQ(m_sound.SeSource(), nullptr);

@@ -405,8 +405,8 @@ TEST(SoundObject, GivesEachChildWithASourceItsSheet) {
     std::string error;
     const auto object = engine::SoundObject::Instantiate(
         audio,
-        R"({"name": "SoundObject", "children": [{"name": "BGM", "soundSource": {"cueSheet": "BGM"}},
-            {"name": "Label"}, {"name": "SE", "soundSource": {"cueSheet": "SE"}}]})",
+        R"({"name": "SoundObject", "children": [{"name": "BGM", "widgets": [{"type": "SoundSource", "cueSheet": "BGM"}]},
+            {"name": "Label", "widgets": [{"type": "TextLabel"}]}, {"name": "SE", "widgets": [{"type": "SoundSource", "cueSheet": "SE"}]}]})",
         "SoundObject.json", error);
     ASSERT_TRUE(object) << error;
     EXPECT_EQ(object->Name(), "SoundObject");
@@ -421,12 +421,14 @@ TEST(SoundObject, ABadTemplateNamesTheJsonPath) {
     AudioSystem audio(loop, AudioSystem::Backend::SILENT);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"children": []})", "T.json: /: missing \"name\""},
-        {R"({"name": "S", "children": [{"name": "BGM", "soundSource": {}}]})",
-         "T.json: /children/0/soundSource: missing \"cueSheet\""},
-        {R"({"name": "S", "children": [{"name": "A", "soundSource": {"cueSheet": "X"}},
-             {"name": "A", "soundSource": {"cueSheet": "Y"}}]})",
+        {R"({"name": "S", "children": [{"name": "BGM", "widgets": [{"type": "SoundSource"}]}]})",
+         "T.json: /children/0/widgets/0: missing \"cueSheet\""},
+        {R"({"name": "S", "children": [{"name": "A", "widgets": [{"type": "SoundSource", "cueSheet": "X"}]},
+             {"name": "A", "widgets": [{"type": "SoundSource", "cueSheet": "Y"}]}]})",
          "T.json: /children/1/name: a second child named \"A\""},
         {R"({"name": "S", "children": 3})", "T.json: /children: expected an array, found number"},
+        {R"({"name": "S", "children": [{"name": "A", "widgets": [{"cueSheet": "X"}]}]})",
+         "T.json: /children/0/widgets/0: missing \"type\""},
     };
     for (const auto& [json, expected] : cases) {
         std::string error;
