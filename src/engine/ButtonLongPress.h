@@ -16,51 +16,45 @@ namespace engine {
 // the group take touches again and fires the up event.
 class ButtonLongPress final : public Component {
 public:
-  using Callback = std::function<void()>;
+    using Callback = std::function<void()>;
 
-  ButtonLongPress();
+    ButtonLongPress();
 
-  void SetPointerDownEvent(Callback _callback) {
-    m_pointerDownEvent = std::move(_callback);
-  }
-  void SetPointerUpEvent(Callback _callback) {
-    m_pointerUpEvent = std::move(_callback);
-  }
-  double EventTime() const noexcept { return m_eventTime; }
-  void SetEventTime(double _seconds) noexcept { m_eventTime = _seconds; }
-  bool IsRepeat() const noexcept { return m_isRepeat; }
-  void SetRepeat(bool _repeat) noexcept { m_isRepeat = _repeat; }
-  // The group it blocks; the CanvasGroup of its own node unless set.
-  CanvasGroup *GetCanvasGroup() const noexcept { return m_canvasGroup.Get(); }
-  void SetCanvasGroup(CanvasGroup *_group);
+    void SetPointerDownEvent(Callback _callback) { m_pointerDownEvent = std::move(_callback); }
+    void SetPointerUpEvent(Callback _callback) { m_pointerUpEvent = std::move(_callback); }
+    double EventTime() const noexcept { return m_eventTime; }
+    void SetEventTime(double _seconds) noexcept { m_eventTime = _seconds; }
+    bool IsRepeat() const noexcept { return m_isRepeat; }
+    void SetRepeat(bool _repeat) noexcept { m_isRepeat = _repeat; }
+    // The group it blocks; the CanvasGroup of its own node unless set.
+    CanvasGroup* GetCanvasGroup() const noexcept { return m_canvasGroup.Get(); }
+    void SetCanvasGroup(CanvasGroup* _group);
 
-  bool IsPressing() const noexcept { return m_isPressing; }
-  double PressTime() const noexcept { return m_pressTime; }
+    bool IsPressing() const noexcept { return m_isPressing; }
+    double PressTime() const noexcept { return m_pressTime; }
 
-  bool IsRaycastTarget() const override { return true; }
-  std::uint32_t PointerEvents() const override {
-    return POINTER_DOWN | POINTER_UP;
-  }
-  void OnPointerDown(const PointerEventData &_data) override;
-  void OnPointerUp(const PointerEventData &_data) override;
+    bool IsRaycastTarget() const override { return true; }
+    std::uint32_t PointerEvents() const override { return POINTER_DOWN | POINTER_UP; }
+    void OnPointerDown(const PointerEventData& _data) override;
+    void OnPointerUp(const PointerEventData& _data) override;
 
 protected:
-  void Awake() override;
-  void OnDisable() override;
-  void Update(double _deltaTime) override;
+    void Awake() override;
+    void OnDisable() override;
+    void Update(double _deltaTime) override;
 
 private:
-  void Release();
+    void Release();
 
-  Callback m_pointerDownEvent;
-  Callback m_pointerUpEvent;
-  WeakRef<CanvasGroup> m_canvasGroup;
-  bool m_canvasGroupSet = false;
-  bool m_blockedGroup = false;
-  bool m_isRepeat = false;
-  double m_eventTime = 0.5;
-  bool m_isPressing = false;
-  double m_pressTime = 0.0;
+    Callback m_pointerDownEvent;
+    Callback m_pointerUpEvent;
+    WeakRef<CanvasGroup> m_canvasGroup;
+    bool m_canvasGroupSet = false;
+    bool m_blockedGroup = false;
+    bool m_isRepeat = false;
+    double m_eventTime = 0.5;
+    bool m_isPressing = false;
+    double m_pressTime = 0.0;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -14,63 +14,55 @@ namespace engine {
 // later (on top).
 class Camera final : public Component {
 public:
-  // The part of the screen it draws into, normalised, origin bottom left.
-  struct Viewport {
-    float x = 0.0f;
-    float y = 0.0f;
-    float width = 1.0f;
-    float height = 1.0f;
-    bool operator==(const Viewport &) const = default;
-  };
+    // The part of the screen it draws into, normalised, origin bottom left.
+    struct Viewport {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 1.0f;
+        float height = 1.0f;
+        bool operator==(const Viewport&) const = default;
+    };
 
-  Camera() = default;
+    Camera() = default;
 
-  std::uint32_t CullingMask() const noexcept { return m_cullingMask; }
-  void SetCullingMask(std::uint32_t _mask) noexcept { m_cullingMask = _mask; }
-  bool DrawsLayer(int _layer) const noexcept {
-    return (m_cullingMask & Layers::Mask(_layer)) != 0;
-  }
-  float Depth() const noexcept { return m_depth; }
-  void SetDepth(float _depth) noexcept { m_depth = _depth; }
-  // Half the height of the view in scene units.
-  float OrthographicSize() const noexcept { return m_orthographicSize; }
-  void SetOrthographicSize(float _size) noexcept { m_orthographicSize = _size; }
-  const Viewport &GetViewport() const noexcept { return m_viewport; }
-  void SetViewport(const Viewport &_viewport) noexcept {
-    m_viewport = _viewport;
-  }
-  const Color &BackgroundColor() const noexcept { return m_backgroundColor; }
-  void SetBackgroundColor(const Color &_color) noexcept {
-    m_backgroundColor = _color;
-  }
-  // Whether it clears its viewport before drawing (the bottom camera does,
-  // overlays do not).
-  bool ClearsBackground() const noexcept { return m_clearsBackground; }
-  void SetClearsBackground(bool _clears) noexcept {
-    m_clearsBackground = _clears;
-  }
+    std::uint32_t CullingMask() const noexcept { return m_cullingMask; }
+    void SetCullingMask(std::uint32_t _mask) noexcept { m_cullingMask = _mask; }
+    bool DrawsLayer(int _layer) const noexcept {
+        return (m_cullingMask & Layers::Mask(_layer)) != 0;
+    }
+    float Depth() const noexcept { return m_depth; }
+    void SetDepth(float _depth) noexcept { m_depth = _depth; }
+    // Half the height of the view in scene units.
+    float OrthographicSize() const noexcept { return m_orthographicSize; }
+    void SetOrthographicSize(float _size) noexcept { m_orthographicSize = _size; }
+    const Viewport& GetViewport() const noexcept { return m_viewport; }
+    void SetViewport(const Viewport& _viewport) noexcept { m_viewport = _viewport; }
+    const Color& BackgroundColor() const noexcept { return m_backgroundColor; }
+    void SetBackgroundColor(const Color& _color) noexcept { m_backgroundColor = _color; }
+    // Whether it clears its viewport before drawing (the bottom camera does,
+    // overlays do not).
+    bool ClearsBackground() const noexcept { return m_clearsBackground; }
+    void SetClearsBackground(bool _clears) noexcept { m_clearsBackground = _clears; }
 
-  // Scene units per screen pixel for a screen of the given size.
-  float UnitsPerPixel(int _screenWidth, int _screenHeight) const;
-  // Screen pixels (origin top left, y down) to scene space and back.
-  Vector2 ScreenToWorld(Vector2 _screen, int _screenWidth,
-                        int _screenHeight) const;
-  Vector2 WorldToScreen(Vector2 _world, int _screenWidth,
-                        int _screenHeight) const;
-  // The same for the scene's screen size.
-  Vector2 ScreenToWorld(Vector2 _screen) const;
-  Vector2 WorldToScreen(Vector2 _world) const;
+    // Scene units per screen pixel for a screen of the given size.
+    float UnitsPerPixel(int _screenWidth, int _screenHeight) const;
+    // Screen pixels (origin top left, y down) to scene space and back.
+    Vector2 ScreenToWorld(Vector2 _screen, int _screenWidth, int _screenHeight) const;
+    Vector2 WorldToScreen(Vector2 _world, int _screenWidth, int _screenHeight) const;
+    // The same for the scene's screen size.
+    Vector2 ScreenToWorld(Vector2 _screen) const;
+    Vector2 WorldToScreen(Vector2 _world) const;
 
 protected:
-  void OnSceneChanged(Scene *_previous, Scene *_current) override;
+    void OnSceneChanged(Scene* _previous, Scene* _current) override;
 
 private:
-  std::uint32_t m_cullingMask = Layers::kEverything;
-  float m_depth = 0.0f;
-  float m_orthographicSize = 960.0f;
-  Viewport m_viewport;
-  Color m_backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
-  bool m_clearsBackground = true;
+    std::uint32_t m_cullingMask = Layers::kEverything;
+    float m_depth = 0.0f;
+    float m_orthographicSize = 960.0f;
+    Viewport m_viewport;
+    Color m_backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool m_clearsBackground = true;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -7,61 +7,60 @@ namespace engine {
 
 Component::~Component() = default;
 
-Scene *Component::GetScene() const noexcept {
-  return m_node != nullptr ? m_node->GetScene() : nullptr;
+Scene* Component::GetScene() const noexcept {
+    return m_node != nullptr ? m_node->GetScene() : nullptr;
 }
 
 void Component::SetEnabled(bool _enabled) {
-  if (m_enabled == _enabled) {
-    return;
-  }
-  m_enabled = _enabled;
-  RefreshLive();
+    if (m_enabled == _enabled) {
+        return;
+    }
+    m_enabled = _enabled;
+    RefreshLive();
 }
 
 void Component::SetWantsUpdate(bool _wants) {
-  if (m_wantsUpdate == _wants) {
-    return;
-  }
-  m_wantsUpdate = _wants;
-  if (!m_live) {
-    return;
-  }
-  if (_wants) {
-    if (Scene *scene = GetScene()) {
-      scene->AddUpdater(*this);
+    if (m_wantsUpdate == _wants) {
+        return;
     }
-  } else if (m_updateScene != nullptr) {
-    m_updateScene->RemoveUpdater(*this);
-  }
+    m_wantsUpdate = _wants;
+    if (!m_live) {
+        return;
+    }
+    if (_wants) {
+        if (Scene* scene = GetScene()) {
+            scene->AddUpdater(*this);
+        }
+    } else if (m_updateScene != nullptr) {
+        m_updateScene->RemoveUpdater(*this);
+    }
 }
 
 void Component::RefreshLive() {
-  const bool live = m_enabled && !m_destroyed && m_node != nullptr &&
-                    m_node->ActiveInHierarchy();
-  if (live != m_live) {
-    SetLive(live);
-  }
+    const bool live = m_enabled && !m_destroyed && m_node != nullptr && m_node->ActiveInHierarchy();
+    if (live != m_live) {
+        SetLive(live);
+    }
 }
 
 void Component::SetLive(bool _live) {
-  if (m_live == _live) {
-    return;
-  }
-  m_live = _live;
-  if (_live) {
-    if (m_wantsUpdate) {
-      if (Scene *scene = GetScene()) {
-        scene->AddUpdater(*this);
-      }
+    if (m_live == _live) {
+        return;
     }
-    OnEnable();
-  } else {
-    if (m_updateScene != nullptr) {
-      m_updateScene->RemoveUpdater(*this);
+    m_live = _live;
+    if (_live) {
+        if (m_wantsUpdate) {
+            if (Scene* scene = GetScene()) {
+                scene->AddUpdater(*this);
+            }
+        }
+        OnEnable();
+    } else {
+        if (m_updateScene != nullptr) {
+            m_updateScene->RemoveUpdater(*this);
+        }
+        OnDisable();
     }
-    OnDisable();
-  }
 }
 
-} // namespace engine
+}  // namespace engine

@@ -20,74 +20,74 @@ class Scene;
 // component knows its node, then OnEnable when it is live at once.
 class Component : public WeakTarget {
 public:
-  // The pointer events a component takes; the dispatcher delivers each kind to
-  // the nearest node (from the hit node up) that has a component taking it.
-  enum PointerEventBits : std::uint32_t {
-    POINTER_NONE = 0,
-    POINTER_DOWN = 1u << 0,
-    POINTER_UP = 1u << 1,
-    POINTER_CLICK = 1u << 2,
-    POINTER_DRAG = 1u << 3, // begin drag, drag, end drag
-  };
+    // The pointer events a component takes; the dispatcher delivers each kind to
+    // the nearest node (from the hit node up) that has a component taking it.
+    enum PointerEventBits : std::uint32_t {
+        POINTER_NONE = 0,
+        POINTER_DOWN = 1u << 0,
+        POINTER_UP = 1u << 1,
+        POINTER_CLICK = 1u << 2,
+        POINTER_DRAG = 1u << 3,  // begin drag, drag, end drag
+    };
 
-  Component(const Component &) = delete;
-  Component &operator=(const Component &) = delete;
-  virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
 
-  Node &GetNode() const noexcept { return *m_node; }
-  // The node's scene, or null while the node is outside one.
-  Scene *GetScene() const noexcept;
+    Node& GetNode() const noexcept { return *m_node; }
+    // The node's scene, or null while the node is outside one.
+    Scene* GetScene() const noexcept;
 
-  bool Enabled() const noexcept { return m_enabled; }
-  void SetEnabled(bool _enabled);
-  bool IsLive() const noexcept { return m_live; }
+    bool Enabled() const noexcept { return m_enabled; }
+    void SetEnabled(bool _enabled);
+    bool IsLive() const noexcept { return m_live; }
 
-  // Whether the node's rect takes part in hit tests because of this component.
-  virtual bool IsRaycastTarget() const { return false; }
-  virtual std::uint32_t PointerEvents() const { return POINTER_NONE; }
-  virtual void OnPointerDown(const PointerEventData &_data) { (void)_data; }
-  virtual void OnPointerUp(const PointerEventData &_data) { (void)_data; }
-  virtual void OnPointerClick(const PointerEventData &_data) { (void)_data; }
-  virtual void OnBeginDrag(const PointerEventData &_data) { (void)_data; }
-  virtual void OnDrag(const PointerEventData &_data) { (void)_data; }
-  virtual void OnEndDrag(const PointerEventData &_data) { (void)_data; }
+    // Whether the node's rect takes part in hit tests because of this component.
+    virtual bool IsRaycastTarget() const { return false; }
+    virtual std::uint32_t PointerEvents() const { return POINTER_NONE; }
+    virtual void OnPointerDown(const PointerEventData& _data) { (void)_data; }
+    virtual void OnPointerUp(const PointerEventData& _data) { (void)_data; }
+    virtual void OnPointerClick(const PointerEventData& _data) { (void)_data; }
+    virtual void OnBeginDrag(const PointerEventData& _data) { (void)_data; }
+    virtual void OnDrag(const PointerEventData& _data) { (void)_data; }
+    virtual void OnEndDrag(const PointerEventData& _data) { (void)_data; }
 
 protected:
-  Component() = default;
+    Component() = default;
 
-  // Once, right after the component joined its node (the node may be outside a
-  // scene yet).
-  virtual void Awake() {}
-  virtual void OnEnable() {}
-  virtual void OnDisable() {}
-  // Once, at the end of the frame the node is destroyed in, before anything is
-  // freed.
-  virtual void OnDestroy() {}
-  // Once per frame while live, when the component asked for updates.
-  virtual void Update(double _deltaTime) { (void)_deltaTime; }
-  // The node entered or left a scene (cameras and canvases register there).
-  virtual void OnSceneChanged(Scene *_previous, Scene *_current) {
-    (void)_previous;
-    (void)_current;
-  }
+    // Once, right after the component joined its node (the node may be outside a
+    // scene yet).
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    // Once, at the end of the frame the node is destroyed in, before anything is
+    // freed.
+    virtual void OnDestroy() {}
+    // Once per frame while live, when the component asked for updates.
+    virtual void Update(double _deltaTime) { (void)_deltaTime; }
+    // The node entered or left a scene (cameras and canvases register there).
+    virtual void OnSceneChanged(Scene* _previous, Scene* _current) {
+        (void)_previous;
+        (void)_current;
+    }
 
-  // Turns per-frame Update calls on or off (off by default).
-  void SetWantsUpdate(bool _wants);
+    // Turns per-frame Update calls on or off (off by default).
+    void SetWantsUpdate(bool _wants);
 
 private:
-  friend class Node;
-  friend class Scene;
+    friend class Node;
+    friend class Scene;
 
-  void RefreshLive();
-  void SetLive(bool _live);
+    void RefreshLive();
+    void SetLive(bool _live);
 
-  Node *m_node = nullptr;
-  bool m_enabled = true;
-  bool m_live = false;
-  bool m_wantsUpdate = false;
-  bool m_destroyed = false;
-  Scene *m_updateScene = nullptr; // where it is registered for updates
-  int m_updateSlot = -1;          // its index in that scene's update list
+    Node* m_node = nullptr;
+    bool m_enabled = true;
+    bool m_live = false;
+    bool m_wantsUpdate = false;
+    bool m_destroyed = false;
+    Scene* m_updateScene = nullptr;  // where it is registered for updates
+    int m_updateSlot = -1;           // its index in that scene's update list
 };
 
-} // namespace engine
+}  // namespace engine

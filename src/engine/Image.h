@@ -13,71 +13,69 @@ namespace engine {
 // image loads nothing itself.
 class Image final : public Component {
 public:
-  // How much of the picture shows: all, or a part growing from the left or the
-  // bottom.
-  enum class FillMethod { NONE, HORIZONTAL, VERTICAL };
-  // Nine-slice insets in pixels of the source (all zero: stretched whole).
-  struct Border {
-    float left = 0.0f;
-    float bottom = 0.0f;
-    float right = 0.0f;
-    float top = 0.0f;
-    bool IsZero() const {
-      return left == 0.0f && bottom == 0.0f && right == 0.0f && top == 0.0f;
-    }
-    bool operator==(const Border &) const = default;
-  };
+    // How much of the picture shows: all, or a part growing from the left or the
+    // bottom.
+    enum class FillMethod { NONE, HORIZONTAL, VERTICAL };
+    // Nine-slice insets in pixels of the source (all zero: stretched whole).
+    struct Border {
+        float left = 0.0f;
+        float bottom = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        bool IsZero() const {
+            return left == 0.0f && bottom == 0.0f && right == 0.0f && top == 0.0f;
+        }
+        bool operator==(const Border&) const = default;
+    };
 
-  Image() = default;
+    Image() = default;
 
-  const std::string &Atlas() const noexcept { return m_atlas; }
-  const std::string &Cell() const noexcept { return m_cell; }
-  const std::string &Texture() const noexcept { return m_texture; }
-  // A cell of an atlas (clears the texture).
-  void SetSprite(std::string _atlas, std::string _cell);
-  // A whole texture (clears the atlas cell).
-  void SetTexture(std::string _texture);
-  void ClearPicture();
-  bool HasPicture() const noexcept {
-    return !m_cell.empty() || !m_texture.empty();
-  }
+    const std::string& Atlas() const noexcept { return m_atlas; }
+    const std::string& Cell() const noexcept { return m_cell; }
+    const std::string& Texture() const noexcept { return m_texture; }
+    // A cell of an atlas (clears the texture).
+    void SetSprite(std::string _atlas, std::string _cell);
+    // A whole texture (clears the atlas cell).
+    void SetTexture(std::string _texture);
+    void ClearPicture();
+    bool HasPicture() const noexcept { return !m_cell.empty() || !m_texture.empty(); }
 
-  const Color &GetColor() const noexcept { return m_color; }
-  void SetColor(const Color &_color) noexcept { m_color = _color; }
-  float Alpha() const noexcept { return m_color.a; }
-  void SetAlpha(float _alpha) noexcept { m_color.a = _alpha; }
+    const Color& GetColor() const noexcept { return m_color; }
+    void SetColor(const Color& _color) noexcept { m_color = _color; }
+    float Alpha() const noexcept { return m_color.a; }
+    void SetAlpha(float _alpha) noexcept { m_color.a = _alpha; }
 
-  // The drawn size: the size set here, else the node's rect size.
-  Vector2 Size() const;
-  void SetSize(Vector2 _size) noexcept { m_size = _size; }
+    // The drawn size: the size set here, else the node's rect size.
+    Vector2 Size() const;
+    void SetSize(Vector2 _size) noexcept { m_size = _size; }
 
-  FillMethod GetFillMethod() const noexcept { return m_fillMethod; }
-  void SetFillMethod(FillMethod _method) noexcept { m_fillMethod = _method; }
-  float FillAmount() const noexcept { return m_fillAmount; }
-  // Clamped to 0..1.
-  void SetFillAmount(float _amount);
-  const Border &GetBorder() const noexcept { return m_border; }
-  void SetBorder(const Border &_border) noexcept { m_border = _border; }
+    FillMethod GetFillMethod() const noexcept { return m_fillMethod; }
+    void SetFillMethod(FillMethod _method) noexcept { m_fillMethod = _method; }
+    float FillAmount() const noexcept { return m_fillAmount; }
+    // Clamped to 0..1.
+    void SetFillAmount(float _amount);
+    const Border& GetBorder() const noexcept { return m_border; }
+    void SetBorder(const Border& _border) noexcept { m_border = _border; }
 
-  bool RaycastTarget() const noexcept { return m_raycastTarget; }
-  void SetRaycastTarget(bool _target) noexcept { m_raycastTarget = _target; }
-  bool IsRaycastTarget() const override { return m_raycastTarget; }
+    bool RaycastTarget() const noexcept { return m_raycastTarget; }
+    void SetRaycastTarget(bool _target) noexcept { m_raycastTarget = _target; }
+    bool IsRaycastTarget() const override { return m_raycastTarget; }
 
-  // Bumped on every change of the picture, so a renderer can cache what it
-  // looked up.
-  unsigned Revision() const noexcept { return m_revision; }
+    // Bumped on every change of the picture, so a renderer can cache what it
+    // looked up.
+    unsigned Revision() const noexcept { return m_revision; }
 
 private:
-  std::string m_atlas;
-  std::string m_cell;
-  std::string m_texture;
-  Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
-  Vector2 m_size;
-  FillMethod m_fillMethod = FillMethod::NONE;
-  float m_fillAmount = 1.0f;
-  Border m_border;
-  bool m_raycastTarget = true;
-  unsigned m_revision = 0;
+    std::string m_atlas;
+    std::string m_cell;
+    std::string m_texture;
+    Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector2 m_size;
+    FillMethod m_fillMethod = FillMethod::NONE;
+    float m_fillAmount = 1.0f;
+    Border m_border;
+    bool m_raycastTarget = true;
+    unsigned m_revision = 0;
 };
 
-} // namespace engine
+}  // namespace engine

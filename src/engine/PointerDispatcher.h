@@ -26,48 +26,48 @@ class Scene;
 // went down on.
 class PointerDispatcher {
 public:
-  // Screen pixels a pointer moves before a drag starts.
-  static constexpr float kDragThreshold = 10.0f;
+    // Screen pixels a pointer moves before a drag starts.
+    static constexpr float kDragThreshold = 10.0f;
 
-  struct Hit {
-    Node *node = nullptr;
-    Canvas *canvas = nullptr;
-    Vector2 world; // the point in scene space (for Node::WorldToLocal)
-  };
+    struct Hit {
+        Node* node = nullptr;
+        Canvas* canvas = nullptr;
+        Vector2 world;  // the point in scene space (for Node::WorldToLocal)
+    };
 
-  explicit PointerDispatcher(Scene &_scene);
+    explicit PointerDispatcher(Scene& _scene);
 
-  void Dispatch(const PointerEvent &_event);
-  // The top raycast target under a screen point.
-  Hit Raycast(Vector2 _screen) const;
-  // Forgets every pressed pointer without delivering anything (for screen
-  // changes).
-  void Reset() { m_presses.clear(); }
-  bool IsPressed(int _pointerId) const;
+    void Dispatch(const PointerEvent& _event);
+    // The top raycast target under a screen point.
+    Hit Raycast(Vector2 _screen) const;
+    // Forgets every pressed pointer without delivering anything (for screen
+    // changes).
+    void Reset() { m_presses.clear(); }
+    bool IsPressed(int _pointerId) const;
 
 private:
-  enum class Kind { DOWN, UP, CLICK, BEGIN_DRAG, DRAG, END_DRAG };
+    enum class Kind { DOWN, UP, CLICK, BEGIN_DRAG, DRAG, END_DRAG };
 
-  struct Press {
-    int pointerId = 0;
-    WeakRef<Node> press;
-    WeakRef<Node> drag;
-    WeakRef<Canvas> canvas;
-    Vector2 pressPosition;
-    Vector2 lastPosition;
-    bool dragging = false;
-  };
+    struct Press {
+        int pointerId = 0;
+        WeakRef<Node> press;
+        WeakRef<Node> drag;
+        WeakRef<Canvas> canvas;
+        Vector2 pressPosition;
+        Vector2 lastPosition;
+        bool dragging = false;
+    };
 
-  void Down(const PointerEvent &_event);
-  void Move(const PointerEvent &_event);
-  void Up(const PointerEvent &_event);
-  Press *Find(int _pointerId);
-  void Deliver(Node &_node, Kind _kind, const Press &_press, Vector2 _screen,
-               Vector2 _delta, Canvas *_canvas) const;
+    void Down(const PointerEvent& _event);
+    void Move(const PointerEvent& _event);
+    void Up(const PointerEvent& _event);
+    Press* Find(int _pointerId);
+    void Deliver(Node& _node, Kind _kind, const Press& _press, Vector2 _screen, Vector2 _delta,
+                 Canvas* _canvas) const;
 
-  Scene &m_scene;
-  std::vector<Press> m_presses;
-  mutable std::vector<Canvas *> m_order;
+    Scene& m_scene;
+    std::vector<Press> m_presses;
+    mutable std::vector<Canvas*> m_order;
 };
 
-} // namespace engine
+}  // namespace engine

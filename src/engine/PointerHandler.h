@@ -11,34 +11,32 @@ namespace engine {
 // and override the hooks instead.
 class PointerHandler final : public Component {
 public:
-  using Callback = std::function<void(const PointerEventData &)>;
+    using Callback = std::function<void(const PointerEventData&)>;
 
-  PointerHandler() = default;
+    PointerHandler() = default;
 
-  void SetOnPointerDown(Callback _callback) { m_onDown = std::move(_callback); }
-  void SetOnBeginDrag(Callback _callback) {
-    m_onBeginDrag = std::move(_callback);
-  }
-  void SetOnDrag(Callback _callback) { m_onDrag = std::move(_callback); }
-  void SetOnEndDrag(Callback _callback) { m_onEndDrag = std::move(_callback); }
-  void SetOnPointerUp(Callback _callback) { m_onUp = std::move(_callback); }
+    void SetOnPointerDown(Callback _callback) { m_onDown = std::move(_callback); }
+    void SetOnBeginDrag(Callback _callback) { m_onBeginDrag = std::move(_callback); }
+    void SetOnDrag(Callback _callback) { m_onDrag = std::move(_callback); }
+    void SetOnEndDrag(Callback _callback) { m_onEndDrag = std::move(_callback); }
+    void SetOnPointerUp(Callback _callback) { m_onUp = std::move(_callback); }
 
-  bool IsRaycastTarget() const override { return true; }
-  std::uint32_t PointerEvents() const override {
-    return POINTER_DOWN | POINTER_UP | POINTER_DRAG;
-  }
-  void OnPointerDown(const PointerEventData &_data) override;
-  void OnPointerUp(const PointerEventData &_data) override;
-  void OnBeginDrag(const PointerEventData &_data) override;
-  void OnDrag(const PointerEventData &_data) override;
-  void OnEndDrag(const PointerEventData &_data) override;
+    bool IsRaycastTarget() const override { return true; }
+    std::uint32_t PointerEvents() const override {
+        return POINTER_DOWN | POINTER_UP | POINTER_DRAG;
+    }
+    void OnPointerDown(const PointerEventData& _data) override;
+    void OnPointerUp(const PointerEventData& _data) override;
+    void OnBeginDrag(const PointerEventData& _data) override;
+    void OnDrag(const PointerEventData& _data) override;
+    void OnEndDrag(const PointerEventData& _data) override;
 
 private:
-  Callback m_onDown;
-  Callback m_onBeginDrag;
-  Callback m_onDrag;
-  Callback m_onEndDrag;
-  Callback m_onUp;
+    Callback m_onDown;
+    Callback m_onBeginDrag;
+    Callback m_onDrag;
+    Callback m_onEndDrag;
+    Callback m_onUp;
 };
 
-} // namespace engine
+}  // namespace engine

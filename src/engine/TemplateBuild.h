@@ -12,9 +12,9 @@ class Node;
 // for messages, the instance's root for node paths, and the work deferred until
 // every widget exists.
 struct TemplateBuild {
-  std::string fileName;
-  Node *root = nullptr;
-  std::vector<std::function<void()>> later;
+    std::string fileName;
+    Node* root = nullptr;
+    std::vector<std::function<void()>> later;
 };
 
-} // namespace engine
+}  // namespace engine

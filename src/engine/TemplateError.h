@@ -11,8 +11,7 @@ namespace engine {
 // error text and a log line.
 class TemplateError : public std::runtime_error {
 public:
-  explicit TemplateError(const std::string &_message)
-      : std::runtime_error(_message) {}
+    explicit TemplateError(const std::string& _message) : std::runtime_error(_message) {}
 };
 
-} // namespace engine
+}  // namespace engine

@@ -35,50 +35,48 @@ class TemplateObject;
 // added instantiates.
 class TemplateLibrary {
 public:
-  // Makes the widget of one JSON object on _node (usually
-  // _node.AddComponent<...>()).
-  using Factory =
-      std::function<void(Node &_node, const TemplateObject &_object)>;
+    // Makes the widget of one JSON object on _node (usually
+    // _node.AddComponent<...>()).
+    using Factory = std::function<void(Node& _node, const TemplateObject& _object)>;
 
-  // With the engine's widgets registered: Image, TextLabel, Button, Slider,
-  // PointerHandler, CanvasGroup, Camera, Canvas, CanvasScaler, ButtonLongPress,
-  // Animator, TransitionEffect.
-  TemplateLibrary();
-  TemplateLibrary(const TemplateLibrary &) = delete;
-  TemplateLibrary &operator=(const TemplateLibrary &) = delete;
-  ~TemplateLibrary();
+    // With the engine's widgets registered: Image, TextLabel, Button, Slider,
+    // PointerHandler, CanvasGroup, Camera, Canvas, CanvasScaler, ButtonLongPress,
+    // Animator, TransitionEffect.
+    TemplateLibrary();
+    TemplateLibrary(const TemplateLibrary&) = delete;
+    TemplateLibrary& operator=(const TemplateLibrary&) = delete;
+    ~TemplateLibrary();
 
-  // Registers (or replaces) a widget type; templates added before keep working
-  // only if they still pass, so register before adding.
-  void RegisterComponent(std::string _type, Factory _factory);
-  bool HasComponentType(std::string_view _type) const;
+    // Registers (or replaces) a widget type; templates added before keep working
+    // only if they still pass, so register before adding.
+    void RegisterComponent(std::string _type, Factory _factory);
+    bool HasComponentType(std::string_view _type) const;
 
-  // Adds (or replaces) template _name from JSON text. _fileName is what
-  // messages name (default: _name + ".json"). On failure the error text goes to
-  // _error (when given) and to the log, the library keeps what it had, and the
-  // result is false.
-  bool Add(const std::string &_name, std::string_view _json,
-           std::string *_error = nullptr, std::string _fileName = {});
-  bool Has(std::string_view _name) const;
-  void Remove(std::string_view _name);
-  void Clear();
-  std::size_t Count() const;
+    // Adds (or replaces) template _name from JSON text. _fileName is what
+    // messages name (default: _name + ".json"). On failure the error text goes to
+    // _error (when given) and to the log, the library keeps what it had, and the
+    // result is false.
+    bool Add(const std::string& _name, std::string_view _json, std::string* _error = nullptr,
+             std::string _fileName = {});
+    bool Has(std::string_view _name) const;
+    void Remove(std::string_view _name);
+    void Clear();
+    std::size_t Count() const;
 
-  // A new instance under _parent (or at the top level of _scene) as its last
-  // child, or null with a log line ("Not Found:template = X" for an unknown
-  // name).
-  Node *Instantiate(std::string_view _name, Node &_parent);
-  Node *Instantiate(std::string_view _name, Scene &_scene);
-  // A new instance outside any scene (inactive until added to one), or null.
-  std::unique_ptr<Node> Build(std::string_view _name,
-                              std::string *_error = nullptr);
+    // A new instance under _parent (or at the top level of _scene) as its last
+    // child, or null with a log line ("Not Found:template = X" for an unknown
+    // name).
+    Node* Instantiate(std::string_view _name, Node& _parent);
+    Node* Instantiate(std::string_view _name, Scene& _scene);
+    // A new instance outside any scene (inactive until added to one), or null.
+    std::unique_ptr<Node> Build(std::string_view _name, std::string* _error = nullptr);
 
-  // The text of the last failure, empty after a success.
-  const std::string &LastError() const;
+    // The text of the last failure, empty after a success.
+    const std::string& LastError() const;
 
 private:
-  struct Impl;
-  std::unique_ptr<Impl> m_impl;
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
-} // namespace engine
+}  // namespace engine

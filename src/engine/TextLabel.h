@@ -13,52 +13,52 @@ namespace engine {
 // Revision().
 class TextLabel final : public Component {
 public:
-  enum class Alignment {
-    UPPER_LEFT,
-    UPPER_CENTER,
-    UPPER_RIGHT,
-    MIDDLE_LEFT,
-    MIDDLE_CENTER,
-    MIDDLE_RIGHT,
-    LOWER_LEFT,
-    LOWER_CENTER,
-    LOWER_RIGHT,
-  };
+    enum class Alignment {
+        UPPER_LEFT,
+        UPPER_CENTER,
+        UPPER_RIGHT,
+        MIDDLE_LEFT,
+        MIDDLE_CENTER,
+        MIDDLE_RIGHT,
+        LOWER_LEFT,
+        LOWER_CENTER,
+        LOWER_RIGHT,
+    };
 
-  TextLabel() = default;
+    TextLabel() = default;
 
-  const std::string &Text() const noexcept { return m_text; }
-  void SetText(std::string _text);
-  float FontSize() const noexcept { return m_fontSize; }
-  void SetFontSize(float _size);
-  const Color &GetColor() const noexcept { return m_color; }
-  void SetColor(const Color &_color);
-  float Alpha() const noexcept { return m_color.a; }
-  void SetAlpha(float _alpha);
-  Alignment GetAlignment() const noexcept { return m_alignment; }
-  void SetAlignment(Alignment _alignment);
-  // 0: no wrapping.
-  float WrapWidth() const noexcept { return m_wrapWidth; }
-  void SetWrapWidth(float _width);
-  // Extra space between lines, as a factor of the line height (1: normal).
-  float LineSpacing() const noexcept { return m_lineSpacing; }
-  void SetLineSpacing(float _spacing);
+    const std::string& Text() const noexcept { return m_text; }
+    void SetText(std::string _text);
+    float FontSize() const noexcept { return m_fontSize; }
+    void SetFontSize(float _size);
+    const Color& GetColor() const noexcept { return m_color; }
+    void SetColor(const Color& _color);
+    float Alpha() const noexcept { return m_color.a; }
+    void SetAlpha(float _alpha);
+    Alignment GetAlignment() const noexcept { return m_alignment; }
+    void SetAlignment(Alignment _alignment);
+    // 0: no wrapping.
+    float WrapWidth() const noexcept { return m_wrapWidth; }
+    void SetWrapWidth(float _width);
+    // Extra space between lines, as a factor of the line height (1: normal).
+    float LineSpacing() const noexcept { return m_lineSpacing; }
+    void SetLineSpacing(float _spacing);
 
-  bool RaycastTarget() const noexcept { return m_raycastTarget; }
-  void SetRaycastTarget(bool _target) noexcept { m_raycastTarget = _target; }
-  bool IsRaycastTarget() const override { return m_raycastTarget; }
+    bool RaycastTarget() const noexcept { return m_raycastTarget; }
+    void SetRaycastTarget(bool _target) noexcept { m_raycastTarget = _target; }
+    bool IsRaycastTarget() const override { return m_raycastTarget; }
 
-  unsigned Revision() const noexcept { return m_revision; }
+    unsigned Revision() const noexcept { return m_revision; }
 
 private:
-  std::string m_text;
-  float m_fontSize = 36.0f;
-  Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
-  Alignment m_alignment = Alignment::MIDDLE_CENTER;
-  float m_wrapWidth = 0.0f;
-  float m_lineSpacing = 1.0f;
-  bool m_raycastTarget = false;
-  unsigned m_revision = 0;
+    std::string m_text;
+    float m_fontSize = 36.0f;
+    Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    Alignment m_alignment = Alignment::MIDDLE_CENTER;
+    float m_wrapWidth = 0.0f;
+    float m_lineSpacing = 1.0f;
+    bool m_raycastTarget = false;
+    unsigned m_revision = 0;
 };
 
-} // namespace engine
+}  // namespace engine

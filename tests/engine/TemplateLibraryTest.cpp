@@ -22,7 +22,7 @@ namespace {
 using engine::Node;
 using engine::TemplateLibrary;
 
-constexpr const char *kDialog = R"({
+constexpr const char* kDialog = R"({
   "layer": "UI",
   "rect": {"size": [800, 600]},
   "widgets": [{"type": "CanvasGroup", "alpha": 0}, {"type": "Animator", "clips": ["In"]}],
@@ -50,176 +50,169 @@ constexpr const char *kDialog = R"({
 
 class TemplateLibraryTest : public ::testing::Test {
 protected:
-  engine::FrameLoop m_loop;
-  engine::Scene m_scene{m_loop};
-  TemplateLibrary m_library;
+    engine::FrameLoop m_loop;
+    engine::Scene m_scene{m_loop};
+    TemplateLibrary m_library;
 };
 
 TEST_F(TemplateLibraryTest, InstantiatesTheTreeWithItsWidgets) {
-  std::string error;
-  ASSERT_TRUE(m_library.Add("Dialog", kDialog, &error)) << error;
-  Node &canvas = m_scene.CreateNode("Canvas");
-  Node *dialog = m_library.Instantiate("Dialog", canvas);
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->Name(), "Dialog");
-  EXPECT_EQ(dialog->Parent(), &canvas);
-  EXPECT_EQ(dialog->Layer(), engine::Layers::UI);
-  EXPECT_EQ(dialog->Rect().size, engine::Vector2(800, 600));
-  EXPECT_EQ(dialog->GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f);
+    std::string error;
+    ASSERT_TRUE(m_library.Add("Dialog", kDialog, &error)) << error;
+    Node& canvas = m_scene.CreateNode("Canvas");
+    Node* dialog = m_library.Instantiate("Dialog", canvas);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->Name(), "Dialog");
+    EXPECT_EQ(dialog->Parent(), &canvas);
+    EXPECT_EQ(dialog->Layer(), engine::Layers::UI);
+    EXPECT_EQ(dialog->Rect().size, engine::Vector2(800, 600));
+    EXPECT_EQ(dialog->GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f);
 
-  Node *body = dialog->Find("Body");
-  ASSERT_NE(body, nullptr);
-  EXPECT_EQ(body->LocalPosition(), engine::Vector3(0, 40, -1));
-  EXPECT_EQ(body->LocalScale(), engine::Vector2(2, 2));
-  EXPECT_EQ(body->Layer(), engine::Layers::UI); // inherited
-  const auto *image = body->GetComponent<engine::Image>();
-  ASSERT_NE(image, nullptr);
-  EXPECT_EQ(image->Atlas(), "ui");
-  EXPECT_EQ(image->Cell(), "frame");
-  EXPECT_EQ(image->GetColor().R8(), 255);
-  EXPECT_EQ(image->GetColor().A8(), 128);
+    Node* body = dialog->Find("Body");
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->LocalPosition(), engine::Vector3(0, 40, -1));
+    EXPECT_EQ(body->LocalScale(), engine::Vector2(2, 2));
+    EXPECT_EQ(body->Layer(), engine::Layers::UI);  // inherited
+    const auto* image = body->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Atlas(), "ui");
+    EXPECT_EQ(image->Cell(), "frame");
+    EXPECT_EQ(image->GetColor().R8(), 255);
+    EXPECT_EQ(image->GetColor().A8(), 128);
 
-  Node *shadow = dialog->Find("Body/Shadow");
-  ASSERT_NE(shadow, nullptr);
-  EXPECT_FALSE(shadow->ActiveSelf());
-  EXPECT_EQ(shadow->Layer(), 0);
-  EXPECT_EQ(shadow->LocalRotation(), 45.0f);
+    Node* shadow = dialog->Find("Body/Shadow");
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_FALSE(shadow->ActiveSelf());
+    EXPECT_EQ(shadow->Layer(), 0);
+    EXPECT_EQ(shadow->LocalRotation(), 45.0f);
 
-  const auto *label = dialog->Find("Title")->GetComponent<engine::TextLabel>();
-  EXPECT_EQ(label->Text(), "<b>Hi</b>");
-  EXPECT_EQ(label->FontSize(), 48.0f);
-  EXPECT_EQ(label->GetAlignment(), engine::TextLabel::Alignment::UPPER_LEFT);
-  EXPECT_EQ(label->WrapWidth(), 600.0f);
+    const auto* label = dialog->Find("Title")->GetComponent<engine::TextLabel>();
+    EXPECT_EQ(label->Text(), "<b>Hi</b>");
+    EXPECT_EQ(label->FontSize(), 48.0f);
+    EXPECT_EQ(label->GetAlignment(), engine::TextLabel::Alignment::UPPER_LEFT);
+    EXPECT_EQ(label->WrapWidth(), 600.0f);
 
-  Node *ok = dialog->Find("Ok");
-  EXPECT_EQ(ok->Rect().pivot, engine::Vector2(0, 1));
-  EXPECT_FALSE(ok->GetComponent<engine::Button>()->Interactable());
-  // The long press links to the group at the template's root ("").
-  EXPECT_EQ(ok->GetComponent<engine::ButtonLongPress>()->GetCanvasGroup(),
-            dialog->GetComponent<engine::CanvasGroup>());
-  EXPECT_EQ(ok->GetComponent<engine::ButtonLongPress>()->EventTime(), 0.25);
-  EXPECT_EQ(dialog->Find("Volume")->GetComponent<engine::Slider>()->Value(),
-            4.0f);
+    Node* ok = dialog->Find("Ok");
+    EXPECT_EQ(ok->Rect().pivot, engine::Vector2(0, 1));
+    EXPECT_FALSE(ok->GetComponent<engine::Button>()->Interactable());
+    // The long press links to the group at the template's root ("").
+    EXPECT_EQ(ok->GetComponent<engine::ButtonLongPress>()->GetCanvasGroup(),
+              dialog->GetComponent<engine::CanvasGroup>());
+    EXPECT_EQ(ok->GetComponent<engine::ButtonLongPress>()->EventTime(), 0.25);
+    EXPECT_EQ(dialog->Find("Volume")->GetComponent<engine::Slider>()->Value(), 4.0f);
 
-  auto *animator = dialog->GetComponent<engine::AnimatorController>();
-  ASSERT_NE(animator, nullptr);
-  EXPECT_TRUE(animator->HasClip("In"));
-  EXPECT_FALSE(animator->HasClip(
-      "Unused")); // not listed, so its missing node is no error
+    auto* animator = dialog->GetComponent<engine::AnimatorController>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->HasClip("In"));
+    EXPECT_FALSE(animator->HasClip("Unused"));  // not listed, so its missing node is no error
 
-  // Instances are independent copies.
-  Node *second = m_library.Instantiate("Dialog", m_scene);
-  ASSERT_NE(second, nullptr);
-  EXPECT_NE(second->Find("Body"), body);
-  EXPECT_EQ(second->Parent(), nullptr);
+    // Instances are independent copies.
+    Node* second = m_library.Instantiate("Dialog", m_scene);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->Find("Body"), body);
+    EXPECT_EQ(second->Parent(), nullptr);
 }
 
 TEST_F(TemplateLibraryTest, OtherLayersRegisterTheirOwnWidgets) {
-  class Badge final : public engine::Component {
-  public:
-    int m_number = 0;
-    Node *m_target = nullptr;
-  };
-  m_library.RegisterComponent(
-      "Badge", [](Node &_node, const engine::TemplateObject &_o) {
-        auto &badge = _node.AddComponent<Badge>();
+    class Badge final : public engine::Component {
+    public:
+        int m_number = 0;
+        Node* m_target = nullptr;
+    };
+    m_library.RegisterComponent("Badge", [](Node& _node, const engine::TemplateObject& _o) {
+        auto& badge = _node.AddComponent<Badge>();
         badge.m_number = _o.Int("number", -1);
         badge.m_target = _o.NodeAt("target");
-      });
-  std::string error;
-  ASSERT_TRUE(m_library.Add("Icon",
-                            R"({"children": [{"name": "Text"}],
+    });
+    std::string error;
+    ASSERT_TRUE(m_library.Add("Icon",
+                              R"({"children": [{"name": "Text"}],
                                   "widgets": [{"type": "Badge", "number": 3, "target": "Text"}]})",
-                            &error))
-      << error;
-  Node *icon = m_library.Instantiate("Icon", m_scene);
-  ASSERT_NE(icon, nullptr);
-  EXPECT_EQ(icon->GetComponent<Badge>()->m_number, 3);
-  EXPECT_EQ(icon->GetComponent<Badge>()->m_target, icon->Find("Text"));
+                              &error))
+        << error;
+    Node* icon = m_library.Instantiate("Icon", m_scene);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->GetComponent<Badge>()->m_number, 3);
+    EXPECT_EQ(icon->GetComponent<Badge>()->m_target, icon->Find("Text"));
 
-  EXPECT_FALSE(m_library.Add(
-      "Icon2", R"({"widgets": [{"type": "Badge", "numbr": 3}]})", &error));
-  EXPECT_EQ(error, "Icon2.json: /widgets/0/numbr: unknown field \"numbr\"");
+    EXPECT_FALSE(m_library.Add("Icon2", R"({"widgets": [{"type": "Badge", "numbr": 3}]})", &error));
+    EXPECT_EQ(error, "Icon2.json: /widgets/0/numbr: unknown field \"numbr\"");
 }
 
 TEST_F(TemplateLibraryTest, BadTemplatesNameTheFileAndThePath) {
-  struct Case {
-    const char *json;
-    const char *error;
-  };
-  const Case cases[] = {
-      {R"({"children": [{}, {}, {"widgets": [{"type": "Imagee"}]}]})",
-       "Dialog.json: /children/2/widgets/0/type: unknown widget \"Imagee\""},
-      {R"({"widgets": [{"alpha": 1}]})",
-       "Dialog.json: /widgets/0/type: missing field"},
-      {R"({"position": "up"})",
-       "Dialog.json: /position: expected [x, y] or [x, y, z]"},
-      {R"({"children": [{"active": 1}]})",
-       "Dialog.json: /children/0/active: expected true or false, found number"},
-      {R"({"layer": "Nowhere"})",
-       "Dialog.json: /layer: unknown layer \"Nowhere\""},
-      {R"({"children": {"name": "x"}})",
-       "Dialog.json: /children: expected an array, found object"},
-      {R"({"nmae": "x"})", "Dialog.json: /nmae: unknown field \"nmae\""},
-      {R"([1, 2])", "Dialog.json: /: expected an object, found array"},
-      {R"({"widgets": [{"type": "Image", "color": "#12"}]})",
-       "Dialog.json: /widgets/0/color: not a colour: \"#12\""},
-      {R"({"widgets": [{"type": "ButtonLongPress", "canvasGroup": "Nope"}]})",
-       "Dialog.json: /widgets/0/canvasGroup: no node \"Nope\" in the template"},
-      {R"({"widgets": [{"type": "ButtonLongPress", "canvasGroup": ""}]})",
-       "Dialog.json: /widgets/0/canvasGroup: the node has no CanvasGroup"},
-      {R"({"widgets": [{"type": "Animator"}],
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"children": [{}, {}, {"widgets": [{"type": "Imagee"}]}]})",
+         "Dialog.json: /children/2/widgets/0/type: unknown widget \"Imagee\""},
+        {R"({"widgets": [{"alpha": 1}]})", "Dialog.json: /widgets/0/type: missing field"},
+        {R"({"position": "up"})", "Dialog.json: /position: expected [x, y] or [x, y, z]"},
+        {R"({"children": [{"active": 1}]})",
+         "Dialog.json: /children/0/active: expected true or false, found number"},
+        {R"({"layer": "Nowhere"})", "Dialog.json: /layer: unknown layer \"Nowhere\""},
+        {R"({"children": {"name": "x"}})",
+         "Dialog.json: /children: expected an array, found object"},
+        {R"({"nmae": "x"})", "Dialog.json: /nmae: unknown field \"nmae\""},
+        {R"([1, 2])", "Dialog.json: /: expected an object, found array"},
+        {R"({"widgets": [{"type": "Image", "color": "#12"}]})",
+         "Dialog.json: /widgets/0/color: not a colour: \"#12\""},
+        {R"({"widgets": [{"type": "ButtonLongPress", "canvasGroup": "Nope"}]})",
+         "Dialog.json: /widgets/0/canvasGroup: no node \"Nope\" in the template"},
+        {R"({"widgets": [{"type": "ButtonLongPress", "canvasGroup": ""}]})",
+         "Dialog.json: /widgets/0/canvasGroup: the node has no CanvasGroup"},
+        {R"({"widgets": [{"type": "Animator"}],
              "clips": {"In": {"tracks": [{"path": "Body/Shadoww", "property": "opacity",
                                           "keys": [{"time": 0, "value": 0}]}]}}})",
-       "Dialog.json: /clips/In/tracks/0/path: no node \"Body/Shadoww\" under "
-       "\"Dialog\" "
-       "(animator at /widgets/0)"},
-      {R"({"widgets": [{"type": "Animator"}],
+         "Dialog.json: /clips/In/tracks/0/path: no node \"Body/Shadoww\" under "
+         "\"Dialog\" "
+         "(animator at /widgets/0)"},
+        {R"({"widgets": [{"type": "Animator"}],
              "clips": {"In": {"tracks": [{"property": "opacity", "keys": [{"time": 0, "value": 0}]}]}}})",
-       "Dialog.json: /clips/In/tracks/0: node \"Dialog\" has no CanvasGroup, "
-       "Image or TextLabel "
-       "for opacity (animator at /widgets/0)"},
-      {R"({"widgets": [{"type": "Animator", "clips": ["Out"]}], "clips": {}})",
-       "Dialog.json: /widgets/0/clips/0: no clip \"Out\" in the template"},
-      {R"({"clips": {"In": {"tracks": [{"property": "position", "keys": [{"time": 0, "value": [1]}]}]}}})",
-       "Dialog.json: /clips/In/tracks/0/keys/0/value: this property takes 2 to "
-       "3 values, found 1"},
-      {R"({"clips": {"In": {"tracks": [{"property": "wobble", "keys": []}]}}})",
-       "Dialog.json: /clips/In/tracks/0/property: unknown property \"wobble\" "
-       "(opacity, position, "
-       "scale, rotation, color, active)"},
-      {R"({"clips": {"In": {"tracks": [{"property": "scale", "keys": [{"value": 1}]}]}}})",
-       "Dialog.json: /clips/In/tracks/0/keys/0/time: missing field"},
-      {R"({"clips": {"In": {"tracks": [{"property": "scale",
+         "Dialog.json: /clips/In/tracks/0: node \"Dialog\" has no CanvasGroup, "
+         "Image or TextLabel "
+         "for opacity (animator at /widgets/0)"},
+        {R"({"widgets": [{"type": "Animator", "clips": ["Out"]}], "clips": {}})",
+         "Dialog.json: /widgets/0/clips/0: no clip \"Out\" in the template"},
+        {R"({"clips": {"In": {"tracks": [{"property": "position", "keys": [{"time": 0, "value": [1]}]}]}}})",
+         "Dialog.json: /clips/In/tracks/0/keys/0/value: this property takes 2 to "
+         "3 values, found 1"},
+        {R"({"clips": {"In": {"tracks": [{"property": "wobble", "keys": []}]}}})",
+         "Dialog.json: /clips/In/tracks/0/property: unknown property \"wobble\" "
+         "(opacity, position, "
+         "scale, rotation, color, active)"},
+        {R"({"clips": {"In": {"tracks": [{"property": "scale", "keys": [{"value": 1}]}]}}})",
+         "Dialog.json: /clips/In/tracks/0/keys/0/time: missing field"},
+        {R"({"clips": {"In": {"tracks": [{"property": "scale",
              "keys": [{"time": 0, "value": 1}, {"time": 1, "value": 2, "ease": "bounce"}]}]}}})",
-       "Dialog.json: /clips/In/tracks/0/keys/1/ease: unknown ease \"bounce\" "
-       "(linear, easeIn, "
-       "easeOut, easeInOut, step)"},
-      {"{\"name\": \"x\",\n  \"children\": [}",
-       "Dialog.json: parse error at line 2, column 16: syntax error while "
-       "parsing value - "
-       "unexpected '}'; expected '[', '{', or a literal"},
-  };
-  for (const Case &c : cases) {
-    std::string error;
+         "Dialog.json: /clips/In/tracks/0/keys/1/ease: unknown ease \"bounce\" "
+         "(linear, easeIn, "
+         "easeOut, easeInOut, step)"},
+        {"{\"name\": \"x\",\n  \"children\": [}",
+         "Dialog.json: parse error at line 2, column 16: syntax error while "
+         "parsing value - "
+         "unexpected '}'; expected '[', '{', or a literal"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        engine::LogCapture capture;
+        EXPECT_FALSE(m_library.Add("Dialog", c.json, &error)) << c.json;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(m_library.LastError(), c.error);
+        EXPECT_EQ(capture.Count(c.error), 1);
+    }
+    EXPECT_FALSE(m_library.Has("Dialog"));
+
+    // A failed replacement keeps the good template.
+    ASSERT_TRUE(m_library.Add("Dialog", R"({"name": "Good"})"));
+    EXPECT_FALSE(m_library.Add("Dialog", R"({"name": 5})"));
+    Node* good = m_library.Instantiate("Dialog", m_scene);
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->Name(), "Good");
+
     engine::LogCapture capture;
-    EXPECT_FALSE(m_library.Add("Dialog", c.json, &error)) << c.json;
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(m_library.LastError(), c.error);
-    EXPECT_EQ(capture.Count(c.error), 1);
-  }
-  EXPECT_FALSE(m_library.Has("Dialog"));
-
-  // A failed replacement keeps the good template.
-  ASSERT_TRUE(m_library.Add("Dialog", R"({"name": "Good"})"));
-  EXPECT_FALSE(m_library.Add("Dialog", R"({"name": 5})"));
-  Node *good = m_library.Instantiate("Dialog", m_scene);
-  ASSERT_NE(good, nullptr);
-  EXPECT_EQ(good->Name(), "Good");
-
-  engine::LogCapture capture;
-  EXPECT_EQ(m_library.Instantiate("Nothing", m_scene), nullptr);
-  EXPECT_EQ(capture.Count("Not Found:template = Nothing"), 1);
+    EXPECT_EQ(m_library.Instantiate("Nothing", m_scene), nullptr);
+    EXPECT_EQ(capture.Count("Not Found:template = Nothing"), 1);
 }
 
-} // namespace
+}  // namespace
