@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/KeyCommand.h"
+#include "engine/PointerEvent.h"
 
 namespace engine {
 
@@ -16,8 +19,9 @@ struct InputEvent {
         QUIT,
     };
 
-    // The mouse is pointer -1; touches number from 0, lowest free first.
-    static constexpr int kMousePointer = -1;
+    // The mouse is pointer 0; touches number from 1, lowest free first (the scene's pointer
+    // events count the same way).
+    static constexpr int kMousePointer = 0;
 
     Type type = Type::POINTER_MOVE;
     // Pointers: id and position in window pixels (origin top-left); pressed tells a drag from a
@@ -34,6 +38,30 @@ struct InputEvent {
     // RESIZED: the new window size in pixels.
     int width = 0;
     int height = 0;
+
+    // The pointer event for the scene's dispatch; nothing for other events and for a mouse
+    // moving with no button down (the UI has no hover).
+    std::optional<PointerEvent> AsPointerEvent() const {
+        PointerEvent pointer;
+        pointer.position = Vector2{x, y};
+        pointer.pointerId = pointerId;
+        switch (type) {
+            case Type::POINTER_DOWN:
+                pointer.type = PointerEvent::Type::DOWN;
+                return pointer;
+            case Type::POINTER_MOVE:
+                if (!pressed) {
+                    return std::nullopt;
+                }
+                pointer.type = PointerEvent::Type::MOVE;
+                return pointer;
+            case Type::POINTER_UP:
+                pointer.type = PointerEvent::Type::UP;
+                return pointer;
+            default:
+                return std::nullopt;
+        }
+    }
 };
 
 }  // namespace engine

@@ -115,6 +115,7 @@ public:
     void SetClipRect(const std::optional<PixelRect>& _rect);
     // Draws into _target from now on (null: the output again). Clears the clip rectangle.
     bool SetRenderTarget(const std::shared_ptr<Texture>& _target);
+    const std::shared_ptr<Texture>& RenderTarget() const { return m_target; }
     // Shows the frame; a screenshot asked for with RequestScreenshot is written just before.
     void Present();
 

@@ -179,6 +179,7 @@ TextLayout::Result TextLayout::Layout(FontChain& _fonts, std::string_view _text,
             item.glyph.pixelSize = pixelSize;
             item.glyph.bold = bold;
             item.glyph.color = color;
+            item.glyph.markupColor = span.style.color.has_value();
             item.ascent = lineMetrics.ascent;
             item.descent = lineMetrics.descent;
             item.lineSkip = lineMetrics.lineSkip;

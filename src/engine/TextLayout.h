@@ -44,6 +44,8 @@ public:
         float baseline = 0.0f;
         float advance = 0.0f;
         int line = 0;
+        // The colour came from a <color> tag, not from the label's own colour.
+        bool markupColor = false;
         // No font of the chain has it: drawn as U+FFFD where the Latin font has that.
         bool missing = false;
     };

@@ -9,6 +9,16 @@ TextRenderer::TextRenderer(Renderer& _renderer, FontChain& _fonts)
 
 void TextRenderer::Draw(const TextLayout::Result& _layout, float _x, float _y, float _alpha,
                         float _scale) {
+    DrawGlyphs(_layout, _x, _y, _scale, nullptr, _alpha);
+}
+
+void TextRenderer::DrawInColor(const TextLayout::Result& _layout, float _x, float _y,
+                               const Color& _labelColor, float _scale) {
+    DrawGlyphs(_layout, _x, _y, _scale, &_labelColor, _labelColor.a);
+}
+
+void TextRenderer::DrawGlyphs(const TextLayout::Result& _layout, float _x, float _y, float _scale,
+                              const Color* _labelColor, float _alpha) {
     if (_alpha <= 0.0f) {
         return;
     }
@@ -31,8 +41,12 @@ void TextRenderer::Draw(const TextLayout::Result& _layout, float _x, float _y, f
         quad.y = _y + (glyph.baseline - entry->ascent * pictureScale) * _scale;
         quad.width = entry->width * s;
         quad.height = entry->height * s;
+        Color color = glyph.color;
+        if (_labelColor != nullptr && !glyph.markupColor) {
+            color = Color{_labelColor->r, _labelColor->g, _labelColor->b, 1.0f};
+        }
         // Emoji keep their own colours; only the fade reaches them.
-        quad.tint = emoji ? Color{1.0f, 1.0f, 1.0f, glyph.color.a} : glyph.color;
+        quad.tint = emoji ? Color{1.0f, 1.0f, 1.0f, color.a} : color;
         quad.tint.a *= _alpha;
         m_renderer.DrawTexture(*entry->texture, quad);
     }

@@ -138,9 +138,9 @@ struct Window::State {
             return it->second;
         }
         if (!_create) {
-            return -2;
+            return -1;
         }
-        int id = 0;
+        int id = 1;
         while (std::any_of(fingers.begin(), fingers.end(),
                            [id](const auto& _entry) { return _entry.second == id; })) {
             ++id;

@@ -150,17 +150,32 @@ TEST_F(WindowTest, MouseAndTouchBecomePointersInWindowPixels) {
     EXPECT_EQ(events[0].pointerId, InputEvent::kMousePointer);
     EXPECT_FLOAT_EQ(events[0].x, 100.0f);
     EXPECT_FLOAT_EQ(events[0].y, 200.0f);
-    EXPECT_EQ(events[1].pointerId, 0);
+    EXPECT_EQ(events[1].pointerId, 1);
     EXPECT_FLOAT_EQ(events[1].x, 270.0f);
     EXPECT_FLOAT_EQ(events[1].y, 240.0f);
-    EXPECT_EQ(events[2].pointerId, 1);
+    EXPECT_EQ(events[2].pointerId, 2);
     EXPECT_EQ(events[3].type, Type::POINTER_MOVE);
     EXPECT_TRUE(events[3].pressed);
     EXPECT_FLOAT_EQ(events[3].y, 480.0f);
     EXPECT_EQ(events[4].type, Type::POINTER_UP);
-    EXPECT_EQ(events[4].pointerId, 0);
-    EXPECT_EQ(events[5].pointerId, 0);
+    EXPECT_EQ(events[4].pointerId, 1);
+    EXPECT_EQ(events[5].pointerId, 1);
     EXPECT_FLOAT_EQ(events[5].x, 540.0f);
+
+    // What the scene's pointer dispatch takes.
+    const auto down = events[1].AsPointerEvent();
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(down->type, engine::PointerEvent::Type::DOWN);
+    EXPECT_EQ(down->pointerId, 1);
+    EXPECT_EQ(down->position, (engine::Vector2{270.0f, 240.0f}));
+    EXPECT_EQ(events[3].AsPointerEvent()->type, engine::PointerEvent::Type::MOVE);
+    EXPECT_EQ(events[4].AsPointerEvent()->type, engine::PointerEvent::Type::UP);
+    InputEvent hover = events[3];
+    hover.pressed = false;
+    EXPECT_FALSE(hover.AsPointerEvent().has_value());
+    InputEvent key;
+    key.type = Type::COMMAND_DOWN;
+    EXPECT_FALSE(key.AsPointerEvent().has_value());
 }
 
 TEST_F(WindowTest, ControllerButtonsAndStickSectors) {

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/Affine2D.h"
+#include "engine/Color.h"
+#include "engine/Layers.h"
+#include "engine/LightMask.h"
+#include "engine/Renderer.h"
+#include "engine/SpriteAtlas.h"
+#include "engine/TextLayout.h"
+#include "engine/TextRenderer.h"
+
+namespace engine {
+
+class Camera;
+class Canvas;
+class FontChain;
+class Image;
+class Node;
+class Scene;
+class SpriteAnimPlayer;
+class TextLabel;
+
+// Draws a scene through a renderer, once per frame.
+//
+// Passes run in camera depth order; a screen-space canvas draws right after its camera, or
+// above every camera when it has none (then by sorting order). A camera draws the active nodes
+// whose layer is in its culling mask, farthest first (larger z is farther), nodes of equal z in
+// tree order; a canvas draws its subtree in tree order. Canvas-group alphas multiply down the
+// tree. Nodes whose picture lies wholly outside the camera's viewport are culled.
+//
+// What a node shows: its Image (an atlas cell, a whole texture, or a plain colour), its
+// SpriteAnimPlayer's parts (each drawn part's cell with its placement, alpha and tint; parts named
+// "Light" are lights, never pictures) and its TextLabel, in that order.
+class SceneRenderer {
+public:
+    // Darkness over one camera's picture, with the "Light" parts of its sprite animations cut
+    // out of it.
+    struct LightSettings {
+        int layer = Layers::MAIN_CENTER;  // the camera that draws this layer gets the darkness
+        Color ambient{0.16f, 0.16f, 0.24f, 1.0f};
+        // Radius of a light whose part has no cell, in scene units (one and a half cells).
+        float defaultRadius = 144.0f;
+    };
+
+    struct Stats {
+        int passes = 0;
+        int nodesDrawn = 0;
+        int culled = 0;
+        int lights = 0;
+    };
+
+    static constexpr const char* kLightPart = "Light";
+
+    SceneRenderer(Renderer& _renderer, FontChain& _fonts);
+
+    // Atlases that images name; the atlas's texture comes from the renderer's cache.
+    void SetAtlas(const std::string& _name, SpriteAtlas _atlas);
+    void RemoveAtlas(const std::string& _name);
+
+    void SetLightMask(std::optional<LightSettings> _settings) { m_light = _settings; }
+    const std::optional<LightSettings>& GetLightMask() const { return m_light; }
+
+    // Draws a frame (Present is the caller's). The scene's screen size follows the renderer's
+    // output, so canvases and cameras map to the pixels drawn.
+    void Draw(Scene& _scene);
+
+    const Stats& LastStats() const { return m_stats; }
+    TextRenderer& Text() { return m_text; }
+    std::size_t CachedLayoutCount() const { return m_layouts.size(); }
+
+private:
+    struct Item {
+        const Node* node = nullptr;
+        float z = 0.0f;
+        float alpha = 1.0f;
+    };
+    struct CachedLayout {
+        unsigned revision = 0;
+        std::string text;
+        float pixelSize = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+        TextLayout::Result result;
+        std::uint64_t frame = 0;
+    };
+
+    void DrawCamera(Scene& _scene, const Camera& _camera);
+    void DrawCanvas(const Canvas& _canvas);
+    void Collect(const Node& _node, const Camera& _camera, float _alpha,
+                 std::vector<Item>& _items) const;
+    void DrawCanvasTree(const Node& _node, const Affine2D& _screen, float _alpha);
+    void DrawNode(const Node& _node, const Affine2D& _toScreen, float _alpha);
+    void DrawImage(const Image& _image, const Node& _node, const Affine2D& _toScreen, float _alpha);
+    void DrawSpriteAnim(const SpriteAnimPlayer& _player, const Affine2D& _toScreen, float _alpha);
+    void DrawText(const TextLabel& _label, const Node& _node, const Affine2D& _toScreen,
+                  float _alpha);
+    // One textured rectangle of a node's local space (y up) through its map to the screen.
+    void DrawRegion(const Texture& _texture, const Renderer::PixelRect& _source,
+                    const Affine2D& _toScreen, float _left, float _bottom, float _right, float _top,
+                    const Color& _tint);
+    bool Visible(float _minX, float _minY, float _maxX, float _maxY) const;
+    void WarnOnce(const std::string& _what);
+
+    Renderer& m_renderer;
+    FontChain& m_fonts;
+    TextRenderer m_text;
+    LightMask m_lightMask;
+    std::optional<LightSettings> m_light;
+    std::shared_ptr<Texture> m_white;
+    std::unordered_map<std::string, SpriteAtlas> m_atlases;
+    std::unordered_map<const TextLabel*, CachedLayout> m_layouts;
+    std::unordered_set<std::string> m_warned;
+    std::vector<Item> m_items;
+    Renderer::Rect m_clip;
+    bool m_collectLights = false;
+    std::uint64_t m_frame = 0;
+    Stats m_stats;
+};
+
+}  // namespace engine
