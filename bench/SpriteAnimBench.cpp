@@ -11,7 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/FrameLoop.h"
+#include "engine/Node.h"
+#include "engine/Package.h"
+#include "engine/Scene.h"
 #include "engine/SpriteAnimInstance.h"
+#include "engine/ZipWriter.h"
+#include "spriteanim/SpriteAnimData.h"
+#include "spriteanim/SpriteAnimObject.h"
 
 namespace {
 
@@ -102,6 +109,44 @@ void BM_UpdateInstances(benchmark::State& _state) {
     benchmark::DoNotOptimize(events);
 }
 BENCHMARK(BM_UpdateInstances)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The same characters as the game holds them: sprite objects in a scene, each with the nodes of
+// "part_1" and "TextParent" in use, updated by the scene on the frame loop.
+void BM_SceneFrame(benchmark::State& _state) {
+    engine::ZipWriter writer;
+    writer.Add(std::string(kw::SpriteAnimData::kTemplateFolder) + "/chara.json",
+               CharacterDocument());
+    kw::SpriteAnimData data;
+    const std::string error =
+        data.LoadNow(engine::Package::OpenBytes(writer.ToBytes(), "ssdata").package);
+    if (!error.empty()) {
+        _state.SkipWithError(error.c_str());
+        return;
+    }
+    kw::SpriteAnimData::Install(&data);
+    engine::FrameLoop loop;
+    {
+        engine::Scene scene(loop);
+        for (int i = 0; i < _state.range(0); ++i) {
+            engine::Node& holder = scene.CreateNode("Chara" + std::to_string(i));
+            auto& ss = holder.AddComponent<kw::SpriteAnimObject>();
+            ss.Setup("chara");
+            ss.SetAnimationLoop(0);
+            ss.GetPartsTransform("part_1")->CreateChild("Icon");
+            ss.GetPartsTransform("TextParent");
+        }
+        loop.RunFrame();
+        const long before = g_allocations.load();
+        for (auto _ : _state) {
+            loop.RunFrame();
+        }
+        _state.counters["allocs/frame"] =
+            benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                               static_cast<double>(_state.iterations()));
+    }
+    kw::SpriteAnimData::Install(nullptr);
+}
+BENCHMARK(BM_SceneFrame)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
