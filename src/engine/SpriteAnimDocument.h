@@ -2,67 +2,62 @@
 
 // Sprite animations: the document format.
 //
-// A sprite-animation file is one JSON object. Every field not marked optional
-// is required; unknown fields are errors, so a misspelt key never goes
-// unnoticed.
+// A sprite-animation file is one JSON object. Fields not marked optional are required; unknown
+// fields are errors, so a misspelt key never goes unnoticed. An example:
 //
 //   {
-//     "atlas": "player_atlas",              texture name of the atlas (material
-//     slot 0) "materials": ["player_atlas", "icon"], optional; texture names by
-//     slot. Slot 0 is the
-//                                            atlas: when given, its first entry
-//                                            must be the atlas; when absent the
-//                                            table is just [atlas]
-//     "cells": [                             rectangles of the atlas, in pixels
-//       {"name": "body", "x": 0, "y": 0, "w": 96, "h": 96,
-//        "pivot": [0.5, 1.0]}                optional, default [0.5, 0.5]: the
-//        point of the
-//     ],                                     cell placed on the part's origin,
-//     as fractions of
-//                                            the cell from its top-left corner
-//     "parts": [                             the part tree; a parent comes
-//     before its children
-//       {"name": "root"},
-//       {"name": "Body", "parent": "root",   optional parent (absent: a
-//       top-level part)
-//        "cell": "body",                     optional; a part without a cell
-//        draws nothing "material": 0,                      optional material
-//        slot, default 0 "order": 1,                         optional draw
-//        order (higher is in front),
-//                                            default the part's index
-//        "y": 4, "alpha": 1, ...}            optional rest values of the
-//        animated properties
+//     "atlas": "chara_atlas",
+//     "materials": ["chara_atlas", "item_blank"],
+//     "cells": [
+//       {"name": "body", "x": 0, "y": 0, "w": 96, "h": 96, "pivot": [0.5, 1.0]},
+//       {"name": "shadow", "x": 96, "y": 0, "w": 64, "h": 16}
 //     ],
-//     "animations": [                        numbered from 0 in this order
+//     "parts": [
+//       {"name": "root"},
+//       {"name": "Shadow", "parent": "root", "cell": "shadow", "order": 0},
+//       {"name": "Body", "parent": "root", "cell": "body", "order": 1},
+//       {"name": "part_1", "parent": "Body", "material": 1, "y": 40}
+//     ],
+//     "animations": [
 //       {"name": "wait", "fps": 30, "frames": 60,
-//        "tracks": {                         optional; per part name, per
-//        property, keyframes
-//          "Body": {"y": [{"frame": 0, "value": 0},
-//                         {"frame": 30, "value": 8, "interp": "step"}]}
-//        },
-//        "userData": [                       optional; texts handed to the
-//        listener when the
-//          {"frame": 12, "part": "root",     frame is reached (a string, or any
-//          JSON value,
-//           "text": "Action"}                which is then passed on as its
-//           compact JSON text)
-//        ]}
+//        "tracks": {"Body": {"y": [{"frame": 0, "value": 0},
+//                                  {"frame": 30, "value": 8, "interp": "step"}]}},
+//        "userData": [{"frame": 12, "part": "root", "text": "Action"}]}
 //     ]
 //   }
 //
-// Properties: "x", "y" (scene units, relative to the parent part, y up),
-// "scaleX", "scaleY", "rotation" (degrees, counter-clockwise), "alpha" (0..1,
-// multiplied down the tree), "tint" (an HTML colour "#rrggbb" or "#rrggbbaa",
-// multiplies the cell's colours; not inherited), "cell" (cell name, or "" for
-// none) and "visible" (true/false). Position, scale and rotation are inherited
-// down the tree (the child is placed in its parent's space).
+// "atlas": the texture name of the atlas. "materials" (optional): texture names by material
+// slot; slot 0 is the atlas, so when given its first entry must be the atlas; when absent the
+// table is just [atlas].
 //
-// Keyframes: frames count from 0 and lie inside the animation (0 .. frames-1),
-// in increasing order. "interp" ("linear", the default, or "step") says how the
-// value moves from this key to the next; "cell" and "visible" always step and
-// take no "interp". Before the first key a track holds the first key's value,
-// after the last key the last one; a property without a track keeps the part's
-// rest value. One pass of an animation lasts frames / fps seconds.
+// "cells": rectangles of the atlas in pixels (x, y from the top-left, w, h above 0). "pivot"
+// (optional, default [0.5, 0.5]) is the point of the cell placed on the part's origin, as
+// fractions of the cell from its top-left corner ([0.5, 1.0] is the middle of the bottom edge).
+//
+// "parts": the part tree, a parent always listed before its children. "parent" (optional; absent
+// for a top-level part), "cell" (optional; a part without a cell draws nothing), "material"
+// (optional slot, default 0), "order" (optional draw order, higher in front, default the part's
+// index) and, optionally, rest values of the animated properties below.
+//
+// "animations": numbered from 0 in file order. "fps" (above 0), "frames" (at least 1), "tracks"
+// (optional: per part name, per property, a list of keyframes) and "userData" (optional: texts
+// handed to the listener when the frame is reached; "text" is a string, or any JSON value, which
+// is then passed on as its compact JSON text).
+//
+// Properties: "x", "y" (scene units, relative to the parent part, y up), "scaleX", "scaleY",
+// "rotation" (degrees, counter-clockwise), "alpha" (0..1, multiplied down the tree), "tint" (an
+// HTML colour "#rrggbb" or "#rrggbbaa" that multiplies the cell's colours; not inherited), "cell"
+// (a cell name, or "" for none) and "visible" (true or false). Position, scale and rotation are
+// inherited down the tree: a child is placed in its parent's space. A part draws its cell's
+// rectangle from the texture of its material slot, so a slot that the game replaces per instance
+// (an item icon on "part_1") wants a cell covering that whole texture.
+//
+// Keyframes: {"frame": n, "value": v, "interp": "linear" or "step"}. Frames count from 0, lie
+// inside the animation (0 .. frames-1) and increase along a track. "interp" (default "linear")
+// says how the value moves from this key to the next; "cell" and "visible" always step and take
+// no "interp". Before the first key a track holds the first key's value, after the last key the
+// last one; a property without a track keeps the part's rest value. One pass of an animation
+// lasts frames / fps seconds.
 
 #include <memory>
 #include <string>
