@@ -250,11 +250,11 @@ bool SceneRenderer::Visible(float _minX, float _minY, float _maxX, float _maxY) 
            _minY < m_clip.y + m_clip.h;
 }
 
-void SceneRenderer::DrawRegion(const Texture& _texture, const Renderer::PixelRect& _source,
+bool SceneRenderer::DrawRegion(const Texture& _texture, const Renderer::PixelRect& _source,
                                const Affine2D& _toScreen, float _left, float _bottom, float _right,
                                float _top, const Color& _tint) {
     if (_tint.a <= 0.0f || _source.w <= 0 || _source.h <= 0) {
-        return;
+        return false;
     }
     const Vector2 topLeft = _toScreen.Apply(Vector2{_left, _top});
     // Screen directions of the region's right and down edges.
@@ -263,7 +263,7 @@ void SceneRenderer::DrawRegion(const Texture& _texture, const Renderer::PixelRec
     const float width = across.Length();
     const float height = down.Length();
     if (width < 0.01f || height < 0.01f) {
-        return;
+        return false;
     }
     float minX = topLeft.x;
     float maxX = topLeft.x;
@@ -277,7 +277,7 @@ void SceneRenderer::DrawRegion(const Texture& _texture, const Renderer::PixelRec
     }
     if (!Visible(minX, minY, maxX, maxY)) {
         ++m_stats.culled;
-        return;
+        return false;
     }
     Renderer::Quad quad;
     quad.source = _source;
@@ -290,6 +290,7 @@ void SceneRenderer::DrawRegion(const Texture& _texture, const Renderer::PixelRec
     quad.flipY = (-across.y * down.x + across.x * down.y) < 0.0f;
     quad.tint = _tint;
     m_renderer.DrawTexture(_texture, quad);
+    return true;
 }
 
 void SceneRenderer::DrawImage(const Image& _image, const Node& _node, const Affine2D& _toScreen,
@@ -332,7 +333,6 @@ void SceneRenderer::DrawImage(const Image& _image, const Node& _node, const Affi
     float top = bottom + size.y;
     Color tint = _image.GetColor();
     tint.a *= _alpha;
-    ++m_stats.nodesDrawn;
 
     const float amount = _image.FillAmount();
     if (_image.GetFillMethod() == Image::FillMethod::HORIZONTAL) {
@@ -347,7 +347,9 @@ void SceneRenderer::DrawImage(const Image& _image, const Node& _node, const Affi
     }
     const Image::Border& border = _image.GetBorder();
     if (border.IsZero() || _image.GetFillMethod() != Image::FillMethod::NONE) {
-        DrawRegion(*texture, source, _toScreen, left, bottom, right, top, tint);
+        if (DrawRegion(*texture, source, _toScreen, left, bottom, right, top, tint)) {
+            ++m_stats.nodesDrawn;
+        }
         return;
     }
     // Nine slices: corners keep their size (a source pixel is a local unit), edges stretch one
@@ -364,14 +366,18 @@ void SceneRenderer::DrawImage(const Image& _image, const Node& _node, const Affi
     const int sourceY[4] = {source.y, source.y + static_cast<int>(border.top),
                             source.y + source.h - static_cast<int>(border.bottom),
                             source.y + source.h};
+    bool drawn = false;
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const Renderer::PixelRect part{sourceX[column], sourceY[row],
                                            sourceX[column + 1] - sourceX[column],
                                            sourceY[row + 1] - sourceY[row]};
-            DrawRegion(*texture, part, _toScreen, localX[column], localY[row + 1],
-                       localX[column + 1], localY[row], tint);
+            drawn |= DrawRegion(*texture, part, _toScreen, localX[column], localY[row + 1],
+                                localX[column + 1], localY[row], tint);
         }
+    }
+    if (drawn) {
+        ++m_stats.nodesDrawn;
     }
 }
 
@@ -382,7 +388,7 @@ void SceneRenderer::DrawSpriteAnim(const SpriteAnimPlayer& _player, const Affine
     const auto& states = instance.PartStates();
     const auto& parts = document.Parts();
     const auto& cells = document.Cells();
-    ++m_stats.nodesDrawn;
+    bool drawn = false;
     for (const int index : instance.DrawOrder()) {
         if (index < 0 || static_cast<std::size_t>(index) >= states.size()) {
             continue;
@@ -429,8 +435,11 @@ void SceneRenderer::DrawSpriteAnim(const SpriteAnimPlayer& _player, const Affine
         const float top = cell->pivotY * h;
         Color tint = state.local.tint;
         tint.a *= state.alpha * _alpha;
-        DrawRegion(*texture, Renderer::PixelRect{cell->x, cell->y, cell->w, cell->h}, placed, left,
-                   top - h, left + w, top, tint);
+        drawn |= DrawRegion(*texture, Renderer::PixelRect{cell->x, cell->y, cell->w, cell->h},
+                            placed, left, top - h, left + w, top, tint);
+    }
+    if (drawn) {
+        ++m_stats.nodesDrawn;
     }
 }
 

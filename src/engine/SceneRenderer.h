@@ -103,7 +103,8 @@ private:
     void DrawText(const TextLabel& _label, const Node& _node, const Affine2D& _toScreen,
                   float _alpha);
     // One textured rectangle of a node's local space (y up) through its map to the screen.
-    void DrawRegion(const Texture& _texture, const Renderer::PixelRect& _source,
+    // False when culled (or empty).
+    bool DrawRegion(const Texture& _texture, const Renderer::PixelRect& _source,
                     const Affine2D& _toScreen, float _left, float _bottom, float _right, float _top,
                     const Color& _tint);
     bool Visible(float _minX, float _minY, float _maxX, float _maxY) const;

@@ -115,7 +115,7 @@ TEST_F(SceneRendererTest, LayerMasksInactiveNodesAndTheViewCullWhatNoCameraSees)
     EXPECT_EQ(Rgb(pixels.At(50, 40)), Rgb(kRed));
     EXPECT_EQ(Rgb(pixels.At(20, 40)), Rgb(kBlack));  // UI layer: not this camera's
     EXPECT_EQ(Rgb(pixels.At(80, 40)), Rgb(kBlack));  // inactive
-    EXPECT_EQ(drawer->LastStats().nodesDrawn, 2);
+    EXPECT_EQ(drawer->LastStats().nodesDrawn, 1);
     EXPECT_EQ(drawer->LastStats().culled, 1);  // the far one, outside the view
 
     // A second camera for the UI layer, drawn after the first by its depth, without clearing.

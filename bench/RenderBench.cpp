@@ -1,0 +1,196 @@
+// Cost of drawing a frame of a board-like scene offscreen (software renderer): 1024 tiles from an
+// atlas, 60 sprite-sized images (some turned, some faded), 40 labels in a screen canvas, at the
+// reference size and at the default window size. Update (the scene's per-frame pass and moving
+// the sprites) and draw are measured apart. Also the layout of a 200-character Japanese message.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasScaler.h"
+#include "engine/FontChain.h"
+#include "engine/FrameLoop.h"
+#include "engine/Image.h"
+#include "engine/Layers.h"
+#include "engine/Node.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/SceneRenderer.h"
+#include "engine/SpriteAtlas.h"
+#include "engine/TextLabel.h"
+#include "engine/TextLayout.h"
+
+namespace {
+
+using engine::Color;
+using engine::Layers;
+using engine::Node;
+
+constexpr int kBoardSize = 32;
+constexpr float kCell = 96.0f;
+
+engine::FontChain& Fonts() {
+    static engine::FontChain fonts;
+    return fonts;
+}
+
+// A checker of four tile cells, 96 pixels each, as the map's tile sheet would be.
+std::shared_ptr<engine::Texture> TileSheet(engine::Renderer& _renderer) {
+    const int size = 2 * static_cast<int>(kCell);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            const int cell = (x / 96) + 2 * (y / 96);
+            p[0] = static_cast<std::uint8_t>(60 + 40 * cell + (x % 96));
+            p[1] = static_cast<std::uint8_t>(90 + (y % 96));
+            p[2] = static_cast<std::uint8_t>(40 + 30 * cell);
+            p[3] = 255;
+        }
+    }
+    return _renderer.CreateTextureFromPixels(pixels.data(), size, size, "tiles");
+}
+
+struct BoardScene {
+    explicit BoardScene(int _width, int _height)
+        : renderer(engine::Renderer::CreateOffscreen(_width, _height)),
+          scene(loop, _width, _height),
+          drawer(*renderer, Fonts()) {
+        renderer->CacheTexture(TileSheet(*renderer));
+        engine::SpriteAtlas atlas("tiles");
+        for (int i = 0; i < 4; ++i) {
+            atlas.SetCell("tile" + std::to_string(i),
+                          engine::Renderer::PixelRect{(i % 2) * 96, (i / 2) * 96, 96, 96});
+        }
+        drawer.SetAtlas("tiles", atlas);
+
+        // The board camera looks at the middle of the board; most of it lies outside the view,
+        // as in play.
+        Node& cameraNode = scene.CreateNode("MainCamera");
+        cameraNode.SetLocalPosition(kBoardSize * kCell / 2, -kBoardSize * kCell / 2);
+        auto& camera = cameraNode.AddComponent<engine::Camera>();
+        camera.SetCullingMask(Layers::Mask(Layers::MAIN_CENTER));
+        camera.SetOrthographicSize(960.0f);
+
+        Node& board = scene.CreateNode("Board");
+        board.SetLayerRecursive(Layers::MAIN_CENTER);
+        for (int row = 0; row < kBoardSize; ++row) {
+            for (int column = 0; column < kBoardSize; ++column) {
+                Node& tile = scene.CreateNode("Tile", &board);
+                tile.SetLayer(Layers::MAIN_CENTER);
+                // Lower rows in front, as the board places them.
+                tile.SetLocalPosition(column * kCell, -row * kCell, 1000.0f - 5.0f * row);
+                auto& image = tile.AddComponent<engine::Image>();
+                image.SetSprite("tiles", "tile" + std::to_string((row + column) % 4));
+                image.SetSize({kCell, kCell});
+            }
+        }
+        for (int i = 0; i < 60; ++i) {
+            Node& sprite = scene.CreateNode("Chara", &board);
+            sprite.SetLayer(Layers::MAIN_CENTER);
+            auto& image = sprite.AddComponent<engine::Image>();
+            image.SetSize({kCell, kCell});
+            image.SetColor(Color{1.0f, 0.6f + 0.005f * i, 0.4f, i % 3 == 0 ? 0.7f : 1.0f});
+            sprites.push_back(&sprite);
+        }
+        PlaceSprites(0.0);
+
+        Node& canvasNode = scene.CreateNode("Canvas");
+        canvasNode.SetLayer(Layers::UI);
+        canvasNode.AddComponent<engine::CanvasScaler>();
+        canvasNode.AddComponent<engine::Canvas>();
+        for (int i = 0; i < 40; ++i) {
+            Node& labelNode = *canvasNode.CreateChild("Label");
+            labelNode.SetLocalPosition(-300.0f + 600.0f * (i % 2), 900.0f - 45.0f * i);
+            labelNode.SetSize(500.0f, 40.0f);
+            auto& label = labelNode.AddComponent<engine::TextLabel>();
+            label.SetFontSize(32.0f);
+            label.SetText(i % 2 == 0 ? "HP <color=#ff4040>" + std::to_string(i) + "</color>/20"
+                                     : "階層 " + std::to_string(i) + " 😀");
+        }
+    }
+
+    void PlaceSprites(double _time) {
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            const float phase = static_cast<float>(_time) + 0.3f * static_cast<float>(i);
+            const float column = static_cast<float>(10 + i % 12);
+            const float row = static_cast<float>(10 + i / 12);
+            sprites[i]->SetLocalPosition(column * kCell + 8.0f * std::sin(phase),
+                                         -row * kCell + 6.0f * std::cos(phase),
+                                         995.0f - 5.0f * row);
+            sprites[i]->SetLocalRotation(i % 4 == 0 ? 10.0f * std::sin(phase) : 0.0f);
+        }
+    }
+
+    engine::FrameLoop loop;
+    std::unique_ptr<engine::Renderer> renderer;
+    engine::Scene scene;
+    engine::SceneRenderer drawer;
+    std::vector<Node*> sprites;
+};
+
+void BM_BoardUpdate(benchmark::State& _state) {
+    BoardScene board(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+    double time = 0.0;
+    for (auto _ : _state) {
+        time += 1.0 / 60.0;
+        board.PlaceSprites(time);
+        board.loop.RunFrame();
+    }
+}
+BENCHMARK(BM_BoardUpdate)->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
+
+void BM_BoardDraw(benchmark::State& _state) {
+    BoardScene board(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+    double time = 0.0;
+    board.drawer.Draw(board.scene);  // glyphs and layouts made once, as after the first frame
+    for (auto _ : _state) {
+        _state.PauseTiming();
+        time += 1.0 / 60.0;
+        board.PlaceSprites(time);
+        _state.ResumeTiming();
+        board.drawer.Draw(board.scene);
+        board.renderer->Present();
+    }
+    _state.counters["drawn"] = board.drawer.LastStats().nodesDrawn;
+    _state.counters["culled"] = board.drawer.LastStats().culled;
+}
+BENCHMARK(BM_BoardDraw)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+
+void BM_LayoutJapaneseMessage(benchmark::State& _state) {
+    // 200 characters of kana, kanji and punctuation, wrapped in a dialog-wide box.
+    const std::string sentence = "森の奥でふしぎな光を見つけた。近づくと、小さな声が聞こえる。";
+    std::string message;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; characters < 200; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(sentence[i % sentence.size()]);
+        characters += (byte & 0xC0) != 0x80 ? 1 : 0;
+        if (characters > 200) {
+            break;
+        }
+        message += static_cast<char>(byte);
+    }
+    // Finish the last character's bytes.
+    for (std::size_t i = message.size(); (sentence[i % sentence.size()] & 0xC0) == 0x80; ++i) {
+        message += sentence[i % sentence.size()];
+    }
+    engine::TextLayout::Settings settings;
+    settings.fontSize = 40.0f;
+    settings.width = 900.0f;
+    engine::TextLayout::Layout(Fonts(), message, settings);  // fonts opened, advances known
+    for (auto _ : _state) {
+        auto result = engine::TextLayout::Layout(Fonts(), message, settings);
+        benchmark::DoNotOptimize(result);
+    }
+    _state.counters["glyphs"] =
+        static_cast<double>(engine::TextLayout::Layout(Fonts(), message, settings).glyphs.size());
+}
+BENCHMARK(BM_LayoutJapaneseMessage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
