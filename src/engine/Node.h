@@ -121,8 +121,8 @@ public:
     // The first descendant (depth first, in child order) with this name.
     Node* FindInChildren(std::string_view _name) const;
 
-    // Deferred destruction, see above. Destroying a node twice, or a node outside
-    // a scene, does nothing more (the second is logged).
+    // Deferred destruction, see above. A second Destroy does nothing; a node outside a scene
+    // is refused with a log line (whoever holds it owns it).
     void Destroy();
     bool IsDestroyPending() const noexcept { return m_destroyPending; }
 

@@ -1,5 +1,7 @@
 #include "engine/TemplateLibrary.h"
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -243,22 +245,43 @@ struct AnimatorLink {
     std::string path;
 };
 
+// Makes the instance of another template that a node names with "template".
+using NestedMaker = std::function<std::unique_ptr<Node>(const std::string&, const TemplateObject&)>;
+
 std::unique_ptr<Node> BuildNode(const Json& _json, const std::string& _path, int _parentLayer,
                                 bool _isRoot, const std::string& _templateName,
-                                TemplateBuild& _build, std::vector<WidgetList>& _widgets) {
+                                TemplateBuild& _build, std::vector<WidgetList>& _widgets,
+                                const NestedMaker& _nested) {
     RequireObject(_json, _build, _path);
-    auto node = std::make_unique<Node>();
+    const TemplateObject object = TemplateReader::Make(_json, _path, _build, nullptr);
+    // A node made from another template keeps that template's values unless it sets its own.
+    const bool nested = object.Has("template");
+    std::unique_ptr<Node> node =
+        nested ? _nested(object.String("template"), object) : std::make_unique<Node>();
     if (_isRoot) {
         _build.root = node.get();
     }
-    const TemplateObject object = TemplateReader::Make(_json, _path, _build, node.get());
-    node->SetName(object.String("name", _isRoot ? _templateName : "Node"));
-    node->SetActive(object.Bool("active", true));
+    if (!nested || object.Has("name")) {
+        node->SetName(object.String("name", _isRoot ? _templateName : "Node"));
+    }
+    if (!nested || object.Has("active")) {
+        node->SetActive(object.Bool("active", true));
+    }
     const int layer = object.Layer("layer", _parentLayer);
-    node->SetLayer(layer);
-    node->SetLocalPosition(object.Vec3("position", {}));
-    node->SetLocalScale(object.Vec2("scale", {1.0f, 1.0f}, true));
-    node->SetLocalRotation(object.Float("rotation", 0.0f));
+    if (nested) {
+        node->SetLayerRecursive(layer);
+    } else {
+        node->SetLayer(layer);
+    }
+    if (!nested || object.Has("position")) {
+        node->SetLocalPosition(object.Vec3("position", {}));
+    }
+    if (!nested || object.Has("scale")) {
+        node->SetLocalScale(object.Vec2("scale", {1.0f, 1.0f}, true));
+    }
+    if (!nested || object.Has("rotation")) {
+        node->SetLocalRotation(object.Float("rotation", 0.0f));
+    }
     if (const Json* rect = TemplateReader::Raw(object, "rect")) {
         const std::string rectPath = _path + "/rect";
         RequireObject(*rect, _build, rectPath);
@@ -280,7 +303,7 @@ std::unique_ptr<Node> BuildNode(const Json& _json, const std::string& _path, int
         const Json& children = RequireArray(object, "children");
         for (std::size_t i = 0; i < children.size(); ++i) {
             node->AddChild(BuildNode(children[i], _path + "/children/" + std::to_string(i), layer,
-                                     false, _templateName, _build, _widgets));
+                                     false, _templateName, _build, _widgets, _nested));
         }
     }
     TemplateReader::CheckUnknown(object);
@@ -299,6 +322,8 @@ struct TemplateLibrary::Impl {
     std::map<std::string, Factory, std::less<>> factories;
     std::map<std::string, std::shared_ptr<const Document>, std::less<>> documents;
     std::string lastError;
+    // The templates being instantiated, outermost first (a template may not contain itself).
+    mutable std::vector<std::string> building;
 
     std::unique_ptr<Node> Instance(const std::string& _name, const Document& _document) const;
     void MakeAnimator(Node& _node, const TemplateObject& _object, const Document& _document,
@@ -335,11 +360,31 @@ void TemplateLibrary::Impl::MakeAnimator(Node& _node, const TemplateObject& _obj
 
 std::unique_ptr<Node> TemplateLibrary::Impl::Instance(const std::string& _name,
                                                       const Document& _document) const {
+    if (std::find(building.begin(), building.end(), _name) != building.end()) {
+        throw TemplateError(_document.fileName + ": /: the template contains itself");
+    }
+    building.push_back(_name);
+    struct Pop {
+        std::vector<std::string>& stack;
+        ~Pop() { stack.pop_back(); }
+    } pop{building};
+    const NestedMaker nested = [this](const std::string& _nestedName,
+                                      const TemplateObject& _object) {
+        const auto found = documents.find(_nestedName);
+        if (found == documents.end()) {
+            _object.Fail("template", "no template \"" + _nestedName + "\" (add it first)");
+        }
+        try {
+            return Instance(found->first, *found->second);
+        } catch (const TemplateError& error) {
+            _object.Fail("template", error.what());
+        }
+    };
     TemplateBuild build;
     build.fileName = _document.fileName;
     std::vector<WidgetList> widgetLists;
     std::unique_ptr<Node> root =
-        BuildNode(_document.json, "", Layers::DEFAULT, true, _name, build, widgetLists);
+        BuildNode(_document.json, "", Layers::DEFAULT, true, _name, build, widgetLists, nested);
     std::vector<AnimatorLink> animators;
     for (const WidgetList& list : widgetLists) {
         for (std::size_t i = 0; i < list.widgets->size(); ++i) {
@@ -566,7 +611,7 @@ void RegisterBuiltins(std::map<std::string, TemplateLibrary::Factory, std::less<
         const std::string error = _o.ErrorText("canvasGroup", "the node has no CanvasGroup");
         WeakRef<ButtonLongPress> target(&press);
         // The group may be a later widget: link once all exist.
-        _o.Later([target, groupNode, error, &_node] {
+        _o.Later([target, groupNode, error, node = &_node] {
             ButtonLongPress* widget = target.Get();
             if (widget == nullptr) {
                 return;
@@ -578,7 +623,7 @@ void RegisterBuiltins(std::map<std::string, TemplateLibrary::Factory, std::less<
                 }
                 widget->SetCanvasGroup(group);
             } else if (widget->GetCanvasGroup() == nullptr) {
-                if (CanvasGroup* own = _node.GetComponent<CanvasGroup>()) {
+                if (CanvasGroup* own = node->GetComponent<CanvasGroup>()) {
                     widget->SetCanvasGroup(own);
                 }
             }

@@ -22,13 +22,16 @@ class TemplateObject;
 //               "keys": [{"time": 0, "value": 0}, {"time": 0.25, "value": 1,
 //               "ease": "easeOut"}]}]}}}
 //
-// Node fields: name (the root's defaults to the template name), active, layer
-// (name or number; children inherit their parent's), position ([x, y] or [x, y,
-// z]), scale (number or [x, y]), rotation (degrees), rect ({"size": [w, h],
-// "pivot": [x, y]}), widgets, children; the root also has clips. Widgets are
-// made by the factory registered for their "type"; "Animator" takes the clips
-// listed in its "clips" (all of the template's when absent), their track paths
-// counted from the animator's node.
+// Node fields: name (the root's defaults to the template name), active, layer (name or number;
+// children inherit their parent's), position ([x, y] or [x, y, z]), scale (number or [x, y]),
+// rotation (degrees), rect ({"size": [w, h], "pivot": [x, y]}), widgets, children; the root also
+// has clips. Widgets are made by the factory registered for their "type"; "Animator" takes the
+// clips listed in its "clips" (all of the template's when absent), their track paths counted
+// from the animator's node.
+//
+// A node with "template": "ItemIcon" is an instance of that (already added) template: its own
+// fields override the instance root's, its layer goes down the whole instance, and its widgets
+// and children are added to it; paths of the outer template reach into the instance.
 //
 // Every error names the template file and the JSON path, and Add checks a
 // document completely (it builds a throw-away instance), so a template that was

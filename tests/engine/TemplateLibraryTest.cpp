@@ -215,4 +215,49 @@ TEST_F(TemplateLibraryTest, BadTemplatesNameTheFileAndThePath) {
     EXPECT_EQ(capture.Count("Not Found:template = Nothing"), 1);
 }
 
+TEST_F(TemplateLibraryTest, NodesCanBeInstancesOfOtherTemplates) {
+    std::string error;
+    ASSERT_TRUE(m_library.Add("Icon", R"({"position": [5, 5], "rect": {"size": [96, 96]},
+        "widgets": [{"type": "Image", "alpha": 0}, {"type": "Animator"}],
+        "children": [{"name": "Frame", "widgets": [{"type": "Image"}]}],
+        "clips": {"Flash": {"tracks": [{"property": "opacity",
+                  "keys": [{"time": 0, "value": 0}, {"time": 0.1, "value": 1}]}]}}})",
+                              &error))
+        << error;
+    ASSERT_TRUE(m_library.Add("Bar", R"({"layer": "UI", "children": [
+        {"template": "Icon"},
+        {"template": "Icon", "name": "Second", "position": [100, 0], "active": false,
+         "widgets": [{"type": "Button"}, {"type": "CanvasGroup"}], "children": [{"name": "Badge"}]},
+        {"name": "Press", "widgets": [{"type": "CanvasGroup"},
+                                      {"type": "ButtonLongPress", "canvasGroup": "Second"}]}]})",
+                              &error))
+        << error;
+    Node* bar = m_library.Instantiate("Bar", m_scene);
+    ASSERT_NE(bar, nullptr);
+    Node* first = bar->Find("Icon");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->LocalPosition(), engine::Vector3(5, 5, 0));
+    EXPECT_EQ(first->Rect().size, engine::Vector2(96, 96));
+    EXPECT_EQ(bar->Find("Icon/Frame")->Layer(), engine::Layers::UI);
+    EXPECT_TRUE(first->GetComponent<engine::AnimatorController>()->HasClip("Flash"));
+
+    Node* second = bar->Find("Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->LocalPosition(), engine::Vector3(100, 0, 0));
+    EXPECT_FALSE(second->ActiveSelf());
+    EXPECT_NE(second->GetComponent<engine::Button>(), nullptr);
+    EXPECT_NE(second->Find("Frame"), nullptr);
+    EXPECT_NE(second->Find("Badge"), nullptr);
+    EXPECT_EQ(bar->Find("Press")->GetComponent<engine::ButtonLongPress>()->GetCanvasGroup(),
+              second->GetComponent<engine::CanvasGroup>());
+
+    // A template that would contain itself, and one naming a template not added yet.
+    EXPECT_FALSE(m_library.Add("Icon", R"({"children": [{"template": "Bar"}]})", &error));
+    EXPECT_EQ(error,
+              "Icon.json: /children/0/template: Bar.json: /children/0/template: Icon.json: /: the "
+              "template contains itself");
+    EXPECT_FALSE(m_library.Add("Row", R"({"children": [{"template": "Cell"}]})", &error));
+    EXPECT_EQ(error, "Row.json: /children/0/template: no template \"Cell\" (add it first)");
+}
+
 }  // namespace
