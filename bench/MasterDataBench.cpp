@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 const fs::path& ShippedFolder() {
     static const fs::path folder = [] {
         const fs::path out = fs::temp_directory_path() / "kindlewood-bench-masterdata";
-        kw::ContentBuilder::Build(fs::path(KW_SOURCE_DIR) / "content", out);
+        kw::ContentBuilder::Build(fs::path(KW_SOURCE_DIR) / "content", out,
+                                  kw::ContentBuilder::MASTER | kw::ContentBuilder::BUNDLE);
         return out;
     }();
     return folder;

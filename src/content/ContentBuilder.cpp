@@ -5,6 +5,7 @@
 
 #include "content/ContentError.h"
 #include "content/ContentSource.h"
+#include "content/SoundPackage.h"
 #include "engine/Csv.h"
 #include "engine/ZipWriter.h"
 
@@ -36,7 +37,30 @@ std::string ContentBuilder::MasterPackage(const ContentSource& _source) {
     return bytes;
 }
 
-ContentBuilder::Summary ContentBuilder::Build(const fs::path& _source, const fs::path& _out) {
+unsigned ContentBuilder::ParseParts(const std::string& _list) {
+    static const std::pair<const char*, Part> kNames[] = {
+        {"master", MASTER}, {"bundle", BUNDLE}, {"sound", SOUND}};
+    unsigned parts = 0;
+    std::stringstream stream(_list);
+    std::string name;
+    while (std::getline(stream, name, ',')) {
+        bool known = false;
+        for (const auto& [text, part] : kNames) {
+            if (name == text) {
+                parts |= part;
+                known = true;
+            }
+        }
+        if (!known) {
+            throw ContentError("unknown package part \"" + name +
+                               "\" (expected master, bundle or sound)");
+        }
+    }
+    return parts;
+}
+
+ContentBuilder::Summary ContentBuilder::Build(const fs::path& _source, const fs::path& _out,
+                                              unsigned _parts) {
     const ContentSource source = ContentSource::Read(_source);
     std::error_code error;
     fs::create_directories(_out, error);
@@ -45,12 +69,24 @@ ContentBuilder::Summary ContentBuilder::Build(const fs::path& _source, const fs:
     }
     Summary summary;
 
-    engine::ZipWriter master;
-    for (auto& [path, bytes] : source.MasterEntries()) {
-        master.Add(path, bytes);
+    if ((_parts & MASTER) != 0) {
+        engine::ZipWriter master;
+        for (auto& [path, bytes] : source.MasterEntries()) {
+            master.Add(path, bytes);
+        }
+        WritePackage(master, _out / "masterdata");
+        summary.masterEntries = master.Count();
     }
-    WritePackage(master, _out / "masterdata");
-    summary.masterEntries = master.Count();
+    if ((_parts & SOUND) != 0) {
+        std::string soundError;
+        if (!BuildSoundPackage(_out / "sounddata", &soundError)) {
+            throw ContentError((_out / "sounddata").string() + ": " + soundError);
+        }
+        summary.sound = true;
+    }
+    if ((_parts & BUNDLE) == 0) {
+        return summary;
+    }
 
     // The board's priority grid is the only bundle content so far; without it no bundle
     // package is made, and a stale one from an earlier build is removed so that the shipped

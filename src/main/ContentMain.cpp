@@ -21,6 +21,11 @@ int main(int argc, char** argv) {
         app.add_subcommand("build", "Make the shipped packages from a content folder");
     build->add_option("--source", source, "Content folder (holds master/)")->required();
     build->add_option("--out", out, "Shipped folder to write the packages into")->required();
+    std::string only = "master,bundle,sound";
+    build
+        ->add_option("--only", only,
+                     "Packages to make: a comma-separated list of master, bundle, sound")
+        ->capture_default_str();
 
     std::string lintSource;
     CLI::App* lint =
@@ -35,14 +40,25 @@ int main(int argc, char** argv) {
 
     try {
         if (build->parsed()) {
-            const kw::ContentBuilder::Summary summary = kw::ContentBuilder::Build(source, out);
+            const kw::ContentBuilder::Summary summary =
+                kw::ContentBuilder::Build(source, out, kw::ContentBuilder::ParseParts(only));
             auto entries = [](size_t _count) {
                 return std::to_string(_count) + (_count == 1 ? " entry" : " entries");
             };
-            std::cout << "build: masterdata (" << entries(summary.masterEntries) << ")";
-            if (summary.bundleEntries > 0) {
-                std::cout << ", bundledata (" << entries(summary.bundleEntries) << ")";
+            std::string made;
+            auto add = [&made](const std::string& _text) {
+                made += (made.empty() ? "" : ", ") + _text;
+            };
+            if (summary.masterEntries > 0) {
+                add("masterdata (" + entries(summary.masterEntries) + ")");
             }
+            if (summary.bundleEntries > 0) {
+                add("bundledata (" + entries(summary.bundleEntries) + ")");
+            }
+            if (summary.sound) {
+                add("sounddata");
+            }
+            std::cout << "build: " << (made.empty() ? "nothing" : made);
             std::cout << " in " << out << "\n";
         } else if (lint->parsed()) {
             const kw::ContentLint::Report report = kw::ContentLint::Run(lintSource);

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The sound package is slow to synthesise and has tests of its own.
+constexpr unsigned kMasterAndBundle = kw::ContentBuilder::MASTER | kw::ContentBuilder::BUNDLE;
+
 namespace fs = std::filesystem;
 using kwtest::ContentCopy;
 
@@ -116,7 +119,7 @@ Loaded LoadPackage(const fs::path& _file) {
 
 TEST(SelfCheck, BuiltPackageLoadsEveryTableOfTheContent) {
     ContentCopy content;
-    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"));
+    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     Loaded loaded = LoadPackage(content.Scratch("out") / "masterdata");
     ASSERT_TRUE(loaded.succeeded) << loaded.error;
     ASSERT_FALSE(loaded.failed);
@@ -144,7 +147,7 @@ TEST(SelfCheck, BrokenPackagesFailWithTheEntryOrFileNamed) {
     // A sheet the build takes (it parses as CSV) but the table refuses.
     ContentCopy content;
     content.Replace("EnemyData.csv", "1,enemy_mossling,5,", "1,enemy_mossling,five,");
-    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"));
+    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     const fs::path package = content.Scratch("out") / "masterdata";
     Loaded refused = LoadPackage(package);
     EXPECT_FALSE(refused.succeeded);

@@ -15,6 +15,9 @@
 
 namespace {
 
+// The sound package is slow to synthesise and has tests of its own.
+constexpr unsigned kMasterAndBundle = kw::ContentBuilder::MASTER | kw::ContentBuilder::BUNDLE;
+
 namespace fs = std::filesystem;
 using kwtest::ContentCopy;
 
@@ -45,8 +48,8 @@ std::string Joined(const std::vector<std::string>& _lines) {
 
 TEST(ContentBuild, RealContentBuildsTheSameBytesEveryTimeInTheStoresReadOrder) {
     ContentCopy content;
-    kw::ContentBuilder::Build(content.Source(), content.Scratch("a"));
-    kw::ContentBuilder::Build(content.Source(), content.Scratch("b"));
+    kw::ContentBuilder::Build(content.Source(), content.Scratch("a"), kMasterAndBundle);
+    kw::ContentBuilder::Build(content.Source(), content.Scratch("b"), kMasterAndBundle);
     const std::string first = ReadBytes(content.Scratch("a") / "masterdata");
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, ReadBytes(content.Scratch("b") / "masterdata"));
@@ -79,7 +82,7 @@ TEST(ContentBuild, SheetsKeepTheirLinesSoPackageErrorsNameTheSourceLine) {
     }
     crlf.insert(crlf.find("Id,"), "\r\n");
     content.Write("PlayerData.csv", crlf);
-    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"));
+    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     auto opened = engine::Package::OpenFile((content.Scratch("out") / "masterdata").string());
     ASSERT_TRUE(opened.package) << opened.error;
     const auto entry = opened.package->ReadNow("PlayerData", engine::PackageEntryType::TABLE);
@@ -94,12 +97,13 @@ TEST(ContentBuild, SheetsKeepTheirLinesSoPackageErrorsNameTheSourceLine) {
 TEST(ContentBuild, BoardGridGoesIntoTheBundlePackageWhenPresent) {
     ContentCopy content;
     fs::remove(content.Source() / "board" / "PriorityGrid.csv");
-    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"));
+    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     EXPECT_FALSE(fs::exists(content.Scratch("out") / "bundledata"));
 
     fs::create_directories(content.Source() / "board");
     std::ofstream(content.Source() / "board" / "PriorityGrid.csv") << "x0,x1\n1,2\n";
-    const auto summary = kw::ContentBuilder::Build(content.Source(), content.Scratch("out"));
+    const auto summary =
+        kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     EXPECT_EQ(summary.bundleEntries, 1u);
     EXPECT_EQ(kw::PackageList((content.Scratch("out") / "bundledata").string()),
               std::vector<std::string>{"board/PriorityGrid.csv"});
@@ -138,8 +142,9 @@ TEST(ContentBuild, BadFilesFailWithOneMessageNamingTheFile) {
         SCOPED_TRACE(testCase.what);
         ContentCopy content;
         testCase.breakIt(content);
-        const std::string error =
-            ErrorOf([&] { kw::ContentBuilder::Build(content.Source(), content.Scratch("out")); });
+        const std::string error = ErrorOf([&] {
+            kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
+        });
         EXPECT_EQ(error.substr(0, testCase.expected(content).size()), testCase.expected(content));
         EXPECT_FALSE(fs::exists(content.Scratch("out") / "masterdata"));
     }
@@ -147,7 +152,7 @@ TEST(ContentBuild, BadFilesFailWithOneMessageNamingTheFile) {
 
 TEST(ContentList, DamagedPackageFailsWithTheFileNamed) {
     ContentCopy content;
-    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"));
+    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     const fs::path package = content.Scratch("out") / "masterdata";
     const std::string bytes = ReadBytes(package);
     std::ofstream(package, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
