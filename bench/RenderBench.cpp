@@ -1,7 +1,8 @@
 // Cost of drawing a frame of a board-like scene offscreen (software renderer): 1024 tiles from an
-// atlas, 60 sprite-sized images (some turned, some faded), 40 labels in a screen canvas, at the
-// reference size and at the default window size. Update (the scene's per-frame pass and moving
-// the sprites) and draw are measured apart. Also the layout of a 200-character Japanese message.
+// atlas, 60 character-sized images (a quarter turning, a third faded), 40 labels in a screen
+// canvas, at the reference size and at the default window size. Update (the scene's per-frame pass
+// and moving the sprites) and draw are measured apart. Also the layout of a 200-character Japanese
+// message.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -55,12 +56,32 @@ std::shared_ptr<engine::Texture> TileSheet(engine::Renderer& _renderer) {
     return _renderer.CreateTextureFromPixels(pixels.data(), size, size, "tiles");
 }
 
+// A character-sized picture with transparent corners, as sprite cells have.
+std::shared_ptr<engine::Texture> CharaSheet(engine::Renderer& _renderer) {
+    const int size = static_cast<int>(kCell);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            const float dx = static_cast<float>(x) - 48.0f;
+            const float dy = static_cast<float>(y) - 48.0f;
+            const bool inside = dx * dx + dy * dy < 44.0f * 44.0f;
+            p[0] = 255;
+            p[1] = static_cast<std::uint8_t>(120 + y);
+            p[2] = 80;
+            p[3] = inside ? 255 : 0;
+        }
+    }
+    return _renderer.CreateTextureFromPixels(pixels.data(), size, size, "chara");
+}
+
 struct BoardScene {
     explicit BoardScene(int _width, int _height)
         : renderer(engine::Renderer::CreateOffscreen(_width, _height)),
           scene(loop, _width, _height),
           drawer(*renderer, Fonts()) {
         renderer->CacheTexture(TileSheet(*renderer));
+        renderer->CacheTexture(CharaSheet(*renderer));
         engine::SpriteAtlas atlas("tiles");
         for (int i = 0; i < 4; ++i) {
             atlas.SetCell("tile" + std::to_string(i),
@@ -93,6 +114,7 @@ struct BoardScene {
             Node& sprite = scene.CreateNode("Chara", &board);
             sprite.SetLayer(Layers::MAIN_CENTER);
             auto& image = sprite.AddComponent<engine::Image>();
+            image.SetTexture("chara");
             image.SetSize({kCell, kCell});
             image.SetColor(Color{1.0f, 0.6f + 0.005f * i, 0.4f, i % 3 == 0 ? 0.7f : 1.0f});
             sprites.push_back(&sprite);

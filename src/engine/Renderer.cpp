@@ -43,6 +43,15 @@ SDL_BlendMode ToSdl(Renderer::BlendMode _blend) {
     return SDL_BLENDMODE_BLEND;
 }
 
+bool AllOpaque(const std::uint8_t* _rgba, std::size_t _pixels) {
+    for (std::size_t i = 0; i < _pixels; ++i) {
+        if (_rgba[i * 4 + 3] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct SurfaceDeleter {
     void operator()(SDL_Surface* _surface) const { SDL_FreeSurface(_surface); }
 };
@@ -131,11 +140,14 @@ int Renderer::Height() const {
 }
 
 std::shared_ptr<Texture> Renderer::Wrap(void* _sdlTexture, int _width, int _height,
-                                        const std::string& _name, bool _target) {
+                                        const std::string& _name, bool _target, bool _opaque) {
     auto* texture = static_cast<SDL_Texture*>(_sdlTexture);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return std::shared_ptr<Texture>(new Texture(texture, m_alive, _width, _height, _name, _target));
+    std::shared_ptr<Texture> wrapped(
+        new Texture(texture, m_alive, _width, _height, _name, _target));
+    wrapped->m_opaque = _opaque;
+    return wrapped;
 }
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPng(std::string_view _bytes,
@@ -146,12 +158,24 @@ std::shared_ptr<Texture> Renderer::CreateTextureFromPng(std::string_view _bytes,
         Log::Error("Texture " + _name + ": not a readable image (" + SDL_GetError() + ")");
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_native->renderer, surface.get());
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) {
+        Log::Error("Texture " + _name + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_LockSurface(rgba.get());
+    bool opaque = true;
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        opaque = AllOpaque(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                           static_cast<std::size_t>(rgba->w));
+    }
+    SDL_UnlockSurface(rgba.get());
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_native->renderer, rgba.get());
     if (texture == nullptr) {
         Log::Error("Texture " + _name + ": " + SDL_GetError());
         return nullptr;
     }
-    return Wrap(texture, surface->w, surface->h, _name, false);
+    return Wrap(texture, rgba->w, rgba->h, _name, false, opaque);
 }
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPixels(const std::uint8_t* _rgba, int _width,
@@ -169,7 +193,8 @@ std::shared_ptr<Texture> Renderer::CreateTextureFromPixels(const std::uint8_t* _
         }
         return nullptr;
     }
-    return Wrap(texture, _width, _height, _name, false);
+    const bool opaque = AllOpaque(_rgba, static_cast<std::size_t>(_width) * _height);
+    return Wrap(texture, _width, _height, _name, false, opaque);
 }
 
 std::shared_ptr<Texture> Renderer::CreateRenderTarget(int _width, int _height,
@@ -186,7 +211,7 @@ std::shared_ptr<Texture> Renderer::CreateRenderTarget(int _width, int _height,
     SDL_SetRenderDrawColor(m_native->renderer, 0, 0, 0, 0);
     SDL_RenderClear(m_native->renderer);
     SDL_SetRenderTarget(m_native->renderer, previous);
-    return Wrap(texture, _width, _height, _name, true);
+    return Wrap(texture, _width, _height, _name, true, false);
 }
 
 std::shared_ptr<Texture> Renderer::FindTexture(const std::string& _name) const {
@@ -247,7 +272,11 @@ void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
     }
     SDL_SetTextureColorMod(texture, _quad.tint.R8(), _quad.tint.G8(), _quad.tint.B8());
     SDL_SetTextureAlphaMod(texture, _quad.tint.A8());
-    SDL_SetTextureBlendMode(texture, ToSdl(_quad.blend));
+    BlendMode blend = _quad.blend;
+    if (blend == BlendMode::ALPHA && _texture.IsOpaque() && _quad.tint.a >= 1.0f) {
+        blend = BlendMode::NONE;
+    }
+    SDL_SetTextureBlendMode(texture, ToSdl(blend));
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (_quad.rotation == 0.0f && flip == 0) {
         SDL_RenderCopyF(m_native->renderer, texture, sourcePtr, &dst);

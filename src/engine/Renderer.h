@@ -133,7 +133,7 @@ private:
     struct Native;
     Renderer(Backend _backend, std::unique_ptr<Native> _native);
     std::shared_ptr<Texture> Wrap(void* _sdlTexture, int _width, int _height,
-                                  const std::string& _name, bool _target);
+                                  const std::string& _name, bool _target, bool _opaque);
 
     Backend m_backend;
     std::unique_ptr<Native> m_native;

@@ -279,13 +279,19 @@ bool SceneRenderer::DrawRegion(const Texture& _texture, const Renderer::PixelRec
         ++m_stats.culled;
         return false;
     }
+    const float rotation = std::atan2(across.y, across.x) * 180.0f / kPi;
+    if (&_texture == m_white.get() && rotation == 0.0f) {
+        // A plain colour: a filled rectangle, far cheaper in software than stretching a texel.
+        m_renderer.FillRect(Renderer::Rect{minX, minY, maxX - minX, maxY - minY}, _tint);
+        return true;
+    }
     Renderer::Quad quad;
     quad.source = _source;
     quad.x = topLeft.x;
     quad.y = topLeft.y;
     quad.width = width;
     quad.height = height;
-    quad.rotation = std::atan2(across.y, across.x) * 180.0f / kPi;
+    quad.rotation = rotation;
     // A mirrored map turns "down" against the clockwise normal of "across".
     quad.flipY = (-across.y * down.x + across.x * down.y) < 0.0f;
     quad.tint = _tint;

@@ -19,6 +19,9 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     bool IsRenderTarget() const { return m_renderTarget; }
+    // Every pixel fully opaque: alpha blending it is a plain copy, which the software renderer
+    // does much faster.
+    bool IsOpaque() const { return m_opaque; }
     // False once the renderer that made it is gone.
     bool IsValid() const { return m_native != nullptr && !m_rendererAlive.expired(); }
 
@@ -33,6 +36,7 @@ private:
     int m_height = 0;
     std::string m_name;
     bool m_renderTarget = false;
+    bool m_opaque = false;
 };
 
 }  // namespace engine
