@@ -16,8 +16,11 @@ template <class T>
 class WeakRef {
 public:
     WeakRef() noexcept = default;
-    explicit WeakRef(T* _object) requires std::is_base_of_v<WeakTarget, std::remove_cv_t<T>>
-        : WeakRef(_object, _object) {}
+    // A template so that the base-class test waits until the constructor is used: members of
+    // type WeakRef<Incomplete> must not need T's definition.
+    template <class U = T>
+        requires std::is_base_of_v<WeakTarget, std::remove_cv_t<U>>
+    explicit WeakRef(U* _object) : WeakRef(_object, static_cast<const WeakTarget*>(_object)) {}
     WeakRef(T* _object, const WeakTarget* _lifetime)
         : m_object(_object),
           m_block(_object != nullptr && _lifetime != nullptr ? _lifetime->AcquireBlock()
