@@ -1,6 +1,7 @@
 #include "content/ArtPackages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -200,15 +201,25 @@ ArtPackages::Entries ArtPackages::Build(const fs::path& _source, const std::stri
 
     for (const ArtRecipe::IconList& list : recipe.iconLists) {
         AtlasPacker packer;
+        std::vector<ArtCanvas> images;
         for (const ArtRecipe::Icon& icon : list.icons) {
-            packer.Add(std::to_string(icon.index), IconImage(icon, emoji));
+            images.push_back(IconImage(icon, emoji));
+            packer.Add(std::to_string(icon.index), images.back());
         }
         const AtlasPacker::Result packed = packer.Pack();
         std::string json = "{\"texture\": \"" + list.name +
                            "\", \"size\": " + std::to_string(kIconSize) + ", \"icons\": [";
         for (size_t i = 0; i < packed.cells.size(); ++i) {
-            json += std::string(i > 0 ? ",\n  " : "\n  ") +
-                    CellJson(packed.cells[i], "index", static_cast<int>(i));
+            // Each icon also stands alone as a texture of its own, for sprite materials (the
+            // player's held item) that show a whole texture.
+            char single[64];
+            std::snprintf(single, sizeof(single), "%s_%03d", list.name.c_str(),
+                          static_cast<int>(i));
+            std::string cell = CellJson(packed.cells[i], "index", static_cast<int>(i));
+            cell.insert(cell.size() - 1, std::string(", \"single\": \"") + single + "\"");
+            json += std::string(i > 0 ? ",\n  " : "\n  ") + cell;
+            entries.bundle.push_back(
+                {"icon/" + list.name + "/" + single + ".png", ArtPng::Encode(images[i])});
         }
         json += "\n]}\n";
         entries.bundle.push_back({"icon/" + list.name + ".json", json});

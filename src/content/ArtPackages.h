@@ -17,11 +17,13 @@ namespace kw {
 // and "texture/ss_held_item.png", the transparent default of the player's held-item material.
 //
 // "bundledata": the icon lists "icon/<List>.json" with their atlas "icon/<List>.png" (List is
-// EnemyIconData, ItemIconData, StatusIconData or TrophyIconData), and the tile sets
-// "tile/MapTileSprite.json" with one atlas "tile/MapTile_<id>.png" per tile set.
+// EnemyIconData, ItemIconData, StatusIconData or TrophyIconData) and each icon alone as
+// "icon/<List>/<List>_<index, three digits>.png" (a texture for sprite materials), and the tile
+// sets "tile/MapTileSprite.json" with one atlas "tile/MapTile_<id>.png" per tile set.
 //
 //   icon list:  {"texture": "EnemyIconData", "size": 128,
-//                "icons": [{"index": 0, "x": 2, "y": 2, "w": 128, "h": 128}, ...]}
+//                "icons": [{"index": 0, "x": 2, "y": 2, "w": 128, "h": 128,
+//                           "single": "EnemyIconData_000"}, ...]}
 //   tile sets:  {"tileSize": 96, "tileSets": [{"id": 1, "name": "1", "texture": "MapTile_1",
 //                "sprites": [{"number": 0, "x": 2, "y": 2, "w": 96, "h": 96}, ...]}]}
 //

@@ -209,6 +209,8 @@ TEST(ArtBuild, IconListsHoldEveryIndexTheTablesUse) {
         ASSERT_NE(json, nullptr) << list;
         EXPECT_TRUE(engine::JsonValue::Parse(*json, list).ok);
         EXPECT_NE(Entry(RealArt().bundle, "icon/" + list + ".png"), nullptr);
+        EXPECT_NE(Entry(RealArt().bundle, "icon/" + list + "/" + list + "_000.png"), nullptr);
+        EXPECT_NE(json->find("\"single\": \"" + list + "_000\""), std::string::npos);
     }
     // The highest indexes of the starter content: item 15, status 7, enemy 3, trophy 1.
     const kw::ArtRecipe recipe = kw::ArtRecipe::Read(Content());
