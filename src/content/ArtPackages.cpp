@@ -385,27 +385,4 @@ ArtCanvas ArtPackages::ContactSheet(const fs::path& _source, const std::string& 
     return sheet;
 }
 
-bool BuildArtPackages(const fs::path& _source, const fs::path& _out, std::string* _error) {
-    try {
-        const ArtPackages::Entries entries = ArtPackages::Build(_source);
-        engine::ZipWriter zip;
-        for (const auto& [path, bytes] : entries.ssdata) {
-            zip.Add(path, bytes);
-        }
-        std::error_code code;
-        fs::create_directories(_out, code);
-        std::string error;
-        if (!zip.WriteFile(_out / "ssdata", error)) {
-            throw ContentError((_out / "ssdata").string() + ": cannot write the package (" + error +
-                               ")");
-        }
-        return true;
-    } catch (const std::exception& error) {
-        if (_error != nullptr) {
-            *_error = error.what();
-        }
-        return false;
-    }
-}
-
 }  // namespace kw

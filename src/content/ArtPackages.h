@@ -61,9 +61,4 @@ public:
                                   const std::string& _fontPath = EmojiArt::kDefaultFont);
 };
 
-// Writes <out>/ssdata from the content folder; false with a message in *_error (when given).
-// The bundle entries are for the content tool to add to its own bundle package.
-bool BuildArtPackages(const std::filesystem::path& _source, const std::filesystem::path& _out,
-                      std::string* _error);
-
 }  // namespace kw

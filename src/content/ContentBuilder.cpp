@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/ArtPackages.h"
 #include "content/ContentError.h"
 #include "content/ContentSource.h"
 #include "content/SoundPackage.h"
@@ -39,7 +40,7 @@ std::string ContentBuilder::MasterPackage(const ContentSource& _source) {
 
 unsigned ContentBuilder::ParseParts(const std::string& _list) {
     static const std::pair<const char*, Part> kNames[] = {
-        {"master", MASTER}, {"bundle", BUNDLE}, {"sound", SOUND}};
+        {"master", MASTER}, {"bundle", BUNDLE}, {"art", ART}, {"sound", SOUND}};
     unsigned parts = 0;
     std::stringstream stream(_list);
     std::string name;
@@ -53,7 +54,7 @@ unsigned ContentBuilder::ParseParts(const std::string& _list) {
         }
         if (!known) {
             throw ContentError("unknown package part \"" + name +
-                               "\" (expected master, bundle or sound)");
+                               "\" (expected master, bundle, art or sound)");
         }
     }
     return parts;
@@ -84,16 +85,25 @@ ContentBuilder::Summary ContentBuilder::Build(const fs::path& _source, const fs:
         }
         summary.sound = true;
     }
-    if ((_parts & BUNDLE) == 0) {
+    // Art is drawn once: its sprite templates make ssdata, its icon lists and tile sets join
+    // the bundle.
+    ArtPackages::Entries art;
+    if ((_parts & ART) != 0) {
+        art = ArtPackages::Build(_source);
+        engine::ZipWriter sprites;
+        for (auto& [path, bytes] : art.ssdata) {
+            sprites.Add(path, std::move(bytes));
+        }
+        WritePackage(sprites, _out / "ssdata");
+        summary.spriteEntries = sprites.Count();
+    }
+    if ((_parts & (BUNDLE | ART)) == 0) {
         return summary;
     }
 
-    // The board's priority grid is the only bundle content so far; without it no bundle
-    // package is made, and a stale one from an earlier build is removed so that the shipped
-    // folder always matches the content.
+    engine::ZipWriter zip;
     const fs::path grid = _source / "board" / "PriorityGrid.csv";
-    const fs::path bundle = _out / "bundledata";
-    if (fs::is_regular_file(grid, error)) {
+    if ((_parts & BUNDLE) != 0 && fs::is_regular_file(grid, error)) {
         std::ifstream in(grid, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
@@ -104,8 +114,15 @@ ContentBuilder::Summary ContentBuilder::Build(const fs::path& _source, const fs:
         if (!parsed.ok) {
             throw ContentError(parsed.error);
         }
-        engine::ZipWriter zip;
         zip.Add("board/PriorityGrid.csv", bytes.str());
+    }
+    for (auto& [path, bytes] : art.bundle) {
+        zip.Add(path, std::move(bytes));
+    }
+    // Without bundle content no package is made, and a stale one from an earlier build is
+    // removed so that the shipped folder always matches the content.
+    const fs::path bundle = _out / "bundledata";
+    if (zip.Count() > 0) {
         WritePackage(zip, bundle);
         summary.bundleEntries = zip.Count();
     } else {

@@ -15,22 +15,24 @@ public:
     enum Part : unsigned {
         MASTER = 1u << 0,  // masterdata
         BUNDLE = 1u << 1,  // bundledata
-        SOUND = 1u << 2,   // sounddata (synthesised: the slowest part)
-        ALL = MASTER | BUNDLE | SOUND,
+        ART = 1u << 2,     // ssdata, and the icon lists and tile sets of bundledata (drawn)
+        SOUND = 1u << 3,   // sounddata (synthesised)
+        ALL = MASTER | BUNDLE | ART | SOUND,
     };
 
     struct Summary {
         size_t masterEntries = 0;
         size_t bundleEntries = 0;  // 0: no bundle package was written
+        size_t spriteEntries = 0;  // ssdata entries; 0: not written
         bool sound = false;        // sounddata was written
     };
 
-    // Writes the asked-for packages into _out: masterdata; bundledata when the content has a
-    // board priority grid; sounddata. Throws ContentError on bad content or an unwritable
-    // folder.
+    // Writes the asked-for packages into _out: masterdata; bundledata (the board priority grid,
+    // with ART also the icon lists and tile sets); ssdata (ART); sounddata. Throws ContentError on
+    // bad content or an unwritable folder.
     static Summary Build(const std::filesystem::path& _source, const std::filesystem::path& _out,
                          unsigned _parts = ALL);
-    // Parses a comma-separated list of part names ("master,bundle,sound"); throws ContentError
+    // Parses a comma-separated list of part names ("master,bundle,art,sound"); throws ContentError
     // on an unknown name.
     static unsigned ParseParts(const std::string& _list);
 

@@ -21,10 +21,10 @@ int main(int argc, char** argv) {
         app.add_subcommand("build", "Make the shipped packages from a content folder");
     build->add_option("--source", source, "Content folder (holds master/)")->required();
     build->add_option("--out", out, "Shipped folder to write the packages into")->required();
-    std::string only = "master,bundle,sound";
+    std::string only = "master,bundle,art,sound";
     build
         ->add_option("--only", only,
-                     "Packages to make: a comma-separated list of master, bundle, sound")
+                     "Packages to make: a comma-separated list of master, bundle, art, sound")
         ->capture_default_str();
 
     std::string lintSource;
@@ -54,6 +54,9 @@ int main(int argc, char** argv) {
             }
             if (summary.bundleEntries > 0) {
                 add("bundledata (" + entries(summary.bundleEntries) + ")");
+            }
+            if (summary.spriteEntries > 0) {
+                add("ssdata (" + entries(summary.spriteEntries) + ")");
             }
             if (summary.sound) {
                 add("sounddata");

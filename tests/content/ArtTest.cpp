@@ -14,10 +14,12 @@
 #include "content/ArtPng.h"
 #include "content/ArtRecipe.h"
 #include "content/AtlasPacker.h"
+#include "content/ContentBuilder.h"
 #include "content/ContentError.h"
 #include "content/EmojiArt.h"
 #include "content/TileArt.h"
 #include "engine/JsonValue.h"
+#include "engine/Package.h"
 #include "engine/SpriteAnimDocument.h"
 
 namespace {
@@ -90,11 +92,15 @@ TEST(ArtBuild, TwoBuildsGiveTheSameBytes) {
     }
 }
 
-TEST(ArtBuild, WritesTheSpriteAnimationPackageAndAContactSheet) {
+TEST(ArtBuild, TheContentToolWritesTheSpritePackageAndTheArtOfTheBundle) {
     kwtest::TempDir out;
-    std::string error;
-    ASSERT_TRUE(kw::BuildArtPackages(Content(), out.Path(), &error)) << error;
-    EXPECT_GT(fs::file_size(out.Path() / "ssdata"), 1000u);
+    const auto summary = kw::ContentBuilder::Build(Content(), out.Path(), kw::ContentBuilder::ART);
+    EXPECT_EQ(summary.spriteEntries, RealArt().ssdata.size());
+    EXPECT_EQ(summary.bundleEntries, RealArt().bundle.size());
+    const auto sprites = engine::Package::OpenFile((out.Path() / "ssdata").string());
+    ASSERT_TRUE(sprites.package) << sprites.error;
+    EXPECT_EQ(sprites.package->EntryPaths().size(), RealArt().ssdata.size());
+    EXPECT_TRUE(fs::is_regular_file(out.Path() / "bundledata"));
 
     // A picture of all the art beside the test program, to look at.
     const ArtCanvas sheet = kw::ArtPackages::ContactSheet(Content());
