@@ -44,15 +44,17 @@ void ButtonLongPress::Update(double _deltaTime) {
     if (m_pressTime + kTimeSlack < m_eventTime) {
         return;
     }
-    if (!m_isRepeat) {
+    const Callback callback = m_pointerDownEvent;
+    Invoke(callback);
+    // Checked after the event: a listener that hid the widget or released it has already
+    // freed the group, and blocking it now would leave it deaf to touches.
+    if (!m_isRepeat && m_isPressing && IsLive()) {
         m_isPressing = false;
         if (CanvasGroup* group = m_canvasGroup.Get()) {
             group->SetBlocksRaycasts(false);
             m_blockedGroup = true;
         }
     }
-    const Callback callback = m_pointerDownEvent;
-    Invoke(callback);
 }
 
 void ButtonLongPress::Release() {

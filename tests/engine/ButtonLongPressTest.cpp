@@ -106,4 +106,48 @@ TEST_F(ButtonLongPressTest, HidingTheWidgetForgetsThePressAndFreesTheGroup) {
     EXPECT_EQ(m_longPresses, 1);
 }
 
+TEST_F(ButtonLongPressTest, TheEventFiresBeforeTheGroupStopsTakingTouchesUntilTheRelease) {
+    bool pressingInEvent = false;
+    bool blockingInEvent = false;
+    m_press->SetPointerDownEvent([this, &pressingInEvent, &blockingInEvent] {
+        ++m_longPresses;
+        pressingInEvent = m_press->IsPressing();
+        blockingInEvent = m_group->BlocksRaycasts();
+    });
+    Send(PointerEvent::Type::DOWN);
+    Frames(30);
+    ASSERT_EQ(m_longPresses, 1);
+    EXPECT_TRUE(pressingInEvent);
+    EXPECT_TRUE(blockingInEvent);
+    EXPECT_FALSE(m_group->BlocksRaycasts());
+
+    // A second finger on the slot meanwhile goes through: no new press however long it stays.
+    m_scene.DispatchPointer(PointerEvent{PointerEvent::Type::DOWN, {540, 960}, 2});
+    Frames(60);
+    EXPECT_FALSE(m_press->IsPressing());
+    EXPECT_EQ(m_longPresses, 1);
+    m_scene.DispatchPointer(PointerEvent{PointerEvent::Type::UP, {540, 960}, 2});
+    EXPECT_EQ(m_releases, 0);
+
+    Send(PointerEvent::Type::UP);
+    EXPECT_EQ(m_releases, 1);
+    EXPECT_TRUE(m_group->BlocksRaycasts());
+    EXPECT_EQ(m_press->PressTime(), 0.0);
+    Send(PointerEvent::Type::DOWN);
+    Frames(30);
+    EXPECT_EQ(m_longPresses, 2);
+}
+
+TEST_F(ButtonLongPressTest, AListenerThatHidesTheWidgetLeavesTheGroupTakingTouches) {
+    m_press->SetPointerDownEvent([this] {
+        ++m_longPresses;
+        m_slot.SetActive(false);
+    });
+    Send(PointerEvent::Type::DOWN);
+    Frames(30);
+    EXPECT_EQ(m_longPresses, 1);
+    EXPECT_TRUE(m_group->BlocksRaycasts());
+    EXPECT_FALSE(m_press->IsPressing());
+}
+
 }  // namespace
