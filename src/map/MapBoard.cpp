@@ -1,0 +1,163 @@
+#include "map/MapBoard.h"
+
+#include "data/GameServices.h"
+#include "data/MasterData.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "save/SaveData.h"
+
+namespace kw {
+
+MapBoard::MapBoard() : m_walkParam(MapBuilder::EmptyWalkParam()) {}
+
+void MapBoard::Setup() {
+  m_optionDatas.clear();
+  m_flareTileGrids.reset();
+
+  const SaveData::Parameter &save = GameServices::Save().Param();
+  m_mapRandomMasterTable =
+      MapBuilder::FindLayout(save.m_mapId, save.m_mapRandomIndex);
+  if (!m_mapRandomMasterTable) {
+    m_walkParam = MapBuilder::EmptyWalkParam();
+    return;
+  }
+  const MapRandomData::Table::Map &layout = *m_mapRandomMasterTable;
+
+  const auto &walks = GameServices::Master().MapWalkDatas();
+  const auto walk = walks.find(layout.WalkName());
+  if (walk == walks.end()) {
+    engine::Log::Error("Not Found:walkName = " + layout.WalkName());
+    m_walkParam = MapBuilder::EmptyWalkParam();
+  } else {
+    MapBuilder::CopyWalkParam(walk->second, m_walkParam);
+  }
+
+  if (layout.TileTextureId() <= 0) {
+    return;
+  }
+
+  engine::Random &random = GameServices::Random();
+  if (const MapOptionData::Table *options =
+          MapBuilder::FindOptionTable(layout, ScenarioFlags())) {
+    if (const OptionRow *room = MapBuilder::FindRoomRow(*options)) {
+      MapBuilder::SetupWalkParam(m_walkParam, *room, random);
+    }
+  }
+  MapBuilder::SetupWalkParam(m_walkParam);
+  SetupTile(layout.TileTextureId());
+}
+
+void MapBoard::AddMapOption(const OptionRow &_data) {
+  if (MapBuilder::IsValidConnect(_data)) {
+    m_optionDatas.push_back(_data);
+  }
+}
+
+std::vector<ObjectActionData> MapBoard::Action(Grid _playerGrid) const {
+  std::vector<ObjectActionData> requests;
+  if (std::optional<ObjectActionData> exit =
+          MapBuilder::FindExit(m_optionDatas, _playerGrid)) {
+    requests.push_back(std::move(*exit));
+  }
+  return requests;
+}
+
+bool MapBoard::Receive(const ObjectActionData &_objectActionData) {
+  if (_objectActionData.ActionValueType() !=
+      ActionEffectData::ValueType::EVOLUTION) {
+    return false;
+  }
+  MapBuilder::Dig(m_walkParam, _objectActionData.ActionEffectGrids());
+  MapBuilder::SetupWalkParam(m_walkParam);
+  SetupTile(TileTextureId());
+  return true;
+}
+
+ObjectStatus MapBoard::GetObjectStatus(Grid _grid) const {
+  if (!MapBuilder::IsOnBoard(_grid)) {
+    return ObjectStatus::CLOSE;
+  }
+  return MapBuilder::GetIsEnableWalk(GetTile(_grid).m_id)
+             ? ObjectStatus::NOT_EXIST
+             : ObjectStatus::CLOSE;
+}
+
+void MapBoard::SetupFlareTile(std::optional<std::vector<Grid>> _grids) {
+  if (m_flareTileGrids) {
+    for (const Grid &grid : *m_flareTileGrids) {
+      SetFlare(grid, false);
+    }
+  }
+  m_flareTileGrids = std::move(_grids);
+  if (m_flareTileGrids) {
+    for (const Grid &grid : *m_flareTileGrids) {
+      SetFlare(grid, true);
+    }
+  }
+}
+
+void MapBoard::SetupTileId(Grid _grid, int32_t _id) {
+  if (!MapBuilder::IsOnBoard(_grid)) {
+    return;
+  }
+  Tile tile = GetTile(_grid);
+  tile.m_tileTextureId = TileTextureId();
+  tile.m_id = _id;
+  tile.m_isFlare = false;
+  SetTile(_grid, tile);
+}
+
+void MapBoard::SetupTile(int32_t _tileId) {
+  engine::Random &random = GameServices::Random();
+  for (int32_t y = 0; y < kSize; ++y) {
+    for (int32_t x = 0; x < kSize; ++x) {
+      int32_t &value =
+          m_walkParam[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      if (value == 0) {
+        value = MapBuilder::DrawFloorTile(random);
+      }
+      Tile tile;
+      tile.m_isShow = true;
+      tile.m_tileTextureId = _tileId;
+      tile.m_id = value;
+      tile.m_isFlare = false;
+      SetTile(Grid(x, y), tile);
+    }
+  }
+}
+
+int32_t MapBoard::TileTextureId() const {
+  return m_mapRandomMasterTable ? m_mapRandomMasterTable->TileTextureId() : -1;
+}
+
+std::vector<int32_t> MapBoard::ScenarioFlags() {
+  for (const SaveData::Parameter::Memory &memory :
+       GameServices::Save().Param().m_memories) {
+    if (memory.m_type == SaveData::Parameter::Memory::Type::SCENARIO) {
+      return memory.m_ids;
+    }
+  }
+  return {};
+}
+
+void MapBoard::SetTile(Grid _grid, const Tile &_tile) {
+  Tile &current = m_tiles[Index(_grid)];
+  if (current == _tile) {
+    return;
+  }
+  current = _tile;
+  if (m_tileChanged) {
+    m_tileChanged(_grid, current);
+  }
+}
+
+void MapBoard::SetFlare(Grid _grid, bool _isFlare) {
+  if (!MapBuilder::IsOnBoard(_grid)) {
+    return;
+  }
+  Tile tile = GetTile(_grid);
+  tile.m_isFlare = _isFlare;
+  SetTile(_grid, tile);
+}
+
+} // namespace kw
