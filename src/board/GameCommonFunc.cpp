@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/GameEffect.h"
 #include "data/DropTableData.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "data/TableRow.h"
+#include "engine/Invoke.h"
 #include "engine/Log.h"
+#include "engine/Node.h"
 #include "engine/Random.h"
+#include "engine/TemplateLibrary.h"
 
 namespace kw {
 
@@ -42,7 +46,104 @@ std::optional<std::vector<int32_t>> DropFrom(const DropTableData* _table, int32_
 }  // namespace
 
 GameCommonFunc::GameCommonFunc(std::vector<Grid> _priorityGrid)
-    : m_priorityGrid(std::move(_priorityGrid)) {}
+    : m_priorityGrid(std::move(_priorityGrid)),
+      m_objectMoveNormalCurve(std::make_shared<engine::Curve>(engine::Curve::EaseInOut())),
+      m_objectMoveFastCurve(std::make_shared<engine::Curve>(engine::Curve::Linear())) {}
+
+GameCommonFunc::~GameCommonFunc() {
+    if (g_instance == this) {
+        g_instance = nullptr;
+    }
+}
+
+float GameCommonFunc::MoveParam::GetSpeedValue() const {
+    switch (m_moveSpeedType) {
+        case SpeedType::LOW:
+            return 0.4f;
+        case SpeedType::HIGH:
+            return 0.1f;
+        default:
+            return 0.0f;
+    }
+}
+
+void GameCommonFunc::SetMoveCurves(engine::Curve _normal, engine::Curve _fast) {
+    m_objectMoveNormalCurve = std::make_shared<engine::Curve>(std::move(_normal));
+    m_objectMoveFastCurve = std::make_shared<engine::Curve>(std::move(_fast));
+}
+
+std::optional<GameCommonFunc::MoveParam> GameCommonFunc::GetMoveParam(
+    DirType _dir, MoveParam::SpeedType _speedType) const {
+    switch (_speedType) {
+        case MoveParam::SpeedType::STOP:
+            return MoveParam(_speedType, nullptr, _dir);
+        case MoveParam::SpeedType::LOW:
+            return MoveParam(_speedType, m_objectMoveNormalCurve, _dir);
+        case MoveParam::SpeedType::HIGH:
+            return MoveParam(_speedType, m_objectMoveFastCurve, _dir);
+    }
+    return std::nullopt;
+}
+
+std::optional<GameCommonFunc::MoveParam> GameCommonFunc::GetMoveParam(
+    const Vector3& _vector, MoveParam::SpeedType _speedType) const {
+    return GetMoveParam(GetDir(Vector3(_vector.x, _vector.y, 0.0f)), _speedType);
+}
+
+void GameCommonFunc::SetupEffectPool(engine::Node& _parent, engine::TemplateLibrary* _library,
+                                     std::string _templateName) {
+    m_effectList.clear();
+    for (std::size_t i = 0; i < _parent.ChildCount(); ++i) {
+        if (GameEffect* effect = _parent.Child(i)->GetComponent<GameEffect>()) {
+            m_effectList.emplace_back(effect);
+        }
+    }
+    m_effectParent = engine::WeakRef<engine::Node>(&_parent);
+    m_effectLibrary = _library;
+    m_effectTemplate = std::move(_templateName);
+}
+
+std::vector<GameEffect*> GameCommonFunc::EffectList() const {
+    std::vector<GameEffect*> effects;
+    for (const auto& effect : m_effectList) {
+        if (GameEffect* alive = effect.Get()) {
+            effects.push_back(alive);
+        }
+    }
+    return effects;
+}
+
+void GameCommonFunc::CreateEffect(const std::string& _ssName, int32_t _animId, Grid _grid,
+                                  CameraActionEvent _cameraActionEvent, FinishCallback _callback) {
+    Vector3 position = GetPosition(_grid);
+    position.z = kEffectDepth;
+    GameEffect* idle = nullptr;
+    for (const auto& entry : m_effectList) {
+        GameEffect* effect = entry.Get();
+        if (effect != nullptr && !effect->IsPlaying()) {
+            idle = effect;
+            break;
+        }
+    }
+    if (idle == nullptr) {
+        // Every entry is busy: the pool grows by one rather than keep the caller waiting.
+        engine::Node* parent = m_effectParent.Get();
+        engine::Node* node = parent != nullptr && m_effectLibrary != nullptr
+                                 ? m_effectLibrary->Instantiate(m_effectTemplate, *parent)
+                                 : nullptr;
+        idle = node != nullptr ? node->GetComponent<GameEffect>() : nullptr;
+        if (idle == nullptr) {
+            if (node != nullptr) {
+                node->Destroy();
+            }
+            engine::Log::Error("CreateEffect: no free effect for \"" + _ssName + "\"");
+            engine::Invoke(_callback);
+            return;
+        }
+        m_effectList.emplace_back(idle);
+    }
+    idle->Setup(_ssName, _animId, position, std::move(_cameraActionEvent), std::move(_callback));
+}
 
 std::vector<Grid> GameCommonFunc::LoadPriorityGrid(const engine::CsvSheet& _csv) {
     std::vector<Grid> grids;

@@ -2,18 +2,30 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/BoardCallbacks.h"
 #include "board/Vector3.h"
 #include "data/BoardTypes.h"
 #include "data/Grid.h"
 #include "engine/Csv.h"
+#include "engine/Curve.h"
+#include "engine/WeakRef.h"
+
+namespace engine {
+class Node;
+class TemplateLibrary;
+}  // namespace engine
 
 namespace kw {
 
 class DropTableData;
+class GameEffect;
 
 // The board's shared service: cell geometry, the priority offsets around a cell and the
 // random rolls of drops and effect amounts. The game screen owns the one instance and
@@ -21,11 +33,42 @@ class DropTableData;
 // static.
 class GameCommonFunc {
 public:
+    // One step of motion: how fast, along which easing, towards which direction.
+    class MoveParam {
+    public:
+        enum class SpeedType : int32_t {
+            STOP = 0,  // turn in place, no step
+            LOW = 1,   // normal step
+            HIGH = 2,  // fast step
+        };
+
+        MoveParam(SpeedType _moveSpeedType, std::shared_ptr<const engine::Curve> _curve,
+                  DirType _dir)
+            : m_moveSpeedType(_moveSpeedType), m_curve(std::move(_curve)), m_dir(_dir) {}
+
+        SpeedType MoveSpeedType() const { return m_moveSpeedType; }
+        // Null for STOP.
+        const std::shared_ptr<const engine::Curve>& Curve() const { return m_curve; }
+        DirType Dir() const { return m_dir; }
+        // Seconds per move: 0 for STOP, 0.4 for LOW, 0.1 for HIGH.
+        float GetSpeedValue() const;
+
+    private:
+        SpeedType m_moveSpeedType;
+        std::shared_ptr<const engine::Curve> m_curve;
+        DirType m_dir;
+    };
+
     // Width and height of one cell in scene units.
     static constexpr int32_t GridSize = 96;
+    // Depth of effect animations: in front of every character.
+    static constexpr float kEffectDepth = -200.0f;
 
     // Takes the priority offsets in trial order; entry 0 is expected to be (0, 0).
     explicit GameCommonFunc(std::vector<Grid> _priorityGrid);
+    ~GameCommonFunc();
+    GameCommonFunc(const GameCommonFunc&) = delete;
+    GameCommonFunc& operator=(const GameCommonFunc&) = delete;
 
     // Reads the priority offsets from a sheet with the columns x, y. Throws TableError when a
     // cell is not an integer or the first entry is not the zero offset.
@@ -70,6 +113,34 @@ public:
     static std::optional<std::vector<int32_t>> Drop(const DropTableData& _table, int32_t _id,
                                                     int32_t _addCount);
 
+    // The two easing curves of character steps (the game screen's content brings them; until
+    // then a normal step eases in and out and a fast one is linear).
+    void SetMoveCurves(engine::Curve _normal, engine::Curve _fast);
+    const std::shared_ptr<const engine::Curve>& ObjectMoveNormalCurve() const {
+        return m_objectMoveNormalCurve;
+    }
+    const std::shared_ptr<const engine::Curve>& ObjectMoveFastCurve() const {
+        return m_objectMoveFastCurve;
+    }
+    // A move towards _dir at _speedType with its curve; nothing for a speed type outside 0..2.
+    std::optional<MoveParam> GetMoveParam(DirType _dir, MoveParam::SpeedType _speedType) const;
+    // The same towards the direction of a screen vector (its depth ignored).
+    std::optional<MoveParam> GetMoveParam(const Vector3& _vector,
+                                          MoveParam::SpeedType _speedType) const;
+
+    // The effect pool: the GameEffects under _parent, in child order. When every one is busy,
+    // CreateEffect adds an entry made from template _templateName of _library; without a
+    // template it shows nothing and calls the callback at once. Either way no caller waits for
+    // an effect that never comes.
+    void SetupEffectPool(engine::Node& _parent, engine::TemplateLibrary* _library = nullptr,
+                         std::string _templateName = {});
+    // Alive entries of the pool, in pool order.
+    std::vector<GameEffect*> EffectList() const;
+    // Shows effect animation _animId of _ssName on _grid, in front of the characters; _callback
+    // runs once, at the animation's "break" command or else at its end.
+    void CreateEffect(const std::string& _ssName, int32_t _animId, Grid _grid,
+                      CameraActionEvent _cameraActionEvent, FinishCallback _callback);
+
     // The amount of one effect value: one of the '|'-separated alternatives chosen at random
     // (no draw when there is only one), as a decimal integer. A piece that is no integer logs
     // an error and counts as 0.
@@ -96,6 +167,12 @@ private:
     }};
 
     std::vector<Grid> m_priorityGrid;
+    std::shared_ptr<const engine::Curve> m_objectMoveNormalCurve;
+    std::shared_ptr<const engine::Curve> m_objectMoveFastCurve;
+    std::vector<engine::WeakRef<GameEffect>> m_effectList;
+    engine::WeakRef<engine::Node> m_effectParent;
+    engine::TemplateLibrary* m_effectLibrary = nullptr;
+    std::string m_effectTemplate;
 };
 
 }  // namespace kw

@@ -4,12 +4,13 @@
 #include <memory>
 
 #include "data/Grid.h"
+#include "engine/Component.h"
 
 namespace kw {
 
-// Base of everything that stands on the board. It holds the object's identity record; the
-// drawn side is added by the character classes.
-class ObjectBase {
+// Base of everything that stands on the board: a component of the object's node holding its
+// identity record; the drawn side is added by the character classes.
+class ObjectBase : public engine::Component {
 public:
     // The row id of the object in its kind's table and the cell it stands on. The record is
     // shared between the object and whoever built it, so a move is seen by both.
@@ -29,7 +30,7 @@ public:
         kw::Grid m_grid;
     };
 
-    virtual ~ObjectBase();
+    ~ObjectBase() override;
     ObjectBase(const ObjectBase&) = delete;
     ObjectBase& operator=(const ObjectBase&) = delete;
 

@@ -1,0 +1,19 @@
+#include "board/BoardWidgets.h"
+
+#include "board/GameEffect.h"
+#include "engine/Node.h"
+#include "engine/TemplateLibrary.h"
+#include "engine/TemplateObject.h"
+#include "spriteanim/SpriteAnimObject.h"
+
+namespace kw {
+
+void BoardWidgets::Register(engine::TemplateLibrary& _library) {
+    _library.RegisterComponent("SpriteAnimObject",
+                               [](engine::Node& _node, const engine::TemplateObject&) {
+                                   _node.AddComponent<SpriteAnimObject>();
+                               });
+    GameEffect::RegisterWidget(_library);
+}
+
+}  // namespace kw

@@ -1,0 +1,65 @@
+#include "support/BoardScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "board/BoardWidgets.h"
+#include "data/GameServices.h"
+#include "engine/Csv.h"
+
+namespace kwtest {
+
+namespace {
+
+std::vector<kw::Grid> ShippedPriorityGrid() {
+    const std::string text = BoardScene::ContentText("board/PriorityGrid.csv");
+    engine::CsvResult parsed = engine::Csv::Parse(text, "PriorityGrid");
+    EXPECT_TRUE(parsed.ok) << parsed.error;
+    return kw::GameCommonFunc::LoadPriorityGrid(parsed.sheet);
+}
+
+}  // namespace
+
+BoardScene::BoardScene() : m_scene(m_loop), m_common(ShippedPriorityGrid()) {
+    kw::GameServices::SetRandom(&m_random);
+    kw::GameServices::SetSave(&m_save);
+    kw::GameCommonFunc::SetInstance(&m_common);
+    kw::BoardWidgets::Register(m_templates);
+}
+
+BoardScene::~BoardScene() {
+    kw::GameCommonFunc::SetInstance(nullptr);
+    kw::GameServices::SetRandom(nullptr);
+    kw::GameServices::SetSave(nullptr);
+}
+
+void BoardScene::Frames(int _count) {
+    for (int i = 0; i < _count; ++i) {
+        m_loop.RunFrame();
+    }
+}
+
+void BoardScene::AddContentTemplate(const std::string& _name) {
+    std::string error;
+    EXPECT_TRUE(m_templates.Add(_name, ContentText("ui/" + _name + ".json"), &error)) << error;
+}
+
+void BoardScene::AddTemplate(const std::string& _name, const std::string& _json) {
+    std::string error;
+    EXPECT_TRUE(m_templates.Add(_name, _json, &error)) << error;
+}
+
+std::string BoardScene::ContentText(const std::string& _relativePath) {
+    const auto path =
+        std::filesystem::path(__FILE__).parent_path() / "../../content" / _relativePath;
+    std::ifstream file(path);
+    EXPECT_TRUE(file.good()) << path;
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+}  // namespace kwtest
