@@ -163,7 +163,14 @@ engine::Task<> CharaBase::MoveCoroutine(Grid _grid, float _speed,
     const engine::Vector3 local = ss != nullptr ? ss->LocalPosition() : engine::Vector3();
     const Vector3 start(local.x, local.y, local.z);
     const Vector3 end = GetPosition();
-    const engine::FrameLoop& loop = GetNode().GetScene()->Loop();
+    const engine::Scene* scene = GetNode().GetScene();
+    if (scene == nullptr) {
+        // Nothing advances a character outside a scene: it lands at once.
+        SetPosition(end);
+        engine::Invoke(_callback);
+        co_return;
+    }
+    const engine::FrameLoop& loop = scene->Loop();
     // Frame times summed in floating point fall a hair short of the move's length; without
     // the tolerance a move would run one frame longer than it should.
     constexpr double kTolerance = 1e-6;
