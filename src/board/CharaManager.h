@@ -79,15 +79,18 @@ protected:
     // A character's report: its requests join the collection; the last report of the pass
     // removes the marked characters and reports to the engine.
     void ActionFinish(std::vector<ObjectActionData> _objectActionDatas) override {
+        if (!m_isPassRunning) {
+            // A report after the pass ended breaks the one-report rule. The engine does not count
+            // a report it does not await but still queues its requests, so hand them on.
+            engine::Log::Warn(GetNode().Name() + ": a report outside a pass");
+            if (!_objectActionDatas.empty()) {
+                engine::Invoke(m_actionFinishCallback, m_objectType, std::move(_objectActionDatas));
+            }
+            return;
+        }
         m_objectActionDatas.insert(m_objectActionDatas.end(),
                                    std::make_move_iterator(_objectActionDatas.begin()),
                                    std::make_move_iterator(_objectActionDatas.end()));
-        if (!m_isPassRunning) {
-            // A report after the pass ended breaks the one-report rule; keep its requests for
-            // the next pass but do not report twice.
-            engine::Log::Warn(GetNode().Name() + ": a report outside a pass");
-            return;
-        }
         ++m_actionFinishNum;
         if (m_actionFinishNum >= static_cast<int32_t>(m_charaList.size())) {
             RemoveDeleted();

@@ -229,6 +229,24 @@ TEST_F(ObjectManagerTest, ACharacterLeavingDuringReceiveIsCountedAndGoneAtTheRep
     EXPECT_EQ(m_reports[1].params, (std::vector<int32_t>{3, 1}));
 }
 
+TEST_F(ObjectManagerTest, AStrayReportIsNotCountedButItsRequestsGoOn) {
+    TestChara* chara = Add(4, {5, 5});
+    m_manager->Receive(ObjectActionData::Create(ActionEffectData::ValueType::DAMAGE, 1, -1));
+    ASSERT_EQ(m_reports.size(), 1u);
+    engine::LogCapture log;
+    chara->ReportNow({});
+    EXPECT_EQ(m_reports.size(), 1u);
+    chara->ReportNow({ObjectActionData::Create(ActionEffectData::ValueType::DAMAGE, 9, -1)});
+    ASSERT_EQ(m_reports.size(), 2u);
+    EXPECT_EQ(m_reports[1].params, (std::vector<int32_t>{9}));
+    EXPECT_EQ(log.Count("Enemy: a report outside a pass"), 2);
+
+    // The next pass counts afresh.
+    m_manager->Receive(ObjectActionData::Create(ActionEffectData::ValueType::DAMAGE, 1, -1));
+    ASSERT_EQ(m_reports.size(), 3u);
+    EXPECT_EQ(m_reports[2].params, (std::vector<int32_t>{4}));
+}
+
 TEST_F(ObjectManagerTest, SetupRemovesEveryCharacterAndDropsWaitForAllOfThem) {
     TestChara* chara = Add(1, {5, 5});
     const engine::NodeRef ss(chara->SSObject());

@@ -45,6 +45,11 @@ public:
         GetNode().StartTask(ReceiveCoroutine(m_receiveDelayFrames));
     }
 
+    // Reports as if an action had ended (for tests of stray reports).
+    void ReportNow(std::vector<kw::ObjectActionData> _datas) {
+        m_actionFinishFunc(std::move(_datas));
+    }
+
     using CharaBase::Move;
     using CharaBase::SetupSSObject;
     using CharaBase::SetupSSUserDataEvent;
