@@ -1,17 +1,23 @@
 // kindlewood: the game. For now it opens the shipped master data, loads every table on the frame
 // loop exactly as start-up will, and reports what it found: a self-check of the shipped folder.
+// --anim-viewer shows the sprite animations of the shipped folder instead.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/AppHost.h"
+#include "app/PackageTextures.h"
 #include "data/MasterData.h"
+#include "debug/AnimViewer.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
 #include "engine/TaskOwner.h"
+#include "spriteanim/SpriteAnimData.h"
 
 namespace {
 
@@ -71,16 +77,111 @@ void PrintReport(const kw::MasterData& _master) {
     }
 }
 
+struct ViewerArgs {
+    kw::AppHost::Options host;
+    bool sizeGiven = false;
+    std::optional<std::int64_t> frames;
+    std::string out;
+    std::string only;
+};
+
+// The animation test screen: every template of the shipped ssdata, in a window or drawn into
+// contact sheets.
+int RunAnimViewer(ViewerArgs _args) {
+    if (_args.host.headless && !_args.sizeGiven) {
+        _args.host.width = 1080;  // the sheets are for reading: the reference canvas size
+        _args.host.height = 1920;
+    }
+    _args.host.title = "Kindlewood animations";
+    if (_args.out.empty()) {
+        _args.host.maxFrames = _args.frames;
+        if (_args.frames) {
+            _args.host.screenshotFrame = *_args.frames;
+        }
+    }
+    std::string error;
+    std::unique_ptr<kw::AppHost> host = kw::AppHost::Create(_args.host, &error);
+    if (!host) {
+        std::cerr << "anim-viewer: " << error << "\n";
+        return 1;
+    }
+    const std::string file = (host->ShippedDir() / "ssdata").string();
+    engine::PackageOpenResult opened = engine::Package::OpenFile(file);
+    if (!opened.package) {
+        std::cerr << "anim-viewer: " << opened.error << "\n";
+        return 1;
+    }
+    kw::SpriteAnimData data;
+    error = data.LoadNow(opened.package);
+    if (!error.empty()) {
+        std::cerr << "anim-viewer: " << error << "\n";
+        return 1;
+    }
+    const kw::PackageTextures::Result textures =
+        kw::PackageTextures::Register(host->GetRenderer(), *opened.package);
+    if (!textures.error.empty()) {
+        std::cerr << "anim-viewer: " << textures.error << "\n";
+        return 1;
+    }
+    int status = 0;
+    {
+        kw::AnimViewer viewer(*host, data, _args.only);
+        if (viewer.PageCount() == 0) {
+            std::cerr << "anim-viewer: " << file << ": "
+                      << (_args.only.empty() ? "no sprite animations"
+                                             : "no template named \"" + _args.only + "\"")
+                      << "\n";
+            return 1;
+        }
+        if (host->IsHeadless() && !_args.out.empty()) {
+            const auto sheets = viewer.WriteSheets(_args.out, _args.frames.value_or(-1), &error);
+            if (sheets.empty()) {
+                std::cerr << "anim-viewer: " << error << "\n";
+                return 1;
+            }
+            std::cout << viewer.PageCount()
+                      << (viewer.PageCount() == 1 ? " template" : " templates") << ", "
+                      << textures.count << " textures: " << sheets.front().string();
+            if (sheets.size() > 1) {
+                std::cout << " .. " << sheets.back().string();
+            }
+            std::cout << "\n";
+        } else {
+            if (host->IsHeadless() && !_args.frames) {
+                host->Quit();  // nothing to wait for: a headless run without a frame count
+            }
+            status = host->Run();
+        }
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Kindlewood"};
-    std::string shippedDir = "data";
+    std::string shippedDir;
+    std::string dataDir;
     bool headless = false;
+    bool animViewer = false;
     std::string logLevel;
+    std::string size;
+    std::int64_t frames = 0;
+    std::string screenshot;
+    std::string out;
+    std::string only;
     app.add_option("--shipped-dir", shippedDir, "Folder of the shipped content packages");
+    app.add_option("--data-dir", dataDir, "Folder of the player's own files");
     app.add_flag("--headless", headless, "Run on a virtual clock without a window");
     app.add_option("--log", logLevel, "Log level: debug, info, warn, error or off");
+    app.add_option("--size", size, "Window (or headless picture) size, WxH");
+    auto* framesOption = app.add_option("--frames", frames,
+                                        "Stop after N frames (anim viewer sheets: frames per page)")
+                             ->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", screenshot, "Write a PNG of the last frame (--frames) to PATH");
+    app.add_flag("--anim-viewer", animViewer, "Show every sprite animation of the shipped folder");
+    app.add_option("--out", out, "Anim viewer, headless: contact sheet PNG to write");
+    app.add_option("--template", only, "Anim viewer: only this template");
     CLI11_PARSE(app, argc, argv);
 
     if (logLevel.empty()) {
@@ -94,6 +195,33 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (animViewer) {
+        ViewerArgs args;
+        args.host.headless = headless;
+        if (!size.empty()) {
+            const auto parsed = kw::AppHost::ParseSize(size);
+            if (!parsed) {
+                std::cerr << "kindlewood: --size \"" << size << "\" is not WxH (e.g. 1080x1920)\n";
+                return 2;
+            }
+            args.host.width = parsed->first;
+            args.host.height = parsed->second;
+            args.sizeGiven = true;
+        }
+        args.host.dataDir = dataDir;
+        args.host.shippedDir = shippedDir;
+        args.host.screenshotPath = screenshot;
+        if (*framesOption) {
+            args.frames = frames;
+        }
+        args.out = out;
+        args.only = only;
+        return RunAnimViewer(args);
+    }
+
+    if (shippedDir.empty()) {
+        shippedDir = "data";
+    }
     const std::string file = shippedDir + "/masterdata";
     engine::PackageOpenResult opened = engine::Package::OpenFile(file);
     if (!opened.package) {
