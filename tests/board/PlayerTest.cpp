@@ -163,6 +163,11 @@ protected:
                                 std::make_shared<const Cells>(std::move(_cells)), -1);
     }
     int64_t Frame() { return m_board.Loop().FrameCount(); }
+    // Plays on for a second: every action and reaction reports exactly once.
+    void ExpectNoMoreReports(size_t _count) {
+        m_board.Frames(60);
+        EXPECT_EQ(m_reports.size(), _count);
+    }
 
     kwtest::BoardScene m_board;
     kwtest::SpriteAnimFixture m_anims{
@@ -403,6 +408,7 @@ TEST_F(PlayerTest, ABareHandedAttackHitsAtTheBreakAndWaitsForItsEffect) {
     EXPECT_EQ(SS().AnimId(), static_cast<int>(DirType::RIGHT));
     EXPECT_EQ(Param().m_life, 20);
     EXPECT_EQ(Param().m_playerStatuses, (std::vector<Status>{{1, 4}}));
+    ExpectNoMoreReports(1);
 }
 
 TEST_F(PlayerTest, AFormWithoutAPunchReportsAtOnceWithNothing) {
@@ -506,6 +512,7 @@ TEST_F(PlayerTest, DamageShowsItsNumberTurnsTowardsTheAttackerAndWaitsFromFive) 
             EXPECT_TRUE(SS().IsLoop());
             EXPECT_EQ(SS().AnimId(), static_cast<int>(DirType::RIGHT));
         }
+        ExpectNoMoreReports(1);
     }
 }
 
@@ -594,6 +601,7 @@ TEST_F(PlayerTest, LifeMaxCountsTheNumberToTheNewMaximum) {
     EXPECT_EQ(Player()->DamageAnimText()->Text(), "996");
     EXPECT_EQ(Param().m_lifeMax, 996);
     EXPECT_EQ(Param().m_life, 996);
+    ExpectNoMoreReports(1);
 }
 
 TEST_F(PlayerTest, PushLandsOnTheFarthestFreeCell) {
@@ -630,6 +638,7 @@ TEST_F(PlayerTest, PushLandsOnTheFarthestFreeCell) {
         // A push takes 0.1 s; nowhere to go answers at once.
         EXPECT_NEAR(static_cast<double>(report.frame - start), moved ? 6.0 : 0.0, moved ? 1.0 : 0.0)
             << c.distance;
+        ExpectNoMoreReports(1);
     }
 }
 
@@ -665,6 +674,7 @@ TEST_F(PlayerTest, ChangeTransformsIntoAnotherForm) {
     EXPECT_EQ(SS().FileName(), "player_b");
     EXPECT_EQ(m_sound.SeCues(), (std::vector<int32_t>{661}));
     EXPECT_TRUE(SS().IsLoop());
+    ExpectNoMoreReports(1);
     // The new form cannot punch.
     Attack({});
     ASSERT_EQ(m_reports.size(), 2u);
@@ -687,6 +697,7 @@ TEST_F(PlayerTest, DropPutsEveryBarItemOnThePlayersCell) {
     }
     // The boxed item stays.
     EXPECT_EQ(Param().m_userItems, (std::vector<Item>{{1, 11, 0, 0, 0}}));
+    ExpectNoMoreReports(1);
 }
 
 }  // namespace
