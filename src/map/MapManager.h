@@ -16,7 +16,7 @@
 namespace engine {
 class Node;
 class TemplateLibrary;
-} // namespace engine
+}  // namespace engine
 
 namespace kw {
 
@@ -35,98 +35,92 @@ class MapTileSprite;
 // MapTileSprite).
 class MapManager final : public ObjectManagerBase {
 public:
-  static constexpr int32_t kSize = MapBoard::kSize;
+    static constexpr int32_t kSize = MapBoard::kSize;
 
-  // Finds the player's cell for the exit check; nothing when there is no
-  // player.
-  using PlayerGridFunc = std::function<std::optional<Grid>()>;
+    // Finds the player's cell for the exit check; nothing when there is no
+    // player.
+    using PlayerGridFunc = std::function<std::optional<Grid>()>;
 
-  // Registers the widget "MapManager" with the manager fields and
-  // "tileContainer" (node path of the tiles' parent).
-  static void RegisterWidget(engine::TemplateLibrary &_library);
+    // Registers the widget "MapManager" with the manager fields and
+    // "tileContainer" (node path of the tiles' parent).
+    static void RegisterWidget(engine::TemplateLibrary& _library);
 
-  MapManager();
-  ~MapManager() override;
+    MapManager();
+    ~MapManager() override;
 
-  // Where Initialize puts the tiles; null is the manager's own node.
-  void SetTileContainer(engine::Node *_tileContainer);
-  // The tile sets; every tile is drawn again with them.
-  void SetMapTileSprite(std::shared_ptr<const MapTileSprite> _mapTileSprite);
-  // Replaces the default player lookup (the first character under the player
-  // manager's node).
-  void SetPlayerGridFunc(PlayerGridFunc _playerGridFunc) {
-    m_playerGridFunc = std::move(_playerGridFunc);
-  }
+    // Where Initialize puts the tiles; null is the manager's own node.
+    void SetTileContainer(engine::Node* _tileContainer);
+    // The tile sets; every tile is drawn again with them.
+    void SetMapTileSprite(std::shared_ptr<const MapTileSprite> _mapTileSprite);
+    // Replaces the default player lookup: the player manager's player, or the first character
+    // under the node of whatever manager stands in for it.
+    void SetPlayerGridFunc(PlayerGridFunc _playerGridFunc) {
+        m_playerGridFunc = std::move(_playerGridFunc);
+    }
 
-  // Makes the tiles (once) and an all-floor walk grid, and keeps the callbacks.
-  void Initialize(ActionFinishCallback _actionFinishCallback,
-                  GetManagerFunc _getManagerFunc,
-                  InfoButtonPressEvent _onInfoButtonPressEvent,
-                  CameraActionEvent _cameraActionEvent) override;
-  // Builds the board of the map the save data names.
-  void Setup() override;
-  // Keeps a MAP_CONNECT row as an exit, then calls both callbacks.
-  void AddMapOption(const MapOptionRow &_data, FinishCallback _firstFinish,
-                    FinishCallback _secondFinish) override;
-  // The map makes no objects; both callbacks run at once so a waiting caller
-  // goes on.
-  void AddBasic(int32_t _id, Grid _grid, int32_t _param,
-                FinishCallback _firstFinish,
-                FinishCallback _secondFinish) override;
-  void AddDrop(int32_t _id, Grid _grid, FinishCallback _firstFinish,
-               FinishCallback _secondFinish) override;
-  // The exit check, then one report.
-  void Action(const MoveParam &_moveParam) override;
-  // Digging on EVOLUTION, then one report without requests.
-  void Receive(const ObjectActionData &_objectActionData) override;
-  // CLOSE off the board or on a wall tile, NOT_EXIST on a floor tile.
-  ObjectStatus GetObjectStatus(Grid _grid) override;
+    // Makes the tiles (once) and an all-floor walk grid, and keeps the callbacks.
+    void Initialize(ActionFinishCallback _actionFinishCallback, GetManagerFunc _getManagerFunc,
+                    InfoButtonPressEvent _onInfoButtonPressEvent,
+                    CameraActionEvent _cameraActionEvent) override;
+    // Builds the board of the map the save data names.
+    void Setup() override;
+    // Keeps a MAP_CONNECT row as an exit, then calls both callbacks.
+    void AddMapOption(const MapOptionRow& _data, FinishCallback _firstFinish,
+                      FinishCallback _secondFinish) override;
+    // The map makes no objects; both callbacks run at once so a waiting caller
+    // goes on.
+    void AddBasic(int32_t _id, Grid _grid, int32_t _param, FinishCallback _firstFinish,
+                  FinishCallback _secondFinish) override;
+    void AddDrop(int32_t _id, Grid _grid, FinishCallback _firstFinish,
+                 FinishCallback _secondFinish) override;
+    // The exit check, then one report.
+    void Action(const MoveParam& _moveParam) override;
+    // Digging on EVOLUTION, then one report without requests.
+    void Receive(const ObjectActionData& _objectActionData) override;
+    // CLOSE off the board or on a wall tile, NOT_EXIST on a floor tile.
+    ObjectStatus GetObjectStatus(Grid _grid) override;
 
-  // Highlights the cells an item would reach; none clears the highlight.
-  void SetupFlareTile(std::optional<std::vector<Grid>> _grids);
-  // Gives one tile a new number (and the layout's tile set); the walk grid
-  // keeps its value.
-  void SetupTileId(Grid _grid, int32_t _id);
-  // Shows every tile with tile set _tileId, untiled floors drawing a random
-  // floor tile.
-  void SetupTile(int32_t _tileId);
-  static bool GetIsEnableWalk(int32_t _value) {
-    return MapBuilder::GetIsEnableWalk(_value);
-  }
+    // Highlights the cells an item would reach; none clears the highlight.
+    void SetupFlareTile(std::optional<std::vector<Grid>> _grids);
+    // Gives one tile a new number (and the layout's tile set); the walk grid
+    // keeps its value.
+    void SetupTileId(Grid _grid, int32_t _id);
+    // Shows every tile with tile set _tileId, untiled floors drawing a random
+    // floor tile.
+    void SetupTile(int32_t _tileId);
+    static bool GetIsEnableWalk(int32_t _value) { return MapBuilder::GetIsEnableWalk(_value); }
 
-  const MapBoard &Board() const { return m_board; }
-  // The tile of a cell on the board (null off the board or before Initialize).
-  MapTile *GetTile(Grid _grid) const;
-  // The requests of the latest Action or Receive.
-  const std::vector<ObjectActionData> &ObjectActionDatas() const {
-    return m_objectActionDatas;
-  }
+    const MapBoard& Board() const { return m_board; }
+    // The tile of a cell on the board (null off the board or before Initialize).
+    MapTile* GetTile(Grid _grid) const;
+    // The requests of the latest Action or Receive.
+    const std::vector<ObjectActionData>& ObjectActionDatas() const { return m_objectActionDatas; }
 
 protected:
-  // Clears the highlight and reports the collected requests (with
-  // _objectActionDatas added).
-  void ActionFinish(std::vector<ObjectActionData> _objectActionDatas) override;
+    // Clears the highlight and reports the collected requests (with
+    // _objectActionDatas added).
+    void ActionFinish(std::vector<ObjectActionData> _objectActionDatas) override;
 
 private:
-  // Tiles that could not be drawn in one operation, for one log line per tile
-  // set.
-  struct TileProblems {
-    std::map<int32_t, int32_t> missingSetTiles;
-    std::map<int32_t, std::set<int32_t>> missingNumbers;
-    std::map<int32_t, int32_t> missingNumberTiles;
-  };
+    // Tiles that could not be drawn in one operation, for one log line per tile
+    // set.
+    struct TileProblems {
+        std::map<int32_t, int32_t> missingSetTiles;
+        std::map<int32_t, std::set<int32_t>> missingNumbers;
+        std::map<int32_t, int32_t> missingNumberTiles;
+    };
 
-  void ApplyTile(Grid _grid, const MapBoard::Tile &_tile, bool _redraw);
-  void LogTileProblems();
-  std::optional<Grid> FindPlayerGrid() const;
+    void ApplyTile(Grid _grid, const MapBoard::Tile& _tile, bool _redraw);
+    void LogTileProblems();
+    std::optional<Grid> FindPlayerGrid() const;
 
-  std::vector<engine::WeakRef<MapTile>> m_tiles;
-  MapBoard m_board;
-  std::vector<ObjectActionData> m_objectActionDatas;
-  engine::WeakRef<engine::Node> m_tileContainer;
-  std::shared_ptr<const MapTileSprite> m_mapTileSprite;
-  PlayerGridFunc m_playerGridFunc;
-  TileProblems m_tileProblems;
+    std::vector<engine::WeakRef<MapTile>> m_tiles;
+    MapBoard m_board;
+    std::vector<ObjectActionData> m_objectActionDatas;
+    engine::WeakRef<engine::Node> m_tileContainer;
+    std::shared_ptr<const MapTileSprite> m_mapTileSprite;
+    PlayerGridFunc m_playerGridFunc;
+    TileProblems m_tileProblems;
 };
 
-} // namespace kw
+}  // namespace kw
