@@ -209,8 +209,7 @@ void AppHost::Handle(const engine::InputEvent& _event) {
 }
 
 void AppHost::Screenshot(const std::filesystem::path& _path) {
-    if (m_renderer->SaveScreenshot(_path.string())) {
-        engine::Log::Info("Screenshot " + _path.string());
+    if (m_renderer->SaveScreenshot(_path.string())) {  // the renderer logs the file
         m_screenshots.push_back(_path);
     } else {
         m_screenshotFailed = true;
