@@ -162,6 +162,7 @@ protected:
 
 private:
     void Created(kw::FinishCallback _firstFinish, kw::FinishCallback _secondFinish) {
+        m_journal->push_back(KindName(m_type) + " " + m_creates.back());
         engine::Invoke(_firstFinish);
         if (m_holdCreates) {
             m_createFinish.push_back(std::move(_secondFinish));
