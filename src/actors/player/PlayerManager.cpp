@@ -7,6 +7,7 @@
 #include "actors/player/PlayerStatus.h"
 #include "engine/Invoke.h"
 #include "engine/Log.h"
+#include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
 
@@ -151,6 +152,46 @@ ObjectStatus PlayerManager::GetObjectStatus(Grid _grid) {
 bool PlayerManager::GetIsEnableWalk(Grid _grid) {
     PlayerBase* player = Player();
     return player != nullptr && player->GetIsEnableWalk(_grid);
+}
+
+Grid PlayerManager::PlayerGrid() const {
+    PlayerBase* player = Player();
+    return player != nullptr ? player->Basic()->Grid() : Grid::None;
+}
+
+DirType PlayerManager::PlayerDir() const {
+    PlayerBase* player = Player();
+    return player != nullptr ? player->Dir() : DirType::DOWN;
+}
+
+bool PlayerManager::IsReceive(const ObjectActionData& _objectActionData) const {
+    PlayerBase* player = Player();
+    return player != nullptr && player->IsReceive(_objectActionData);
+}
+
+void PlayerManager::SetupItemGetAnimation(int32_t _itemId, FinishCallback _callback) {
+    if (PlayerBase* player = Player()) {
+        player->SetupItemGetAnimation(_itemId, std::move(_callback));
+        return;
+    }
+    engine::Invoke(_callback);
+}
+
+void PlayerManager::PlayAnimationOnce(int32_t _animId, FinishCallback _callback) {
+    PlayerBase* player = Player();
+    SpriteAnimObject* ss = player != nullptr ? player->SS() : nullptr;
+    if (ss == nullptr) {
+        engine::Invoke(_callback);
+        return;
+    }
+    // The number as it is: the engine names whole animations, not sets of eight.
+    ss->SetAnimationOnce(_animId, false, std::move(_callback));
+}
+
+void PlayerManager::PlayStandAnimation() {
+    if (PlayerBase* player = Player()) {
+        player->PlayFacingLoop();
+    }
 }
 
 void PlayerManager::SetupAttackActionIndexes(std::optional<std::vector<int32_t>> _indexes) {

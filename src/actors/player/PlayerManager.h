@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "board/BoardPlayer.h"
 #include "board/ObjectManagerBase.h"
 #include "engine/WeakRef.h"
 
@@ -19,7 +20,7 @@ class PlayerBase;
 // the map, runs its steps and attacks, hands it the requests that reach it, and at the end of
 // the player's part of a turn fires the map's scenario triggers on the player's cell and counts
 // the player's statuses down.
-class PlayerManager final : public ObjectManagerBase {
+class PlayerManager final : public ObjectManagerBase, public BoardPlayer {
 public:
     PlayerManager() = default;
 
@@ -44,13 +45,22 @@ public:
     void Action(const MoveParam& _moveParam) override;
     void Receive(const ObjectActionData& _objectActionData) override;
     ObjectStatus GetObjectStatus(Grid _grid) override;
-    bool GetIsEnableWalk(Grid _grid);
 
+    // What the turn engine asks of the player (BoardPlayer); without a player the answers are
+    // "none" and the animations end at once.
+    bool HasPlayer() const override { return Player() != nullptr; }
+    Grid PlayerGrid() const override;
+    DirType PlayerDir() const override;
+    bool GetIsEnableWalk(Grid _grid) override;
     // The item-bar slots of the coming attack, or nothing for a move; the engine calls it
     // before every player phase.
-    void SetupAttackActionIndexes(std::optional<std::vector<int32_t>> _indexes);
+    void SetupAttackActionIndexes(std::optional<std::vector<int32_t>> _indexes) override;
     // Whether attack indexes remain, so the engine asks the player to act again.
-    bool IsAddActionRequest() const;
+    bool IsAddActionRequest() const override;
+    bool IsReceive(const ObjectActionData& _objectActionData) const override;
+    void SetupItemGetAnimation(int32_t _itemId, FinishCallback _callback) override;
+    void PlayAnimationOnce(int32_t _animId, FinishCallback _callback) override;
+    void PlayStandAnimation() override;
 
     DirType DirCache() const { return m_dirCache; }
     const std::vector<MapOptionRow>& OptionTableDataCache() const { return m_optionTableDataCache; }
