@@ -462,6 +462,10 @@ std::vector<std::filesystem::path> AnimViewer::WriteSheets(const std::filesystem
                                                            std::int64_t _frames,
                                                            std::string* _error) {
     std::vector<std::filesystem::path> written;
+    if (_out.has_parent_path()) {
+        std::error_code ignored;  // a folder that cannot be made shows up as the write error below
+        std::filesystem::create_directories(_out.parent_path(), ignored);
+    }
     const int pages = PageCount();
     for (int page = 0; page < std::max(1, pages); ++page) {
         ShowPage(page);
