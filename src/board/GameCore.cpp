@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "actors/item/ItemRules.h"
 #include "board/AddActionRequestSource.h"
 #include "board/BoardDialog.h"
 #include "board/BoardItems.h"
@@ -1253,15 +1254,7 @@ engine::Task<> GameCore::ItemEatCoroutine(int32_t _itemId, int32_t _param,
     }
 
     std::vector<ObjectActionData> requests;
-    const MasterData& master = GameServices::Master();
-    const ItemData::Table* row =
-        master.ItemData() != nullptr ? master.ItemData()->Find(_itemId) : nullptr;
-    const ItemLevelData::Table* levels = row != nullptr && master.ItemLevelData() != nullptr
-                                             ? master.ItemLevelData()->Find(row->LevelDataId())
-                                             : nullptr;
-    const ItemLevelData::Table::LevelData* level =
-        levels != nullptr ? levels->Search(_param) : nullptr;
-    if (level != nullptr) {
+    if (const ItemLevelData::Table::LevelData* level = ItemRules::FindLevel(_itemId, _param)) {
         if (auto built =
                 ObjectActionData::Create(level->EatActionEffectId(), PlayerGrid(), PlayerDir())) {
             requests = std::move(*built);
@@ -1308,24 +1301,13 @@ void GameCore::ItemEvolutionEvent(const Item& _equipItem) {
     }
     ItemTurn();
     SaveData::Parameter& param = GameServices::Save().Param();
-    const ItemData* items = GameServices::Master().ItemData();
-    const ItemData::Table* row = items != nullptr ? items->Find(_equipItem.m_itemId) : nullptr;
+    // Whether the player can pay was the item page's question before it offered the button.
+    ItemRules::Evolve(param, _equipItem.m_id);
     int32_t newItemId = _equipItem.m_itemId;
-    if (row != nullptr && row->EvolutionId() >= 0) {
-        newItemId = row->EvolutionId();
-        for (auto& item : param.m_userItems) {
-            if (item.m_id == _equipItem.m_id) {
-                item.m_itemId = newItemId;
-                item.m_param = 0;
-                break;
-            }
-        }
-        for (auto& special : param.m_specialItems) {
-            if (special.m_itemId ==
-                static_cast<int32_t>(SaveData::Parameter::SpecialItem::Type::Amber)) {
-                special.m_count -= row->EvolutionAmberCount();
-                break;
-            }
+    for (const auto& item : param.m_userItems) {
+        if (item.m_id == _equipItem.m_id) {
+            newItemId = item.m_itemId;
+            break;
         }
     }
     const int32_t number = _equipItem.m_id;
