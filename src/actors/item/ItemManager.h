@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "actors/item/ItemBase.h"
+#include "board/BoardItems.h"
 #include "board/CharaManager.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace kw {
 // The manager of the items lying on the board (kind ITEM). Items are placed from the map's
 // item rows, from creation requests (a dropped item, a gacha prize) and from drop rolls of
 // the item drop table; effect resolution lifts the item under the player with Delete.
-class ItemManager final : public CharaManager<ItemBase> {
+class ItemManager final : public CharaManager<ItemBase>, public BoardItems {
 public:
     // Items stand on the ground: they take a free floor cell and are reached as GROUND.
     static constexpr Attribute kAttributes[] = {Attribute::GROUND};
@@ -43,7 +44,7 @@ public:
     void Delete(int32_t _index);
     // Lifts the first item of the list that lies on _grid (the one under the player); false
     // when none lies there.
-    bool RemoveItemOnGrid(Grid _grid);
+    bool RemoveItemOnGrid(Grid _grid) override;
 };
 
 }  // namespace kw
