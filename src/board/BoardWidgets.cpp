@@ -1,9 +1,12 @@
 #include "board/BoardWidgets.h"
 
+#include "actors/item/ItemManager.h"
+#include "actors/player/PlayerManager.h"
 #include "board/GameEffect.h"
 #include "engine/Node.h"
 #include "engine/TemplateLibrary.h"
 #include "engine/TemplateObject.h"
+#include "map/MapManager.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
@@ -14,6 +17,9 @@ void BoardWidgets::Register(engine::TemplateLibrary& _library) {
                                    _node.AddComponent<SpriteAnimObject>();
                                });
     GameEffect::RegisterWidget(_library);
+    MapManager::RegisterWidget(_library);
+    PlayerManager::RegisterWidgets(_library);
+    ItemManager::RegisterWidgets(_library);
 }
 
 }  // namespace kw

@@ -1,13 +1,16 @@
 #include "content/ContentBuilder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "app/AppWidgets.h"
 #include "content/ArtPackages.h"
 #include "content/ContentError.h"
 #include "content/ContentSource.h"
 #include "content/SoundPackage.h"
 #include "engine/Csv.h"
+#include "engine/TemplateLibrary.h"
 #include "engine/ZipWriter.h"
 
 namespace kw {
@@ -23,7 +26,69 @@ void WritePackage(const engine::ZipWriter& _zip, const fs::path& _path) {
     }
 }
 
+std::string ReadFile(const fs::path& _path) {
+    std::ifstream in(_path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in) {
+        throw ContentError(_path.string() + ": cannot be read");
+    }
+    return bytes.str();
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> ContentBuilder::UiTemplates(
+    const fs::path& _source) {
+    const fs::path folder = _source / "ui";
+    std::vector<fs::path> files;
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() == ".json") {
+                files.push_back(entry.path());
+            }
+        }
+    }
+    std::sort(files.begin(), files.end());
+    // Each template is checked with every widget the game registers, so a template the game
+    // could not build stops the build. A template may build on another ("template": "X"), so
+    // the ones that wait for another are tried again until no pass adds one.
+    engine::TemplateLibrary library;
+    AppWidgets::Register(library);
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::vector<std::pair<fs::path, std::string>> pending;
+    for (const auto& file : files) {
+        pending.emplace_back(file, ReadFile(file));
+    }
+    std::vector<std::string> errors;
+    bool added = true;
+    while (!pending.empty() && added) {
+        added = false;
+        std::vector<std::pair<fs::path, std::string>> waiting;
+        errors.clear();
+        for (auto& [file, text] : pending) {
+            std::string templateError;
+            if (library.Add(file.stem().string(), text, &templateError, file.string())) {
+                entries.emplace_back("ui/" + file.filename().string(), std::move(text));
+                added = true;
+            } else {
+                errors.push_back(templateError);
+                waiting.emplace_back(file, std::move(text));
+            }
+        }
+        pending = std::move(waiting);
+    }
+    if (!pending.empty()) {
+        // Name the template that is wrong in itself, not the ones that only wait for it.
+        const auto own = std::find_if(errors.begin(), errors.end(), [](const std::string& _e) {
+            return _e.find("/template: no template") == std::string::npos;
+        });
+        throw ContentError(own != errors.end() ? *own : errors.front());
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
 
 std::string ContentBuilder::MasterPackage(const ContentSource& _source) {
     engine::ZipWriter zip;
@@ -115,6 +180,11 @@ ContentBuilder::Summary ContentBuilder::Build(const fs::path& _source, const fs:
             throw ContentError(parsed.error);
         }
         zip.Add("board/PriorityGrid.csv", bytes.str());
+    }
+    if ((_parts & BUNDLE) != 0) {
+        for (auto& [path, bytes] : UiTemplates(_source)) {
+            zip.Add(path, std::move(bytes));
+        }
     }
     for (auto& [path, bytes] : art.bundle) {
         zip.Add(path, std::move(bytes));

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kw {
 
@@ -35,6 +37,12 @@ public:
     // Parses a comma-separated list of part names ("master,bundle,art,sound"); throws ContentError
     // on an unknown name.
     static unsigned ParseParts(const std::string& _list);
+
+    // The interface templates of content/ui/ as bundle entries "ui/<Name>.json", each checked
+    // by building it with every widget the game knows. Throws ContentError naming the file and
+    // the JSON path of the first template that does not build.
+    static std::vector<std::pair<std::string, std::string>> UiTemplates(
+        const std::filesystem::path& _source);
 
     // The master-data package of already read content, as bytes.
     static std::string MasterPackage(const ContentSource& _source);

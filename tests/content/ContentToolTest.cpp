@@ -97,6 +97,7 @@ TEST(ContentBuild, SheetsKeepTheirLinesSoPackageErrorsNameTheSourceLine) {
 TEST(ContentBuild, BoardGridGoesIntoTheBundlePackageWhenPresent) {
     ContentCopy content;
     fs::remove(content.Source() / "board" / "PriorityGrid.csv");
+    fs::remove_all(content.Source() / "ui");
     kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     EXPECT_FALSE(fs::exists(content.Scratch("out") / "bundledata"));
 
@@ -254,6 +255,32 @@ TEST(ContentLint, SheetLevelProblemsNameTheFile) {
                         "found \"777\"\n"),
               std::string::npos)
         << text;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContentBuild, BundleCarriesTheInterfaceTemplatesAndRefusesOneTheGameCannotBuild) {
+    ContentCopy content;
+    const auto entries = kw::ContentBuilder::UiTemplates(content.Source());
+    std::vector<std::string> paths;
+    for (const auto& entry : entries) {
+        paths.push_back(entry.first);
+    }
+    // Player builds on Character: the order of the files must not matter.
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "ui/Character.json"), paths.end());
+    EXPECT_NE(std::find(paths.begin(), paths.end(), "ui/Player.json"), paths.end());
+
+    const fs::path file = content.Source() / "ui" / "Character.json";
+    std::string text = ReadBytes(file);
+    const std::string widget = "\"type\": \"SpriteAnimObject\"";
+    ASSERT_NE(text.find(widget), std::string::npos);
+    text.replace(text.find(widget), widget.size(), "\"type\": \"SpriteAnimObjekt\"");
+    std::ofstream(file, std::ios::binary) << text;
+    const std::string error = ErrorOf([&] { kw::ContentBuilder::UiTemplates(content.Source()); });
+    EXPECT_NE(error.find("Character.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("SpriteAnimObjekt"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#include "app/AppWidgets.h"
+
+#include "board/BoardWidgets.h"
+#include "game/GameWidgets.h"
+
+namespace kw {
+
+void AppWidgets::Register(engine::TemplateLibrary& _library) {
+    BoardWidgets::Register(_library);
+    GameWidgets::Register(_library);
+}
+
+}  // namespace kw
