@@ -72,6 +72,8 @@ TEST_F(GameCoreContractTest, CharactersLeavingDuringTheirReactionsAreCountedAndR
 
     engine::LogCapture log;
     Resolve({Direct(ValueType::DAMAGE, 1, {{8, 8}})});
+    EXPECT_EQ(first->m_receiveCount, 1);
+    EXPECT_EQ(second->m_receiveCount, 1);
     m_game.m_board.Frames(1);
     // One has answered, the other not yet: the kind has not reported, nobody has left.
     EXPECT_EQ(log.Count("_objectType = ENEMY"), 0);
@@ -83,8 +85,6 @@ TEST_F(GameCoreContractTest, CharactersLeavingDuringTheirReactionsAreCountedAndR
     // offered to a kind that now answers at once.
     EXPECT_TRUE(m_enemies->CharaList().empty());
     EXPECT_TRUE(m_game.RunUntilIdle(1));
-    EXPECT_EQ(first->m_receiveCount, 1);
-    EXPECT_EQ(second->m_receiveCount, 1);
     EXPECT_EQ(log.Count("_objectType = ENEMY"), 3);
     std::vector<std::string> damages;
     for (const auto& line : m_game.m_journal) {
