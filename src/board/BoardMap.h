@@ -1,25 +1,25 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "data/Grid.h"
 
 namespace kw {
 
-// What the turn engine needs of the map manager beyond the common manager
-// interface: the highlighted cells of the reach preview. The map manager
-// implements it next to ObjectManagerBase.
+// What the turn engine needs of the map manager beyond the common manager interface: the
+// highlighted cells of the reach preview. The map manager implements it next to ObjectManagerBase.
 class BoardMap {
 public:
-  virtual ~BoardMap() = default;
+    virtual ~BoardMap() = default;
 
-  // Highlights exactly _grids (none clears the highlight).
-  virtual void SetupFlareTile(const std::vector<Grid> &_grids) = 0;
+    // Highlights exactly _grids; none clears the highlight.
+    virtual void SetupFlareTile(std::optional<std::vector<Grid>> _grids) = 0;
 
 protected:
-  BoardMap() = default;
-  BoardMap(const BoardMap &) = default;
-  BoardMap &operator=(const BoardMap &) = default;
+    BoardMap() = default;
+    BoardMap(const BoardMap&) = default;
+    BoardMap& operator=(const BoardMap&) = default;
 };
 
-} // namespace kw
+}  // namespace kw

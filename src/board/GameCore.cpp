@@ -52,9 +52,8 @@ constexpr EnumNameTable<ObjectType, 7> kObjectTypeNames = {{
 constexpr std::array<std::string_view, 3> kCameraLayerNames = {"MainCenter", "MainMaskLayer",
                                                                "MainMask"};
 
-// Frame times summed in floating point fall a hair short of a motion's length;
-// without the tolerance a glide would run one frame longer than the characters'
-// moves it follows.
+// Frame times summed in floating point fall a hair short of a motion's length; without the
+// tolerance a glide would run one frame longer than the characters' moves it follows.
 constexpr double kTimeTolerance = 1e-6;
 
 // The front layer sits in front of everything the board shows.
@@ -69,8 +68,7 @@ const std::vector<ObjectType> kTurnInPlacePhase = {ObjectType::MAP, ObjectType::
                                                    ObjectType::MINOR};
 const std::vector<ObjectType> kAttackPhase1 = {ObjectType::ENEMY, ObjectType::GIMMICK,
                                                ObjectType::ITEM, ObjectType::CORE_CAMERA};
-// Every kind reacts to a request, in this order, and the view follows the
-// player.
+// Every kind reacts to a request, in this order, and the view follows the player.
 const std::vector<ObjectType>& ReactionPhase() {
     return kStepPhase;
 }
@@ -90,8 +88,7 @@ int32_t PositionOf(std::span<const ValueType> _list, ValueType _type) {
     return found == _list.end() ? -1 : static_cast<int32_t>(found - _list.begin());
 }
 
-// The create kinds: which manager makes the objects, and whether each cell is a
-// drop roll.
+// The create kinds: which manager makes the objects, and whether each cell is a drop roll.
 ObjectType CreateObjectType(ValueType _type) {
     switch (_type) {
         case ValueType::CREATE_MINOR:
@@ -119,8 +116,7 @@ bool IsCreateList(ValueType _type) {
            _type == ValueType::CREATE_GIMMICK_LIST || _type == ValueType::CREATE_ITEM_LIST;
 }
 
-// The manager a map-option row goes to; nothing for the rows the engine does
-// not hand out.
+// The manager a map-option row goes to; nothing for the rows the engine does not hand out.
 std::optional<ObjectType> OptionObjectType(FormatType _format) {
     switch (_format) {
         case FormatType::MAP_CONNECT:
@@ -190,8 +186,7 @@ bool ParseFloat(const std::string& _text, float& _value) {
 
 }  // namespace
 
-// The two counters of a map set-up: objects still to be placed, entrances still
-// to play.
+// The two counters of a map set-up: objects still to be placed, entrances still to play.
 struct GameCore::SetupCounters {
     int32_t first = 0;
     int32_t second = 0;
@@ -522,8 +517,8 @@ void GameCore::ActionFinish() {
         return;
     }
 
-    // A follow-up action: the player's remaining attacks first, then pending
-    // attacks of the enemies and of the gimmicks.
+    // A follow-up action: the player's remaining attacks first, then pending attacks of the enemies
+    // and of the gimmicks.
     for (const ObjectType type : {ObjectType::PLAYER, ObjectType::ENEMY, ObjectType::GIMMICK}) {
         const auto* source = dynamic_cast<const AddActionRequestSource*>(GetManager(type));
         if (source == nullptr || !source->IsAddActionRequest()) {
@@ -598,8 +593,7 @@ void GameCore::StartPhase(const std::vector<ObjectType>& _objectTypes,
         }
         ObjectManagerBase* manager = GetManager(type);
         if (manager == nullptr) {
-            // No manager can ever report for the kind; count it as reported so the
-            // turn goes on.
+            // No manager can ever report for the kind; count it as reported so the turn goes on.
             engine::Log::Error("GameCore: no manager for " + ObjectTypeName(type));
             ActionFinish(type, {});
             continue;
@@ -658,10 +652,9 @@ void GameCore::SortObjectActionDatas(std::vector<ObjectActionData>& _objectActio
     for (size_t index = 0; index < _objectActionDatas.size(); ++index) {
         entries.emplace_back(static_cast<int32_t>(index), std::move(_objectActionDatas[index]));
     }
-    // Insertion sort: the rules within a kind (parameters) and across kinds
-    // (priority, then queue position) need not agree with each other, and an
-    // insertion sort gives a defined order for any comparison; the queues are
-    // short.
+    // Insertion sort: the rules within a kind (parameters) and across kinds (priority, then queue
+    // position) need not agree with each other, and an insertion sort gives a defined order for any
+    // comparison; the queues are short.
     for (size_t i = 1; i < entries.size(); ++i) {
         for (size_t j = i; j > 0 && CompareObjectActionIndexData(entries[j], entries[j - 1]) < 0;
              --j) {
@@ -837,8 +830,7 @@ void GameCore::ReceiveItemCheck(const ObjectActionData& _action) {
             items->RemoveItemOnGrid(core->PlayerGrid());
         }
     };
-    // The item-get animation, then the standing animation again; _then
-    // afterwards.
+    // The item-get animation, then the standing animation again; _then afterwards.
     const auto playItemGet = [self, itemId](FinishCallback _then) {
         GameCore* core = self.Get();
         BoardPlayer* player = core != nullptr ? core->Player() : nullptr;
@@ -1086,8 +1078,7 @@ void GameCore::ReceiveSelectStatus(ObjectActionData::OpenDialogType _type) {
 void GameCore::ReceiveReaction(const ObjectActionData& _action) {
     std::vector<ObjectType>* phase = RunningPhase();
     if (phase == nullptr) {
-        // Nothing to count the reactions against (a request outside a turn): drop
-        // it.
+        // Nothing to count the reactions against (a request outside a turn): drop it.
         engine::Log::Error("GameCore::Receive outside a turn: " +
                            ValueTypeName(_action.ActionValueType()));
         ActionFinish();
@@ -1112,8 +1103,7 @@ void GameCore::ReceiveReaction(const ObjectActionData& _action) {
 void GameCore::OpenDialog(const std::string& _name, DialogCallback _added,
                           DialogCallback _removed) {
     if (!m_openDialogEvent) {
-        // Without a screen to show it the dialog counts as closed at once, so the
-        // turn goes on.
+        // Without a screen to show it the dialog counts as closed at once, so the turn goes on.
         engine::Log::Warn("GameCore: no dialog event for " + _name);
         engine::Invoke(_removed, nullptr);
         return;
@@ -1153,9 +1143,9 @@ void GameCore::DragEvent(const MoveParam& _moveParam) {
     TurnInPlace();
 }
 
-// The display switch of a command is raised before its phase starts: kinds that report
-// within the call could otherwise end the turn first, and the switch would then stay on
-// "turn running" after it.
+// The display switch of a command is raised before its phase starts: kinds that report within the
+// call could otherwise end the turn first, and the switch would then stay on "turn running" after
+// it.
 void GameCore::StepTurn() {
     engine::Invoke(m_setupUIEvent, false, true);
     StartTurn({kStepPhase}, std::nullopt);
@@ -1186,7 +1176,7 @@ void GameCore::OnActionItemButtonPressed(int32_t _index) {
     BoardMap* map = dynamic_cast<BoardMap*>(GetManager(ObjectType::MAP));
     if (_index < 0) {
         if (map != nullptr) {
-            map->SetupFlareTile({});
+            map->SetupFlareTile(std::nullopt);
         }
         return;
     }
@@ -1199,8 +1189,7 @@ void GameCore::OnActionItemButtonPressed(int32_t _index) {
     if (row == nullptr || row->ActionEffectId() < 0) {
         return;
     }
-    // The growth value seeds the random shapes, so the preview shows the cells
-    // the use reaches.
+    // The growth value seeds the random shapes, so the preview shows the cells the use reaches.
     const auto requests =
         ObjectActionData::Create(row->ActionEffectId(), PlayerGrid(), PlayerDir(), item->m_param);
     if (!requests || requests->empty() || map == nullptr) {

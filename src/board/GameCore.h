@@ -34,16 +34,14 @@ namespace kw {
 class BoardPlayer;
 class ObjectManagerBase;
 
-// The board controller of the game screen. It owns the six object managers (by
-// reference: they are components of the screen's content), builds the board of
-// the current map and runs the turns: a command fills the phase list, every
-// kind of a phase acts at once and reports once, the collected requests are
-// ordered and resolved one at a time, reactions queue new requests and
-// follow-up actions, and after the last phase the turn ends. It knows nothing
-// of screens and reports to the game screen through its events.
+// The board controller of the game screen. It owns the six object managers (by reference: they are
+// components of the screen's content), builds the board of the current map and runs the turns: a
+// command fills the phase list, every kind of a phase acts at once and reports once, the collected
+// requests are ordered and resolved one at a time, reactions queue new requests and follow-up
+// actions, and after the last phase the turn ends. It knows nothing of screens and reports to the
+// game screen through its events.
 //
-// Sections: set-up and content, turn engine, effect resolution, player
-// commands, camera.
+// Sections: set-up and content, turn engine, effect resolution, player commands, camera.
 class GameCore final : public engine::Component {
 public:
     using ObjectType = kw::ObjectType;
@@ -56,20 +54,19 @@ public:
     using SetupNextMapEvent = std::function<void(int32_t _mapId, int32_t _startId)>;
     using SetupUIEvent = std::function<void(bool _blockRaycast, bool _isSelectIconIndexClear)>;
     using OpenScenarioEvent = std::function<void(int32_t _scenarioId, FinishCallback _callback)>;
-    // A dialog callback receives the dialog's component; the engine looks for the
-    // face of the dialog's kind on it (BoardDialog). Null when no dialog could be
-    // shown.
+    // A dialog callback receives the dialog's component; the engine looks for the face of the
+    // dialog's kind on it (BoardDialog). Null when no dialog could be shown.
     using DialogCallback = std::function<void(engine::Component* _dialog)>;
     using OpenDialogEvent = std::function<void(const std::string& _name, DialogCallback _added,
                                                DialogCallback _removed)>;
-    // Shows a rewarded advertisement; the callback comes once, whether it failed,
-    // was skipped or finished.
+    // Shows a rewarded advertisement; the callback comes once, whether it failed, was skipped or
+    // finished.
     using ShowAdvertisementEvent = std::function<void(FinishCallback _callback)>;
     // The eat routine hands over the eat requests.
     using EatFinishCallback = std::function<void(std::vector<ObjectActionData> _objectActionDatas)>;
 
-    // A map backdrop as the bundle's background list describes it: the templates
-    // copied under the two backdrop parents (an empty name for none).
+    // A map backdrop as the bundle's background list describes it: the templates copied under the
+    // two backdrop parents (an empty name for none).
     struct Backdrop {
         engine::TemplateLibrary* library = nullptr;
         std::string centerTemplate;
@@ -109,8 +106,8 @@ public:
     static constexpr int32_t kMapNextConfirmationMessageId = 1212;
     static constexpr int32_t kMapNextAdvertisementTitleId = 1201;
     static constexpr int32_t kMapNextAdvertisementMessageId = 1211;
-    // The highest map id a map change may name; beyond it the run starts over on
-    // that map's first start position.
+    // The highest map id a map change may name; beyond it the run starts over on that map's first
+    // start position.
     static constexpr int32_t kMapIdMax = 999;
 
     GameCore();
@@ -133,8 +130,8 @@ public:
     void Initialize(SetupNextMapEvent _setupNextMapEvent, SetupUIEvent _setupUIEvent,
                     FinishCallback _setupAutoModeFinish, OpenScenarioEvent _openScenarioEvent,
                     InfoButtonPressEvent _infoButtonPressEvent, OpenDialogEvent _openDialogEvent);
-    // Builds the board of the save data's map: _firstFinish once every object is
-    // in place, _secondFinish once every entrance has played.
+    // Builds the board of the save data's map: _firstFinish once every object is in place,
+    // _secondFinish once every entrance has played.
     void Setup(FinishCallback _firstFinish, FinishCallback _secondFinish);
     // Puts the cameras back and forgets them.
     void Finish();
@@ -147,16 +144,15 @@ public:
     // -------------------------------------------------------------------------
     // One kind reports the requests of its action or reaction.
     void ActionFinish(ObjectType _objectType, std::vector<ObjectActionData> _objectActionDatas);
-    // Goes on with the queue: resolves the next request, plays a follow-up
-    // action, starts the next phase or ends the turn.
+    // Goes on with the queue: resolves the next request, plays a follow-up action, starts the next
+    // phase or ends the turn.
     void ActionFinish();
     void TurnFinish(TurnFinishType _type, int32_t _id, int32_t _value);
     // Resolves the first queued request.
     void Receive();
 
-    // Orders a queue: high-priority kinds first, OPEN_DIALOG_2 last, within a
-    // kind the larger action parameter and then the smaller common parameter
-    // first, otherwise queue order.
+    // Orders a queue: high-priority kinds first, OPEN_DIALOG_2 last, within a kind the larger
+    // action parameter and then the smaller common parameter first, otherwise queue order.
     static void SortObjectActionDatas(std::vector<ObjectActionData>& _objectActionDatas);
     // The comparison of two entries (negative: _a goes first).
     static int32_t CompareObjectActionIndexData(const ObjectActionIndexData& _a,
@@ -175,12 +171,10 @@ public:
 
     // --- camera
     // ------------------------------------------------------------------------------
-    // One camera command ("move", "shake"); _callback (may be absent) when it has
-    // finished.
+    // One camera command ("move", "shake"); _callback (may be absent) when it has finished.
     void SetupScenarioCamera(const std::vector<std::string>& _commandParam,
                              FinishCallback _callback);
-    // The camera phase of a turn: the view glides to the player's cell, then
-    // reports.
+    // The camera phase of a turn: the view glides to the player's cell, then reports.
     void CoreCameraAction();
 
     // --- state
@@ -200,8 +194,7 @@ public:
     engine::Node* CenterPieceObject() const { return m_centerPieceObject.Get(); }
     engine::Node* Center2PieceObject() const { return m_center2PieceObject.Get(); }
 
-    // Kinds resolved before all others (the later in the list, the earlier), and
-    // after all others.
+    // Kinds resolved before all others (the later in the list, the earlier), and after all others.
     static constexpr std::array<ValueType, 3> highPriorityValueTypes = {
         ValueType::OPEN_DIALOG, ValueType::MAP_NEXT, ValueType::MAP_NEXT_CONFIRMATION};
     static constexpr std::array<ValueType, 1> lowPriorityValueTypes = {ValueType::OPEN_DIALOG_2};

@@ -81,8 +81,8 @@ TEST_F(GameCoreContractTest, CharactersLeavingDuringTheirReactionsAreCountedAndR
     EXPECT_FALSE(m_game.RunUntilIdle(0));
 
     m_game.m_board.Frames(1);
-    // Both answers are in: one report, both gone, and their two follow-ups (4 before 3)
-    // offered to a kind that now answers at once.
+    // Both answers are in: one report, both gone, and their two follow-ups (4 before 3) offered to
+    // a kind that now answers at once.
     EXPECT_TRUE(m_enemies->CharaList().empty());
     EXPECT_TRUE(m_game.RunUntilIdle(1));
     EXPECT_EQ(log.Count("_objectType = ENEMY"), 3);

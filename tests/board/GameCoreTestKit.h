@@ -29,8 +29,8 @@
 #include "support/MasterFixture.h"
 
 // Stand-ins for the board's managers and the game screen, for the turn engine's tests. Every
-// stand-in writes what happens to it into one shared journal ("PLAYER Action",
-// "ENEMY Receive DAMAGE 5"), so a test can check the order of a whole turn.
+// stand-in writes what happens to it into one shared journal ("PLAYER Action", "ENEMY Receive
+// DAMAGE 5"), so a test can check the order of a whole turn.
 namespace kwtest {
 
 using Journal = std::vector<std::string>;
@@ -61,8 +61,8 @@ inline std::string ValueName(kw::ActionEffectData::ValueType _type) {
     return std::string(kw::EnumName(kw::ActionEffectData::kValueTypeNames, _type));
 }
 
-// A manager of one kind: reports every Action and Receive with the requests the test queued
-// for it, at once or, while m_hold is set, when the test releases it.
+// A manager of one kind: reports every Action and Receive with the requests the test queued for it,
+// at once or, while m_hold is set, when the test releases it.
 class StubManager : public kw::ObjectManagerBase {
 public:
     StubManager(kw::ObjectType _type, Journal& _journal) : m_type(_type), m_journal(&_journal) {}
@@ -204,8 +204,8 @@ private:
     int m_wanted = 0;
 };
 
-// The player: a cell and a facing, walls it cannot enter, attack indexes played one per
-// Action, and the engine's animations finishing at once (or when released).
+// The player: a cell and a facing, walls it cannot enter, attack indexes played one per Action, and
+// the engine's animations finishing at once (or when released).
 class StubPlayer final : public StubManager, public kw::BoardPlayer {
 public:
     explicit StubPlayer(Journal& _journal) : StubManager(kw::ObjectType::PLAYER, _journal) {}
@@ -285,8 +285,11 @@ private:
 class StubMap final : public StubManager, public kw::BoardMap {
 public:
     explicit StubMap(Journal& _journal) : StubManager(kw::ObjectType::MAP, _journal) {}
+    // What the last call highlighted; "cleared" is an empty list.
     std::optional<std::vector<kw::Grid>> m_flare;
-    void SetupFlareTile(const std::vector<kw::Grid>& _grids) override { m_flare = _grids; }
+    void SetupFlareTile(std::optional<std::vector<kw::Grid>> _grids) override {
+        m_flare = _grids ? std::move(*_grids) : std::vector<kw::Grid>();
+    }
 };
 
 class StubItems final : public StubManager, public kw::BoardItems {
@@ -315,8 +318,8 @@ public:
     void SendEvent(const std::string&, const Values&) override {}
 };
 
-// A dialog of every kind the engine opens: it records what it was filled with and answers
-// with what the test chose.
+// A dialog of every kind the engine opens: it records what it was filled with and answers with what
+// the test chose.
 class StubDialog final : public engine::Component,
                          public kw::BoardDialog::Common,
                          public kw::BoardDialog::Notification,
@@ -359,10 +362,10 @@ public:
     int32_t SelectIndex() const override { return m_selectIndex; }
 };
 
-// The board with the engine on it: the five stand-in kinds (minors through an empty manager),
-// three board cameras, the content nodes, and a master store with one map whose option sheet
-// the test writes. The dialog event records the dialog's name, fills a StubDialog and keeps
-// the removal for the test to trigger (CloseDialog).
+// The board with the engine on it: the five stand-in kinds (minors through an empty manager), three
+// board cameras, the content nodes, and a master store with one map whose option sheet the test
+// writes. The dialog event records the dialog's name, fills a StubDialog and keeps the removal for
+// the test to trigger (CloseDialog).
 class GameCoreBoard {
 public:
     explicit GameCoreBoard(const std::string& _options = "Flag,Type,Value1,Value2,Value3\n",
