@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "board/BoardMap.h"
 #include "board/ObjectManagerBase.h"
 #include "engine/WeakRef.h"
 #include "map/MapBoard.h"
@@ -33,7 +34,7 @@ class MapTileSprite;
 // local position (96 x, -96 y, 0), each with a MapTile that draws the sprite of
 // its number: the cell "tile_<set>_<number>" of the atlas of its tile set (see
 // MapTileSprite).
-class MapManager final : public ObjectManagerBase {
+class MapManager final : public ObjectManagerBase, public BoardMap {
 public:
     static constexpr int32_t kSize = MapBoard::kSize;
 
@@ -81,7 +82,7 @@ public:
     ObjectStatus GetObjectStatus(Grid _grid) override;
 
     // Highlights the cells an item would reach; none clears the highlight.
-    void SetupFlareTile(std::optional<std::vector<Grid>> _grids);
+    void SetupFlareTile(std::optional<std::vector<Grid>> _grids) override;
     // Gives one tile a new number (and the layout's tile set); the walk grid
     // keeps its value.
     void SetupTileId(Grid _grid, int32_t _id);
