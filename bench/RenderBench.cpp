@@ -1,10 +1,12 @@
 // Cost of drawing a frame of a board-like scene offscreen (software renderer): 1024 tiles from an
 // atlas, 60 character-sized images (a quarter turning, a third faded), 40 labels in a screen
 // canvas, at the reference size and at the default window size. Update (the scene's per-frame pass
-// and moving the sprites) and draw are measured apart. Also the layout of a 200-character Japanese
-// message.
+// and moving the sprites) and draw are measured apart; the same frame with the board's full-screen
+// render mask on top (its mask layer through a render target, a vignette mask) shows the mask's
+// share. Also the layout of a 200-character Japanese message.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "engine/Image.h"
 #include "engine/Layers.h"
 #include "engine/Node.h"
+#include "engine/RenderMask.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SceneRenderer.h"
@@ -182,6 +185,71 @@ void BM_BoardDraw(benchmark::State& _state) {
     _state.counters["culled"] = board.drawer.LastStats().culled;
 }
 BENCHMARK(BM_BoardDraw)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+
+// The board's mask: a plain fog on the mask layer (what it holds is the content's cost, not the
+// mask's), seen through a radial vignette (clear in the
+// middle, full fog at the rim), tinted dark.
+void AddRenderMask(BoardScene& _board) {
+    const int size = 256;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / size * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / size * 2.0f - 1.0f;
+            const float r = std::min(1.0f, std::sqrt(dx * dx + dy * dy));
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(std::lround(255.0f * r * r));
+            p[3] = 255;
+        }
+    }
+    _board.renderer->CacheTexture(
+        _board.renderer->CreateTextureFromPixels(pixels.data(), size, size, "vignette"));
+
+    const float half = kBoardSize * kCell / 2;
+    Node& layerCameraNode = _board.scene.CreateNode("MainMaskLayerCamera");
+    layerCameraNode.SetLocalPosition(half, -half);
+    auto& layerCamera = layerCameraNode.AddComponent<engine::Camera>();
+    layerCamera.SetCullingMask(Layers::Mask(Layers::MAIN_MASK_LAYER));
+    layerCamera.SetDepth(1.0f);
+    layerCamera.SetOrthographicSize(960.0f);
+    layerCamera.SetTargetTexture("mask layer");
+    Node& fog = _board.scene.CreateNode("Fog");
+    fog.SetLayer(Layers::MAIN_MASK_LAYER);
+    fog.SetLocalPosition(half, -half);
+    auto& fogImage = fog.AddComponent<engine::Image>();
+    fogImage.SetSize({2400.0f, 2400.0f});
+    fogImage.SetColor(Color{0.3f, 0.3f, 0.5f, 1.0f});
+
+    Node& maskCameraNode = _board.scene.CreateNode("MainMaskCamera");
+    auto& maskCamera = maskCameraNode.AddComponent<engine::Camera>();
+    maskCamera.SetCullingMask(Layers::Mask(Layers::MAIN_MASK));
+    maskCamera.SetDepth(2.0f);
+    maskCamera.SetClearsBackground(false);
+    Node& maskNode = _board.scene.CreateNode("RenderMask");
+    maskNode.SetLayer(Layers::MAIN_MASK);
+    auto& mask = maskNode.AddComponent<engine::RenderMask>();
+    mask.SetMaterial("mask layer", "vignette", Color{0.5f, 0.5f, 0.6f, 1.0f});
+}
+
+void BM_BoardDrawWithRenderMask(benchmark::State& _state) {
+    BoardScene board(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+    AddRenderMask(board);
+    double time = 0.0;
+    board.drawer.Draw(board.scene);  // the mask texture is read once, on its first frame
+    for (auto _ : _state) {
+        _state.PauseTiming();
+        time += 1.0 / 60.0;
+        board.PlaceSprites(time);
+        _state.ResumeTiming();
+        board.drawer.Draw(board.scene);
+        board.renderer->Present();
+    }
+    _state.counters["drawn"] = board.drawer.LastStats().nodesDrawn;
+}
+BENCHMARK(BM_BoardDrawWithRenderMask)
+    ->Args({1080, 1920})
+    ->Args({540, 960})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LayoutJapaneseMessage(benchmark::State& _state) {
     // 200 characters of kana, kanji and punctuation, wrapped in a dialog-wide box.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -43,6 +44,10 @@ public:
     // overlays do not).
     bool ClearsBackground() const noexcept { return m_clearsBackground; }
     void SetClearsBackground(bool _clears) noexcept { m_clearsBackground = _clears; }
+    // The render target it draws into instead of the screen, by name (a render mask names it as
+    // its mask layer); empty for the screen. The renderer keeps the target, screen-sized.
+    const std::string& TargetTexture() const noexcept { return m_targetTexture; }
+    void SetTargetTexture(std::string _name) { m_targetTexture = std::move(_name); }
 
     // Scene units per screen pixel for a screen of the given size.
     float UnitsPerPixel(int _screenWidth, int _screenHeight) const;
@@ -63,6 +68,7 @@ private:
     Viewport m_viewport;
     Color m_backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_clearsBackground = true;
+    std::string m_targetTexture;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/RenderMask.h"
 #include "engine/Scene.h"
 #include "engine/SpriteAnimPlayer.h"
 #include "engine/TextLabel.h"
@@ -65,7 +66,11 @@ std::pair<float, float> AlignFactors(TextLabel::Alignment _alignment) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(Renderer& _renderer, FontChain& _fonts)
-    : m_renderer(_renderer), m_fonts(_fonts), m_text(_renderer, _fonts), m_lightMask(_renderer) {
+    : m_renderer(_renderer),
+      m_fonts(_fonts),
+      m_text(_renderer, _fonts),
+      m_lightMask(_renderer),
+      m_maskPass(_renderer) {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     m_white = m_renderer.CreateTextureFromPixels(white, 1, 1, "white");
 }
@@ -76,6 +81,33 @@ void SceneRenderer::SetAtlas(const std::string& _name, SpriteAtlas _atlas) {
 
 void SceneRenderer::RemoveAtlas(const std::string& _name) {
     m_atlases.erase(_name);
+}
+
+std::shared_ptr<Texture> SceneRenderer::CameraTarget(const std::string& _name) const {
+    auto it = m_targets.find(_name);
+    return it != m_targets.end() && it->second.frame == m_frame ? it->second.texture : nullptr;
+}
+
+std::shared_ptr<Texture> SceneRenderer::TargetFor(const std::string& _name, int _width,
+                                                  int _height) {
+    Target& target = m_targets[_name];
+    if (!target.texture || !target.texture->IsValid() || target.texture->Width() != _width ||
+        target.texture->Height() != _height) {
+        target.texture.reset();  // the old one goes before the new one is made
+        target.texture = m_renderer.CreateRenderTarget(_width, _height, _name);
+        if (!target.texture) {
+            WarnOnce("no render target for the camera texture \"" + _name + "\"");
+            return nullptr;
+        }
+    }
+    target.frame = m_frame;
+    return target.texture;
+}
+
+void SceneRenderer::ApplyClip() {
+    m_renderer.SetClipRect(Renderer::PixelRect{
+        static_cast<int>(std::lround(m_clip.x)), static_cast<int>(std::lround(m_clip.y)),
+        static_cast<int>(std::lround(m_clip.w)), static_cast<int>(std::lround(m_clip.h))});
 }
 
 void SceneRenderer::WarnOnce(const std::string& _what) {
@@ -147,6 +179,13 @@ void SceneRenderer::Draw(Scene& _scene) {
         }
     }
 
+    // Targets no camera drew into this frame go (each is a screen of pixels), and so do the
+    // derived masks of mask textures that were let go.
+    for (auto it = m_targets.begin(); it != m_targets.end();) {
+        it = it->second.frame == m_frame ? std::next(it) : m_targets.erase(it);
+    }
+    m_maskPass.Prune();
+
     // Layouts of labels not drawn this frame go: their labels may be gone.
     for (auto it = m_layouts.begin(); it != m_layouts.end();) {
         it = it->second.frame == m_frame ? std::next(it) : m_layouts.erase(it);
@@ -154,14 +193,25 @@ void SceneRenderer::Draw(Scene& _scene) {
 }
 
 void SceneRenderer::DrawCamera(Scene& _scene, const Camera& _camera) {
-    const float width = static_cast<float>(m_renderer.Width());
-    const float height = static_cast<float>(m_renderer.Height());
+    // Sizes are the screen's even while a camera draws into its target (the same size).
+    const int screenW = m_renderer.Width();
+    const int screenH = m_renderer.Height();
+    std::shared_ptr<Texture> screen;
+    const bool toTarget = !_camera.TargetTexture().empty();
+    if (toTarget) {
+        const std::shared_ptr<Texture> target =
+            TargetFor(_camera.TargetTexture(), screenW, screenH);
+        screen = m_renderer.RenderTarget();
+        if (!target || !m_renderer.SetRenderTarget(target)) {
+            return;
+        }
+    }
+    const float width = static_cast<float>(screenW);
+    const float height = static_cast<float>(screenH);
     const Camera::Viewport& viewport = _camera.GetViewport();
     m_clip = Renderer::Rect{viewport.x * width, (1.0f - viewport.y - viewport.height) * height,
                             viewport.width * width, viewport.height * height};
-    m_renderer.SetClipRect(Renderer::PixelRect{
-        static_cast<int>(std::lround(m_clip.x)), static_cast<int>(std::lround(m_clip.y)),
-        static_cast<int>(std::lround(m_clip.w)), static_cast<int>(std::lround(m_clip.h))});
+    ApplyClip();
     if (_camera.ClearsBackground()) {
         m_renderer.FillRect(m_clip, _camera.BackgroundColor(), Renderer::BlendMode::NONE);
     }
@@ -174,8 +224,6 @@ void SceneRenderer::DrawCamera(Scene& _scene, const Camera& _camera) {
     std::stable_sort(m_items.begin(), m_items.end(),
                      [](const Item& _a, const Item& _b) { return _a.z > _b.z; });
 
-    const int screenW = m_renderer.Width();
-    const int screenH = m_renderer.Height();
     const Affine2D toScreen =
         MapOf([&](Vector2 _p) { return _camera.WorldToScreen(_p, screenW, screenH); });
     m_collectLights = m_light.has_value() && _camera.DrawsLayer(m_light->layer);
@@ -191,6 +239,9 @@ void SceneRenderer::DrawCamera(Scene& _scene, const Camera& _camera) {
         m_collectLights = false;
     }
     m_renderer.SetClipRect(std::nullopt);
+    if (toTarget) {
+        m_renderer.SetRenderTarget(screen);
+    }
 }
 
 void SceneRenderer::Collect(const Node& _node, const Camera& _camera, float _alpha,
@@ -204,7 +255,7 @@ void SceneRenderer::Collect(const Node& _node, const Camera& _camera, float _alp
     }
     if (_camera.DrawsLayer(_node.Layer()) &&
         (Enabled<Image>(_node) != nullptr || Enabled<SpriteAnimPlayer>(_node) != nullptr ||
-         Enabled<TextLabel>(_node) != nullptr)) {
+         Enabled<TextLabel>(_node) != nullptr || Enabled<RenderMask>(_node) != nullptr)) {
         _items.push_back(Item{&_node, _node.WorldZ(), alpha});
     }
     for (std::size_t i = 0; i < _node.ChildCount(); ++i) {
@@ -243,6 +294,40 @@ void SceneRenderer::DrawNode(const Node& _node, const Affine2D& _toScreen, float
     if (const TextLabel* label = Enabled<TextLabel>(_node)) {
         DrawText(*label, _node, _toScreen, _alpha);
     }
+    if (const RenderMask* mask = Enabled<RenderMask>(_node)) {
+        DrawRenderMask(*mask, _alpha);
+    }
+}
+
+void SceneRenderer::DrawRenderMask(const RenderMask& _mask, float _alpha) {
+    const RenderMask::Material& material = _mask.GetMaterial();
+    const std::string& owner = _mask.GetNode().Name();
+    if (material.maskTexture.empty()) {
+        WarnOnce("no mask texture for the render mask (" + owner + ")");
+        return;
+    }
+    const std::shared_ptr<Texture> mask = m_renderer.FindTexture(material.maskTexture);
+    if (!mask) {
+        WarnOnce("no texture \"" + material.maskTexture + "\" (" + owner + ")");
+        return;
+    }
+    std::shared_ptr<Texture> layer;
+    if (!material.maskLayerTexture.empty()) {
+        // Drawn this frame, before the mask: a stale layer would already be cut by last
+        // frame's mask.
+        layer = CameraTarget(material.maskLayerTexture);
+        if (!layer || layer == m_renderer.RenderTarget()) {
+            WarnOnce("no camera drew the mask layer \"" + material.maskLayerTexture +
+                     "\" before the render mask (" + owner + ")");
+            return;
+        }
+    }
+    Color color = material.color;
+    color.a *= _alpha;
+    if (m_maskPass.Draw(m_clip, layer, mask, color)) {
+        ++m_stats.nodesDrawn;
+    }
+    ApplyClip();  // the pass changes targets, which lifts the clip
 }
 
 bool SceneRenderer::Visible(float _minX, float _minY, float _maxX, float _maxY) const {

@@ -12,6 +12,7 @@
 #include "engine/Color.h"
 #include "engine/Layers.h"
 #include "engine/LightMask.h"
+#include "engine/RenderMaskPass.h"
 #include "engine/Renderer.h"
 #include "engine/SpriteAtlas.h"
 #include "engine/TextLayout.h"
@@ -24,6 +25,7 @@ class Canvas;
 class FontChain;
 class Image;
 class Node;
+class RenderMask;
 class Scene;
 class SpriteAnimPlayer;
 class TextLabel;
@@ -38,7 +40,11 @@ class TextLabel;
 //
 // What a node shows: its Image (an atlas cell, a whole texture, or a plain colour), its
 // SpriteAnimPlayer's parts (each drawn part's cell with its placement, alpha and tint; parts named
-// "Light" are lights, never pictures) and its TextLabel, in that order.
+// "Light" are lights, never pictures), its TextLabel and its RenderMask, in that order.
+//
+// A camera with a target texture draws into a screen-sized render target of that name, kept
+// across frames, instead of the screen; render masks read it as their mask layer. A target no
+// camera drew in a frame is let go.
 class SceneRenderer {
 public:
     // Darkness over one camera's picture, with the "Light" parts of its sprite animations cut
@@ -73,6 +79,9 @@ public:
     void Draw(Scene& _scene);
 
     const Stats& LastStats() const { return m_stats; }
+    // The render target of a camera's target texture, or null when no camera drew into it in
+    // the last frame.
+    std::shared_ptr<Texture> CameraTarget(const std::string& _name) const;
     TextRenderer& Text() { return m_text; }
     std::size_t CachedLayoutCount() const { return m_layouts.size(); }
 
@@ -81,6 +90,10 @@ private:
         const Node* node = nullptr;
         float z = 0.0f;
         float alpha = 1.0f;
+    };
+    struct Target {
+        std::shared_ptr<Texture> texture;
+        std::uint64_t frame = 0;  // the last frame a camera drew into it
     };
     struct CachedLayout {
         unsigned revision = 0;
@@ -102,6 +115,10 @@ private:
     void DrawSpriteAnim(const SpriteAnimPlayer& _player, const Affine2D& _toScreen, float _alpha);
     void DrawText(const TextLabel& _label, const Node& _node, const Affine2D& _toScreen,
                   float _alpha);
+    void DrawRenderMask(const RenderMask& _mask, float _alpha);
+    // The target of a camera's target texture, screen-sized; null (logged) when none can be made.
+    std::shared_ptr<Texture> TargetFor(const std::string& _name, int _width, int _height);
+    void ApplyClip();
     // One textured rectangle of a node's local space (y up) through its map to the screen.
     // False when culled (or empty).
     bool DrawRegion(const Texture& _texture, const Renderer::PixelRect& _source,
@@ -114,6 +131,8 @@ private:
     FontChain& m_fonts;
     TextRenderer m_text;
     LightMask m_lightMask;
+    RenderMaskPass m_maskPass;
+    std::unordered_map<std::string, Target> m_targets;
     std::optional<LightSettings> m_light;
     std::shared_ptr<Texture> m_white;
     std::unordered_map<std::string, SpriteAtlas> m_atlases;

@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/PointerHandler.h"
+#include "engine/RenderMask.h"
 #include "engine/Scene.h"
 #include "engine/Slider.h"
 #include "engine/TemplateBuild.h"
@@ -580,6 +581,7 @@ void RegisterBuiltins(std::map<std::string, TemplateLibrary::Factory, std::less<
         }
         camera.SetBackgroundColor(_o.ColorValue("backgroundColor", camera.BackgroundColor()));
         camera.SetClearsBackground(_o.Bool("clear", true));
+        camera.SetTargetTexture(_o.String("targetTexture"));
     };
     _factories["Canvas"] = [](Node& _node, const TemplateObject& _o) {
         auto& canvas = _node.AddComponent<Canvas>();
@@ -638,6 +640,13 @@ void RegisterBuiltins(std::map<std::string, TemplateLibrary::Factory, std::less<
         if (_o.Has("ruleTexture")) {
             effect.SetupMaterialTexture(_o.String("ruleTexture"));
         }
+    };
+    _factories["RenderMask"] = [](Node& _node, const TemplateObject& _o) {
+        auto& mask = _node.AddComponent<RenderMask>();
+        mask.SetMaskLayerTexture(_o.String("maskLayerTexture"));
+        mask.SetMaskTexture(_o.String("maskTexture"));
+        mask.SetColor(_o.ColorValue("color", mask.GetColor()));
+        mask.Refresh();
     };
 }
 

@@ -44,7 +44,7 @@ public:
 
     // With the engine's widgets registered: Image, TextLabel, Button, Slider,
     // PointerHandler, CanvasGroup, Camera, Canvas, CanvasScaler, ButtonLongPress,
-    // Animator, TransitionEffect.
+    // Animator, TransitionEffect, RenderMask.
     TemplateLibrary();
     TemplateLibrary(const TemplateLibrary&) = delete;
     TemplateLibrary& operator=(const TemplateLibrary&) = delete;
