@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 // The root of a user-interface tree. A screen-space canvas lays its subtree out
 // in canvas units centred on the screen (y up), scaled by the CanvasScaler on
 // its node (1 without one); its node's rect is kept at the canvas size. A
