@@ -2,33 +2,10 @@
 // whose tasks only wait must allocate nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/FrameLoop.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Out of line, so the compiler does not pair the inlined malloc and free against new and delete.
-[[gnu::noinline]] void* operator new(std::size_t _size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(_size == 0 ? 1 : _size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* _memory) noexcept {
-    std::free(_memory);
-}
-[[gnu::noinline]] void operator delete(void* _memory, std::size_t) noexcept {
-    std::free(_memory);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -64,7 +41,7 @@ Task<> Chain(long* _count) {
 
 void ReportAllocations(benchmark::State& _state, long _before) {
     _state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - _before) /
+        benchmark::Counter(static_cast<double>(kwbench::AllocationCount() - _before) /
                            static_cast<double>(_state.iterations()));
 }
 
@@ -76,7 +53,7 @@ void BM_IdleFrame(benchmark::State& _state) {
         loop.Start(owner, Sleeper());
     }
     loop.RunFrame();
-    const long before = g_allocations.load();
+    const long before = kwbench::AllocationCount();
     for (auto _ : _state) {
         loop.RunFrame();
     }
@@ -92,7 +69,7 @@ void BM_ResumeEveryFrame(benchmark::State& _state) {
     for (int i = 0; i < _state.range(0); ++i) {
         loop.Start(owner, EveryFrame(&count));
     }
-    const long before = g_allocations.load();
+    const long before = kwbench::AllocationCount();
     for (auto _ : _state) {
         loop.RunFrame();
     }

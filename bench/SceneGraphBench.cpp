@@ -4,10 +4,7 @@
 // state must allocate nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -18,27 +15,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/TextLabel.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Out of line, so the compiler does not pair the inlined malloc and free against new and delete.
-[[gnu::noinline]] void* operator new(std::size_t _size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(_size == 0 ? 1 : _size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* _memory) noexcept {
-    std::free(_memory);
-}
-[[gnu::noinline]] void operator delete(void* _memory, std::size_t) noexcept {
-    std::free(_memory);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -105,7 +82,7 @@ void BM_BoardFrame(benchmark::State& _state) {
         loop.RunFrame();
     }
     long frame = 0;
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = kwbench::AllocationCount();
     for (auto _ : _state) {
         ++frame;
         for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -117,7 +94,7 @@ void BM_BoardFrame(benchmark::State& _state) {
         benchmark::DoNotOptimize(Walk(scene.Root()));
     }
     _state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - allocationsBefore) /
+        benchmark::Counter(static_cast<double>(kwbench::AllocationCount() - allocationsBefore) /
                            static_cast<double>(frame > 0 ? frame : 1));
 }
 BENCHMARK(BM_BoardFrame)->Unit(benchmark::kMicrosecond);

@@ -4,10 +4,7 @@
 // update must allocate nothing.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -19,27 +16,7 @@
 #include "engine/ZipWriter.h"
 #include "spriteanim/SpriteAnimData.h"
 #include "spriteanim/SpriteAnimObject.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Out of line, so the compiler does not pair the inlined malloc and free against new and delete.
-[[gnu::noinline]] void* operator new(std::size_t _size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(_size == 0 ? 1 : _size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* _memory) noexcept {
-    std::free(_memory);
-}
-[[gnu::noinline]] void operator delete(void* _memory, std::size_t) noexcept {
-    std::free(_memory);
-}
+#include "support/AllocationCounter.h"
 
 namespace {
 
@@ -96,14 +73,14 @@ void BM_UpdateInstances(benchmark::State& _state) {
         instance->Update(i * 0.013);
         instances.push_back(std::move(instance));
     }
-    const long before = g_allocations.load();
+    const long before = kwbench::AllocationCount();
     for (auto _ : _state) {
         for (auto& instance : instances) {
             instance->Update(1.0 / 60.0);
         }
     }
     _state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+        benchmark::Counter(static_cast<double>(kwbench::AllocationCount() - before) /
                            static_cast<double>(_state.iterations()));
     _state.counters["parts"] = static_cast<double>(parsed.document->Parts().size());
     benchmark::DoNotOptimize(events);
@@ -136,12 +113,12 @@ void BM_SceneFrame(benchmark::State& _state) {
             ss.GetPartsTransform("TextParent");
         }
         loop.RunFrame();
-        const long before = g_allocations.load();
+        const long before = kwbench::AllocationCount();
         for (auto _ : _state) {
             loop.RunFrame();
         }
         _state.counters["allocs/frame"] =
-            benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+            benchmark::Counter(static_cast<double>(kwbench::AllocationCount() - before) /
                                static_cast<double>(_state.iterations()));
     }
     kw::SpriteAnimData::Install(nullptr);
