@@ -148,14 +148,6 @@ T* DialogFace(engine::Component* _dialog) {
     return dynamic_cast<T*>(_dialog);
 }
 
-engine::Vector3 ToEngine(const Vector3& _v) {
-    return engine::Vector3(_v.x, _v.y, _v.z);
-}
-
-Vector3 FromEngine(const engine::Vector3& _v) {
-    return Vector3(_v.x, _v.y, _v.z);
-}
-
 bool ParseInt(const std::string& _text, int32_t& _value) {
     try {
         size_t used = 0;
@@ -1353,8 +1345,7 @@ void GameCore::SetupScenarioCamera(const std::vector<std::string>& _commandParam
         Vector3 target = GetCorePosition(Grid(column, row));
         if (column == -1 && row == -1) {
             const auto cameras = CameraList();
-            target = cameras.empty() ? Vector3()
-                                     : FromEngine(cameras.front()->GetNode().LocalPosition());
+            target = cameras.empty() ? Vector3() : cameras.front()->GetNode().LocalPosition();
         }
         CameraMovePosition(target, static_cast<float>(size), seconds,
                            std::make_shared<const engine::Curve>(engine::Curve::EaseInOut()),
@@ -1402,7 +1393,7 @@ engine::Task<> GameCore::CameraMovePositionCoroutine(Vector3 _position, float _s
         engine::Invoke(_callback);
         co_return;
     }
-    const Vector3 start = FromEngine(cameras.front()->GetNode().LocalPosition());
+    const Vector3 start = cameras.front()->GetNode().LocalPosition();
     const float startSize = cameras.front()->OrthographicSize();
     if (start == _position && startSize == _size) {
         engine::Invoke(_callback);
@@ -1433,8 +1424,7 @@ engine::Task<> GameCore::CameraMovePositionCoroutine(Vector3 _position, float _s
 engine::Task<> GameCore::CameraShakeCoroutine(float _time, int32_t _value,
                                               FinishCallback _callback) {
     const std::vector<engine::Camera*> cameras = CameraList();
-    const Vector3 base =
-        cameras.empty() ? Vector3() : FromEngine(cameras.front()->GetNode().LocalPosition());
+    const Vector3 base = cameras.empty() ? Vector3() : cameras.front()->GetNode().LocalPosition();
     const engine::FrameLoop& loop = GetNode().GetScene()->Loop();
     engine::Random& random = GameServices::Random();
     double time = 0.0;
@@ -1454,7 +1444,7 @@ engine::Task<> GameCore::CameraShakeCoroutine(float _time, int32_t _value,
 
 void GameCore::SetCameras(const Vector3& _position, std::optional<float> _size) {
     for (engine::Camera* camera : CameraList()) {
-        camera->GetNode().SetLocalPosition(ToEngine(_position));
+        camera->GetNode().SetLocalPosition(_position);
         if (_size) {
             camera->SetOrthographicSize(*_size);
         }

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "engine/Vector3.h"
+
 namespace kw {
 
-// A position or direction in the board's scene space: x to the right, y up, z into the
-// screen. Kept free of the engine so that the board's geometry can be used and tested alone.
-struct Vector3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-
-    constexpr Vector3() = default;
-    constexpr Vector3(float _x, float _y, float _z) : x(_x), y(_y), z(_z) {}
-    constexpr bool operator==(const Vector3& _other) const = default;
-};
+// A position or direction in the board's scene space: x to the right, y up, z into the screen.
+// The board speaks the scene graph's own vector, so positions pass between them unchanged.
+using Vector3 = engine::Vector3;
 
 }  // namespace kw
