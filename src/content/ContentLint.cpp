@@ -109,6 +109,9 @@ public:
     }
 
 private:
+    // Sprites of one tile set: numbers 0 to 63.
+    static constexpr int32_t kTileCount = 64;
+
     // ---- reporting -----------------------------------------------------------------------
 
     void Problem(const Sheet& _sheet, const Row& _row, size_t _column, const std::string& _what) {
@@ -363,6 +366,17 @@ private:
                 if (row.cells.size() > 32) {
                     Problem(sheet, row, 32,
                             "a walk grid row has exactly 32 cells; the game ignores the rest");
+                }
+                // A wall surrounded by walls keeps the grid's own number as its tile, and the
+                // tile sets draw numbers 0 to 63 only: anything else would leave a hole.
+                for (size_t x = 0; x < row.cells.size() && x < 32; ++x) {
+                    int32_t value = 0;
+                    if (ParseInt(row.cells[x], value) && (value < 0 || value >= kTileCount)) {
+                        Problem(sheet, row, x,
+                                "tile number " + std::to_string(value) +
+                                    " is outside the tile sets (0 to " +
+                                    std::to_string(kTileCount - 1) + ")");
+                    }
                 }
             }
         }
