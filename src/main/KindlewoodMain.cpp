@@ -1,6 +1,6 @@
 // kindlewood: the game. For now it opens the shipped master data, loads every table on the frame
 // loop exactly as start-up will, and reports what it found: a self-check of the shipped folder.
-// --anim-viewer shows the sprite animations of the shipped folder instead.
+// --anim-viewer shows the sprite animations of the shipped folder instead; --sandbox plays one map.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "app/PackageTextures.h"
 #include "data/MasterData.h"
 #include "debug/AnimViewer.h"
+#include "debug/BoardSandbox.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
@@ -156,6 +157,39 @@ int RunAnimViewer(ViewerArgs _args) {
     return status;
 }
 
+struct SandboxArgs {
+    kw::AppHost::Options host;
+    kw::BoardSandbox::Options board;
+    std::string input;
+};
+
+// The board debug screen: one map in a window, or headless driven by a script.
+int RunSandbox(SandboxArgs _args) {
+    _args.host.title = "Kindlewood sandbox";
+    std::string error;
+    std::unique_ptr<kw::AppHost> host = kw::AppHost::Create(_args.host, &error);
+    if (!host) {
+        std::cerr << "sandbox: " << error << "\n";
+        return 1;
+    }
+    std::unique_ptr<kw::BoardSandbox> sandbox =
+        kw::BoardSandbox::Create(*host, _args.board, &error);
+    if (!sandbox) {
+        std::cerr << "sandbox: " << error << "\n";
+        return 1;
+    }
+    if (!_args.input.empty()) {
+        return sandbox->RunScript(_args.input, std::cout, std::cerr);
+    }
+    if (host->IsHeadless() && !_args.host.maxFrames) {
+        // Nothing drives a headless board without a script: set the map up and report it.
+        const bool idle = sandbox->RunUntilIdle();
+        std::cout << "sandbox: " << sandbox->DebugLine() << "\n";
+        return idle ? 0 : 1;
+    }
+    return host->Run();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,6 +204,10 @@ int main(int argc, char** argv) {
     std::string screenshot;
     std::string out;
     std::string only;
+    bool sandbox = false;
+    kw::BoardSandbox::Options board;
+    std::string input;
+    std::int64_t seed = 0;
     app.add_option("--shipped-dir", shippedDir, "Folder of the shipped content packages");
     app.add_option("--data-dir", dataDir, "Folder of the player's own files");
     app.add_flag("--headless", headless, "Run on a virtual clock without a window");
@@ -182,6 +220,11 @@ int main(int argc, char** argv) {
     app.add_flag("--anim-viewer", animViewer, "Show every sprite animation of the shipped folder");
     app.add_option("--out", out, "Anim viewer, headless: contact sheet PNG to write");
     app.add_option("--template", only, "Anim viewer: only this template");
+    app.add_flag("--sandbox", sandbox, "Play one map of the shipped folder (board debug screen)");
+    auto* mapOption = app.add_option("--map", board.mapId, "Sandbox: map id");
+    app.add_option("--start", board.startId, "Sandbox: start position number (default 1)");
+    app.add_option("--seed", seed, "Sandbox: random seed (default 0)");
+    app.add_option("--input", input, "Sandbox, headless: script of keys and checks to play");
     CLI11_PARSE(app, argc, argv);
 
     if (logLevel.empty()) {
@@ -217,6 +260,38 @@ int main(int argc, char** argv) {
         args.out = out;
         args.only = only;
         return RunAnimViewer(args);
+    }
+
+    if (sandbox) {
+        if (!*mapOption) {
+            std::cerr << "kindlewood: --sandbox needs --map ID\n";
+            return 2;
+        }
+        if (!input.empty() && !headless) {
+            std::cerr << "kindlewood: --input plays headless only (add --headless)\n";
+            return 2;
+        }
+        SandboxArgs args;
+        args.host.headless = headless;
+        if (!size.empty()) {
+            const auto parsed = kw::AppHost::ParseSize(size);
+            if (!parsed) {
+                std::cerr << "kindlewood: --size \"" << size << "\" is not WxH (e.g. 540x960)\n";
+                return 2;
+            }
+            args.host.width = parsed->first;
+            args.host.height = parsed->second;
+        }
+        args.host.dataDir = dataDir;
+        args.host.shippedDir = shippedDir;
+        args.host.screenshotPath = screenshot;
+        if (*framesOption) {
+            args.host.maxFrames = frames;
+            args.host.screenshotFrame = frames;
+        }
+        args.board.seed = static_cast<std::int32_t>(seed);
+        args.input = input;
+        return RunSandbox(args);
     }
 
     if (shippedDir.empty()) {

@@ -1,0 +1,725 @@
+#include "debug/BoardSandbox.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "actors/item/ItemManager.h"
+#include "actors/item/ItemRules.h"
+#include "actors/player/PlayerManager.h"
+#include "app/AppBoardSound.h"
+#include "app/AppHost.h"
+#include "app/AppWidgets.h"
+#include "app/BundleData.h"
+#include "app/SoundSystem.h"
+#include "board/BoardDialog.h"
+#include "board/EmptyObjectManager.h"
+#include "board/GameCommonFunc.h"
+#include "board/GameCore.h"
+#include "data/Analytics.h"
+#include "data/CommonSettingData.h"
+#include "data/GameServices.h"
+#include "data/MasterData.h"
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/FrameLoop.h"
+#include "engine/Invoke.h"
+#include "engine/Layers.h"
+#include "engine/Log.h"
+#include "engine/Node.h"
+#include "engine/Package.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/TaskOwner.h"
+#include "engine/TextLabel.h"
+#include "map/MapManager.h"
+#include "spriteanim/SpriteAnimData.h"
+
+namespace kw {
+
+namespace {
+
+constexpr std::int64_t kMaxLoadFrames = 100000;
+constexpr int kSlotCount = 5;
+
+// Clockwise from up, as the key commands count.
+constexpr DirType kDirections[8] = {DirType::UP,   DirType::UR, DirType::RIGHT, DirType::DR,
+                                    DirType::DOWN, DirType::DL, DirType::LEFT,  DirType::UL};
+
+std::shared_ptr<engine::Package> Open(const std::filesystem::path& _file, std::string* _error) {
+    engine::PackageOpenResult opened = engine::Package::OpenFile(_file.string());
+    if (!opened.package) {
+        *_error = opened.error;
+    }
+    return opened.package;
+}
+
+}  // namespace
+
+// Analytics go to the debug log.
+class BoardSandbox::Analytics final : public kw::Analytics {
+public:
+    void SendEvent(const std::string& _name, const Values& _values) override {
+        std::string line = "sandbox: analytics " + _name;
+        for (const auto& [key, value] : _values) {
+            line += " " + key + "=" + value;
+        }
+        engine::Log::Info(line);
+    }
+};
+
+// Every dialog face the engine looks for, answered the sandbox's way: confirmations say yes,
+// gacha draws nothing, a status choice takes the first that is enabled, an item confirmation takes
+// or eats as the sandbox was told.
+class SandboxDialog final : public engine::Component,
+                            public BoardDialog::Common,
+                            public BoardDialog::Notification,
+                            public BoardDialog::ItemConfirmation,
+                            public BoardDialog::Gacha,
+                            public BoardDialog::SelectIcon {
+public:
+    std::string m_answer;
+    std::function<void()> m_get;
+    std::function<void()> m_eat;
+    std::vector<ElementData> m_elements;
+
+    void Reset() {
+        m_answer = "close";
+        m_get = nullptr;
+        m_eat = nullptr;
+        m_elements.clear();
+    }
+    void SetupConfirmation(int32_t, int32_t) override { m_answer = "yes"; }
+    void SetupNotification(int32_t, int32_t) override { m_answer = "close"; }
+    bool IsYes() const override { return true; }
+    void Initialize(Type, int32_t) override { m_answer = "close"; }
+    void Initialize(int32_t, int32_t, std::function<void()> _getButtonEvent,
+                    std::function<void()> _eatButtonEvent) override {
+        m_get = std::move(_getButtonEvent);
+        m_eat = std::move(_eatButtonEvent);
+    }
+    void SetGachaItemDropId(int32_t) override { m_answer = "nothing"; }
+    std::vector<int32_t> DropItemIds() const override { return {}; }
+    void Initialize(std::vector<ElementData> _elementDataList) override {
+        m_elements = std::move(_elementDataList);
+        m_answer = "select " + std::to_string(SelectIndex());
+    }
+    int32_t SelectIndex() const override {
+        for (std::size_t i = 0; i < m_elements.size(); ++i) {
+            if (!m_elements[i].IsDisable()) {
+                return static_cast<int32_t>(i);
+            }
+        }
+        return -1;
+    }
+};
+
+BoardSandbox::BoardSandbox(AppHost& _host, const Options& _options)
+    : m_host(_host), m_options(_options) {}
+
+std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host, const Options& _options,
+                                                   std::string* _error) {
+    std::unique_ptr<BoardSandbox> sandbox(new BoardSandbox(_host, _options));
+    std::string error = sandbox->Load();
+    if (error.empty()) {
+        error = sandbox->BuildBoard();
+    }
+    if (!error.empty()) {
+        if (_error != nullptr) {
+            *_error = error;
+        }
+        return nullptr;
+    }
+    sandbox->StartMap();
+    return sandbox;
+}
+
+BoardSandbox::~BoardSandbox() {
+    m_host.SetKeyHandler(nullptr);
+    m_host.SetFrameHandler(nullptr);
+    if (m_root != nullptr) {
+        m_root->SetActive(false);
+        m_root->Destroy();
+        // The board's nodes go at the end of the frame; they must not outlive the services.
+        m_host.Loop().RunFrame();
+    }
+    GameCommonFunc::SetInstance(nullptr);
+    GameServices::SetMaster(nullptr);
+    GameServices::SetSave(nullptr);
+    GameServices::SetRandom(nullptr);
+    GameServices::SetAnalytics(nullptr);
+    SpriteAnimData::Install(nullptr);
+}
+
+std::string BoardSandbox::Load() {
+    const std::filesystem::path& dir = m_host.ShippedDir();
+    std::string error;
+
+    auto master = Open(dir / "masterdata", &error);
+    if (!master) {
+        return error;
+    }
+    m_master = std::make_unique<MasterData>();
+    bool succeeded = false;
+    bool failed = false;
+    {
+        engine::TaskOwner owner;
+        m_host.Loop().Start(
+            owner, m_master->Load(
+                       master, [&succeeded] { succeeded = true; }, [&failed] { failed = true; }));
+        m_host.Loop().RunUntil([&] { return succeeded || failed; }, kMaxLoadFrames);
+    }
+    if (!succeeded) {
+        return (dir / "masterdata").string() + ": " +
+               (failed ? m_master->LastError() : "the master data did not finish loading");
+    }
+
+    auto bundle = Open(dir / BundleData::kPackageName, &error);
+    if (!bundle) {
+        return error;
+    }
+    AppWidgets::Register(m_templates);
+    m_bundle = std::make_unique<BundleData>();
+    error = m_bundle->LoadNow(bundle, m_host.GetRenderer(), m_host.Drawer(), m_templates);
+    if (!error.empty()) {
+        return error;
+    }
+
+    auto sprites = Open(dir / BundleData::kSpritePackageName, &error);
+    if (!sprites) {
+        return error;
+    }
+    m_sprites = std::make_unique<SpriteAnimData>();
+    error = BundleData::LoadSprites(sprites, m_host.GetRenderer(), *m_sprites);
+    if (!error.empty()) {
+        return error;
+    }
+
+    // Sound is a nicety here: without its package the board is silent.
+    if (auto sound = Open(dir / "sounddata", &error)) {
+        m_sound = std::make_unique<SoundSystem>(m_host.Audio(), m_host.DataDir());
+        bool loaded = false;
+        bool refused = false;
+        {
+            engine::TaskOwner owner;
+            m_host.Loop().Start(
+                owner, m_sound->Load(
+                           sound, [&loaded] { loaded = true; }, [&refused] { refused = true; }));
+            m_host.Loop().RunUntil([&] { return loaded || refused; }, kMaxLoadFrames);
+        }
+        if (loaded) {
+            m_boardSound = std::make_unique<AppBoardSound>(*m_sound);
+        } else {
+            engine::Log::Warn("sandbox: no sound (sounddata did not load)");
+        }
+    } else {
+        engine::Log::Warn("sandbox: no sound: " + error);
+    }
+    return {};
+}
+
+std::string BoardSandbox::BuildBoard() {
+    m_random.Seed(m_options.seed);
+    m_analytics = std::make_unique<Analytics>();
+    m_common = std::make_unique<GameCommonFunc>(m_bundle->PriorityGrid());
+    GameServices::SetRandom(&m_random);
+    GameServices::SetSave(&m_save);
+    GameServices::SetMaster(m_master.get());
+    GameServices::SetAnalytics(m_analytics.get());
+    GameCommonFunc::SetInstance(m_common.get());
+    SpriteAnimData::Install(m_sprites.get());
+
+    SaveData::Parameter& param = m_save.Param();
+    param.m_mapId = m_options.mapId;
+    param.m_mapStartId = m_options.startId;
+    param.m_randomSeed = m_options.seed;
+    if (param.m_lifeMax < 0) {
+        int32_t lifeMax = 30;
+        if (const CommonSettingData* settings = m_master->CommonSettingData()) {
+            if (const auto* row = settings->Find(CommonSettingData::KeyDefaultPlayerLifeMax)) {
+                lifeMax = std::stoi(row->Param());
+            }
+        }
+        param.m_lifeMax = lifeMax;
+        param.m_life = lifeMax;
+    }
+
+    engine::Scene& scene = m_host.GetScene();
+    m_root = &scene.CreateNode("BoardSandbox");
+    for (const int layer : {engine::Layers::MAIN_CENTER, engine::Layers::MAIN_MASK_LAYER,
+                            engine::Layers::MAIN_MASK}) {
+        engine::Node& node = scene.CreateNode("Camera" + std::to_string(layer), m_root);
+        auto& camera = node.AddComponent<engine::Camera>();
+        camera.SetCullingMask(engine::Layers::Mask(layer));
+        camera.SetDepth(static_cast<float>(layer));
+        camera.SetOrthographicSize(GameCore::kDefaultCameraSize);
+        // Only the bottom camera clears; the others draw over it.
+        camera.SetClearsBackground(layer == engine::Layers::MAIN_CENTER);
+    }
+    auto boardNode = [&](const std::string& _name) -> engine::Node& {
+        engine::Node& node = scene.CreateNode(_name, m_root);
+        node.SetLayer(engine::Layers::MAIN_CENTER);
+        return node;
+    };
+    engine::Node& front = boardNode("Front");
+    engine::Node& center = boardNode("Center");
+    engine::Node& center2 = boardNode("Center2");
+    // Effects come from the bundle's "GameEffect" template, one more whenever all are busy.
+    m_common->SetupEffectPool(boardNode("Effects"), &m_templates, "GameEffect");
+
+    m_map = &boardNode("Map").AddComponent<MapManager>();
+    m_map->SetMapTileSprite(m_bundle->MapTile());
+    m_player = &boardNode("Player").AddComponent<PlayerManager>();
+    m_player->SetObjectTemplate(m_templates, "Player");
+    m_player->SetContentTransforms(&boardNode("PlayerSS"), &boardNode("PlayerUI"));
+    m_items = &boardNode("Item").AddComponent<ItemManager>();
+    m_items->SetObjectTemplate(m_templates, "Item");
+    m_items->SetContentTransforms(&boardNode("ItemSS"), &boardNode("ItemUI"));
+    auto* minor = &boardNode("Minor").AddComponent<EmptyObjectManager>(ObjectType::MINOR);
+    auto* enemy = &boardNode("Enemy").AddComponent<EmptyObjectManager>(ObjectType::ENEMY);
+    auto* gimmick = &boardNode("Gimmick").AddComponent<EmptyObjectManager>(ObjectType::GIMMICK);
+
+    m_core = &scene.CreateNode("GameCore", m_root).AddComponent<GameCore>();
+    m_core->SetManager(ObjectType::MAP, m_map);
+    m_core->SetManager(ObjectType::PLAYER, m_player);
+    m_core->SetManager(ObjectType::MINOR, minor);
+    m_core->SetManager(ObjectType::ENEMY, enemy);
+    m_core->SetManager(ObjectType::GIMMICK, gimmick);
+    m_core->SetManager(ObjectType::ITEM, m_items);
+    m_core->SetContentTransforms(&front, &center, &center2);
+    m_core->SetShowAdvertisementEvent([this](FinishCallback _callback) {
+        m_answers.push_back([_callback] {
+            engine::Log::Info("sandbox: advertisement -> done");
+            engine::Invoke(_callback);
+        });
+    });
+    m_dialog = &scene.CreateNode("Dialog", m_root).AddComponent<SandboxDialog>();
+
+    // The debug line on a screen canvas above the board.
+    engine::Node& hud = scene.CreateNode("SandboxHud", m_root);
+    hud.AddComponent<engine::Canvas>();
+    m_line = hud.CreateChild("DebugLine");
+    const float width = static_cast<float>(m_host.GetRenderer().Width());
+    const float height = static_cast<float>(m_host.GetRenderer().Height());
+    m_line->SetLocalPosition(-0.5f * width + 8.0f, 0.5f * height - 8.0f);
+    m_line->SetSize(width - 16.0f, 0.0f);
+    m_line->SetPivot({0.0f, 1.0f});
+    auto& label = m_line->AddComponent<engine::TextLabel>();
+    label.SetAlignment(engine::TextLabel::Alignment::UPPER_LEFT);
+    label.SetFontSize(std::max(12.0f, width / 36.0f));
+    label.SetWrapWidth(width - 16.0f);
+
+    m_core->Initialize(
+        [this](int32_t _mapId, int32_t _startId) {
+            engine::Log::Info("sandbox: next map " + std::to_string(_mapId) + " start " +
+                              std::to_string(_startId));
+            m_nextMap = true;
+            m_answers.push_back([this] { StartMap(); });
+        },
+        [this](bool _blockRaycast, bool _isSelectIconIndexClear) {
+            // Raised with (true, false) exactly when a turn has ended normally.
+            if (_blockRaycast && !_isSelectIconIndexClear) {
+                ++m_turnCount;
+            }
+            if (_isSelectIconIndexClear) {
+                m_selected.clear();
+            }
+        },
+        [] {},
+        [this](int32_t _scenarioId, FinishCallback _callback) {
+            m_answers.push_back([_scenarioId, _callback] {
+                engine::Log::Info("sandbox: scenario " + std::to_string(_scenarioId) + " -> end");
+                engine::Invoke(_callback);
+            });
+        },
+        [](ObjectType, int32_t _id, int32_t _param) {
+            engine::Log::Info("sandbox: info " + std::to_string(_id) + " " +
+                              std::to_string(_param));
+        },
+        [this](const std::string& _name, GameCore::DialogCallback _added,
+               GameCore::DialogCallback _removed) {
+            OpenDialog(_name, std::move(_added), std::move(_removed));
+        });
+
+    m_host.SetKeyHandler([this](const engine::InputEvent& _event) { HandleKey(_event); });
+    m_host.SetFrameHandler([this] { Frame(); });
+    return {};
+}
+
+void BoardSandbox::StartMap() {
+    m_nextMap = false;
+    m_settingUp = true;
+    m_core->Setup(nullptr, [this] { m_settingUp = false; });
+}
+
+void BoardSandbox::OpenDialog(const std::string& _name,
+                              std::function<void(engine::Component*)> _added,
+                              std::function<void(engine::Component*)> _removed) {
+    m_dialog->Reset();
+    engine::Invoke(_added, m_dialog);
+    // Answered on a later frame, as a player would: the engine is still inside its request.
+    m_answers.push_back([this, _name, _removed] {
+        std::string answer = m_dialog->m_answer;
+        if (m_dialog->m_get || m_dialog->m_eat) {
+            const bool eat = m_confirm == Confirm::EAT && m_dialog->m_eat;
+            answer = eat ? "eat" : "take";
+            engine::Invoke(eat ? m_dialog->m_eat : m_dialog->m_get);
+            m_confirm = Confirm::TAKE;
+        }
+        engine::Log::Info("sandbox: dialog " + _name + " -> " + answer);
+        engine::Invoke(_removed, m_dialog);
+    });
+}
+
+void BoardSandbox::Frame() {
+    // One stand-in answer a frame; the next may be queued by this one.
+    if (!m_answers.empty()) {
+        auto answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        answer();
+    }
+    RefreshLine();
+}
+
+bool BoardSandbox::IsIdle() const {
+    return !m_settingUp && !m_nextMap && m_answers.empty() && m_core->PhaseIndex() < 0;
+}
+
+bool BoardSandbox::RunUntilIdle(int _maxFrames) {
+    for (int frame = 0; frame < _maxFrames; ++frame) {
+        if (IsIdle()) {
+            return true;
+        }
+        m_host.RunFrame();
+    }
+    return IsIdle();
+}
+
+void BoardSandbox::HandleKey(const engine::InputEvent& _event) {
+    if (_event.command == engine::KeyCommand::TURN) {
+        m_turnHeld = _event.type == engine::InputEvent::Type::COMMAND_DOWN;
+        return;
+    }
+    if (_event.type != engine::InputEvent::Type::COMMAND_DOWN) {
+        return;
+    }
+    const bool turn = _event.turnHeld || m_turnHeld;
+    const int direction = engine::MoveDirection(_event.command);
+    if (direction >= 0) {
+        Step(direction, turn);
+        return;
+    }
+    switch (_event.command) {
+        case engine::KeyCommand::ATTACK:
+            Attack();
+            break;
+        case engine::KeyCommand::ITEM_1:
+        case engine::KeyCommand::ITEM_2:
+        case engine::KeyCommand::ITEM_3:
+        case engine::KeyCommand::ITEM_4:
+        case engine::KeyCommand::ITEM_5: {
+            const int slot =
+                static_cast<int>(_event.command) - static_cast<int>(engine::KeyCommand::ITEM_1);
+            if (turn) {
+                m_lastSlot = slot;
+                Eat();
+            } else {
+                ToggleSlot(slot);
+            }
+            break;
+        }
+        case engine::KeyCommand::MENU:
+            Drop();
+            break;
+        case engine::KeyCommand::BACK:
+            m_host.Quit();
+            break;
+        default:
+            break;
+    }
+}
+
+void BoardSandbox::Step(int _direction, bool _turn) {
+    if (!IsIdle() || _direction < 0 || _direction > 7) {
+        return;
+    }
+    using SpeedType = GameCommonFunc::MoveParam::SpeedType;
+    const auto move =
+        m_common->GetMoveParam(kDirections[_direction], _turn ? SpeedType::STOP : SpeedType::LOW);
+    if (move) {
+        m_core->DragEvent(*move);
+    }
+}
+
+void BoardSandbox::ToggleSlot(int _slot) {
+    if (_slot < 0 || _slot >= kSlotCount || SlotItem(_slot) == nullptr) {
+        return;
+    }
+    const auto found = std::find(m_selected.begin(), m_selected.end(), _slot);
+    if (found != m_selected.end()) {
+        m_selected.erase(found);
+        m_core->OnActionItemButtonPressed(-1);
+        return;
+    }
+    m_selected.push_back(_slot);
+    m_lastSlot = _slot;
+    // Shows the item's reach, as pressing its bar button does.
+    m_core->OnActionItemButtonPressed(_slot);
+}
+
+void BoardSandbox::Attack() {
+    if (!IsIdle()) {
+        return;
+    }
+    std::vector<int32_t> indexes = std::exchange(m_selected, {});
+    m_core->OnAttackButtonPressed(indexes);
+}
+
+const SaveData::Parameter::Item* BoardSandbox::SlotItem(int32_t _slot) const {
+    for (const auto& item : m_save.Param().m_userItems) {
+        if (item.m_boxIndex == -1 && item.m_listIndex == _slot) {
+            return &item;
+        }
+    }
+    return nullptr;
+}
+
+const SaveData::Parameter::Item* BoardSandbox::SelectedItem() const {
+    const auto at = [this](int32_t _slot) { return SlotItem(_slot); };
+    if (m_lastSlot >= 0) {
+        return at(m_lastSlot);
+    }
+    for (int32_t slot = 0; slot < kSlotCount; ++slot) {
+        if (const auto* item = at(slot)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+bool BoardSandbox::Eat() {
+    const SaveData::Parameter::Item* item = SelectedItem();
+    if (item == nullptr || !IsIdle()) {
+        return false;
+    }
+    const SaveData::Parameter::Item copy = *item;
+    m_lastSlot = -1;
+    m_selected.clear();
+    m_core->ItemEatEvent(copy);
+    return true;
+}
+
+bool BoardSandbox::Drop() {
+    const SaveData::Parameter::Item* item = SelectedItem();
+    if (item == nullptr || !IsIdle()) {
+        return false;
+    }
+    const SaveData::Parameter::Item copy = *item;
+    m_lastSlot = -1;
+    m_selected.clear();
+    m_core->ItemDropEvent(copy);
+    return true;
+}
+
+std::string BoardSandbox::DebugLine() const {
+    const SaveData::Parameter& param = m_save.Param();
+    std::ostringstream line;
+    line << "life " << param.m_life << "/" << param.m_lifeMax << "  map " << param.m_mapId
+         << "  turn " << m_turnCount << "  status";
+    if (param.m_playerStatuses.empty()) {
+        line << " -";
+    }
+    for (const auto& status : param.m_playerStatuses) {
+        line << " " << status.m_id << "(" << status.m_limitTurn << ")";
+    }
+    line << "  bag";
+    if (param.m_userItems.empty()) {
+        line << " -";
+    }
+    for (const auto& item : param.m_userItems) {
+        line << " " << item.m_itemId;
+        if (const auto* level = ItemRules::FindLevel(item.m_itemId, item.m_param)) {
+            line << " L" << level->Level();
+        }
+        line << "[" << item.m_listIndex + 1 << "]";
+    }
+    if (!m_selected.empty()) {
+        line << "  selected";
+        for (const int32_t slot : m_selected) {
+            line << " " << slot + 1;
+        }
+    }
+    return line.str();
+}
+
+void BoardSandbox::RefreshLine() {
+    const std::string line = DebugLine();
+    if (line == m_shownLine || m_line == nullptr) {
+        return;
+    }
+    m_shownLine = line;
+    if (auto* label = m_line->GetComponent<engine::TextLabel>()) {
+        label->SetText(line);
+    }
+}
+
+int BoardSandbox::RunScript(const std::filesystem::path& _file, std::ostream& _out,
+                            std::ostream& _err) {
+    std::ifstream in(_file);
+    if (!in) {
+        _err << _file.string() << ": cannot be read\n";
+        return 1;
+    }
+    if (!RunUntilIdle()) {
+        _err << _file.string() << ": the map did not finish setting up\n";
+        return 1;
+    }
+    const std::map<std::string, int> moves = {{"up", 0},         {"up-right", 1}, {"right", 2},
+                                              {"down-right", 3}, {"down", 4},     {"down-left", 5},
+                                              {"left", 6},       {"up-left", 7}};
+    std::string text;
+    int number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        const std::string where = _file.string() + ":" + std::to_string(number) + ": ";
+        if (const auto hash = text.find('#'); hash != std::string::npos) {
+            text.erase(hash);
+        }
+        std::istringstream words(text);
+        std::string command;
+        if (!(words >> command)) {
+            continue;
+        }
+        // Expectations name what they check before the number.
+        std::string what;
+        if (command == "expect") {
+            words >> what;
+        }
+        std::string argument;
+        words >> argument;
+        std::string extra;
+        if (words >> extra) {
+            _err << where << "unexpected \"" << extra << "\" at the end of \"" << text << "\"\n";
+            return 1;
+        }
+        auto integer = [&](int* _value) {
+            try {
+                std::size_t used = 0;
+                *_value = std::stoi(argument, &used);
+                return used == argument.size();
+            } catch (const std::exception&) {
+                return false;
+            }
+        };
+        if (command == "key") {
+            engine::InputEvent event;
+            event.type = engine::InputEvent::Type::COMMAND_DOWN;
+            std::string name = argument;
+            if (name.rfind("shift+", 0) == 0) {
+                event.turnHeld = true;
+                name.erase(0, 6);
+            }
+            if (const auto move = moves.find(name); move != moves.end()) {
+                event.command = static_cast<engine::KeyCommand>(
+                    static_cast<int>(engine::KeyCommand::MOVE_UP) + move->second);
+            } else if (name == "space" || name == "enter") {
+                event.command = engine::KeyCommand::ATTACK;
+            } else if (name.size() == 1 && name[0] >= '1' && name[0] <= '5') {
+                event.command = static_cast<engine::KeyCommand>(
+                    static_cast<int>(engine::KeyCommand::ITEM_1) + (name[0] - '1'));
+            } else if (name == "esc") {
+                event.command = engine::KeyCommand::BACK;
+            } else {
+                _err << where << "unknown key \"" << argument << "\"\n";
+                return 1;
+            }
+            m_host.PushInput(event);
+            m_host.RunFrame();
+        } else if (command == "eat" || command == "drop") {
+            if (!(command == "eat" ? Eat() : Drop())) {
+                _err << where << command << ": no item to " << command
+                     << (IsIdle() ? " in the selected slot" : " while a turn runs") << "\n";
+                return 1;
+            }
+            m_host.RunFrame();
+        } else if (command == "take") {
+            SetConfirm(Confirm::TAKE);
+        } else if (command == "eat-on-confirm") {
+            SetConfirm(Confirm::EAT);
+        } else if (command == "wait") {
+            int frames = 0;
+            if (!integer(&frames) || frames < 0) {
+                _err << where << "wait needs a frame count, found \"" << argument << "\"\n";
+                return 1;
+            }
+            for (int i = 0; i < frames; ++i) {
+                m_host.RunFrame();
+            }
+        } else if (command == "until-idle") {
+            if (!RunUntilIdle()) {
+                _err << where << "still busy after " << kIdleFrameCap << " frames\n";
+                return 1;
+            }
+        } else if (command == "screenshot") {
+            if (argument.empty()) {
+                _err << where << "screenshot needs a file name\n";
+                return 1;
+            }
+            m_host.RequestScreenshot(argument);
+            m_host.RunFrame();
+            if (m_host.ScreenshotFailed()) {
+                _err << where << "cannot write " << argument << "\n";
+                return 1;
+            }
+        } else if (command == "expect") {
+            int value = 0;
+            if (!integer(&value)) {
+                _err << where << "expect needs a number, found \"" << argument << "\"\n";
+                return 1;
+            }
+            const SaveData::Parameter& param = m_save.Param();
+            bool ok = false;
+            std::string found;
+            if (what == "life") {
+                ok = param.m_life == value;
+                found = std::to_string(param.m_life);
+            } else if (what == "map") {
+                ok = param.m_mapId == value;
+                found = std::to_string(param.m_mapId);
+            } else if (what == "turn") {
+                ok = m_turnCount == value;
+                found = std::to_string(m_turnCount);
+            } else if (what == "item") {
+                for (const auto& item : param.m_userItems) {
+                    ok = ok || item.m_itemId == value;
+                    found += (found.empty() ? "" : " ") + std::to_string(item.m_itemId);
+                }
+                found = "bag [" + found + "]";
+            } else if (what == "status") {
+                for (const auto& status : param.m_playerStatuses) {
+                    ok = ok || status.m_id == value;
+                    found += (found.empty() ? "" : " ") + std::to_string(status.m_id);
+                }
+                found = "statuses [" + found + "]";
+            } else {
+                _err << where << "cannot expect \"" << what
+                     << "\" (life, map, item, status or turn)\n";
+                return 1;
+            }
+            if (!ok) {
+                _err << where << "expected " << what << " " << value << ", found " << found << "\n";
+                return 1;
+            }
+        } else {
+            _err << where << "unknown command \"" << command << "\"\n";
+            return 1;
+        }
+    }
+    _out << "sandbox: " << _file.string() << ": " << number << " lines, ok (" << DebugLine()
+         << ")\n";
+    return 0;
+}
+
+}  // namespace kw

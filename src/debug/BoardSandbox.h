@@ -1,0 +1,144 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/InputEvent.h"
+#include "engine/Random.h"
+#include "engine/TemplateLibrary.h"
+#include "save/SaveData.h"
+
+namespace engine {
+class Component;
+class Node;
+}  // namespace engine
+
+namespace kw {
+
+class AppBoardSound;
+class AppHost;
+class BundleData;
+class GameCommonFunc;
+class GameCore;
+class ItemManager;
+class MapManager;
+class MasterData;
+class PlayerManager;
+class SandboxDialog;
+class SoundSystem;
+class SpriteAnimData;
+
+// The board debug screen: one map of the shipped content played by the real turn engine with the
+// real map, player and item managers (enemies, gimmicks and minor characters are empty kinds for
+// now), on a fresh save. Dialogs and scenarios the engine opens are answered at once by stand-ins
+// that log what they chose. Keys: the eight moves step (Shift held turns in place), Space or
+// Enter attacks with the selected item-bar slots, 1-5 select slots, Shift+1-5 eat that slot's
+// item, Esc quits. A text line on top shows life, statuses, bag and turn count.
+//
+// Headless, RunScript plays a script of commands and checks (see RunScript).
+class BoardSandbox {
+public:
+    struct Options {
+        int32_t mapId = 1;
+        int32_t startId = 1;
+        int32_t seed = 0;
+    };
+
+    // How the next item confirmation is answered.
+    enum class Confirm { TAKE, EAT };
+
+    // Frames until-idle runs at most.
+    static constexpr int kIdleFrameCap = 3000;
+
+    // Loads masterdata, bundledata and ssdata (and sounddata when present) from the host's
+    // shipped folder and sets up the map. Null with *_error naming the package and entry.
+    static std::unique_ptr<BoardSandbox> Create(AppHost& _host, const Options& _options,
+                                                std::string* _error);
+    ~BoardSandbox();
+    BoardSandbox(const BoardSandbox&) = delete;
+    BoardSandbox& operator=(const BoardSandbox&) = delete;
+
+    // The commands the keys give.
+    void Step(int _direction, bool _turn);  // 0 up .. 7 up-left, clockwise
+    void ToggleSlot(int _slot);             // 0..4
+    void Attack();
+    // Eats / drops the item of the last selected slot (or of the first bag slot when none was
+    // selected); false when the bag has no such item.
+    bool Eat();
+    bool Drop();
+    void SetConfirm(Confirm _confirm) { m_confirm = _confirm; }
+
+    // No turn running, no map being set up and no stand-in waiting to answer.
+    bool IsIdle() const;
+    // Runs frames until idle; false when the cap was reached first.
+    bool RunUntilIdle(int _maxFrames = kIdleFrameCap);
+    int32_t TurnCount() const { return m_turnCount; }
+    const std::vector<int32_t>& SelectedSlots() const { return m_selected; }
+    SaveData& Save() { return m_save; }
+    GameCore& Core() { return *m_core; }
+    std::string DebugLine() const;
+
+    // Plays a script, one command a line ("#" starts a comment):
+    //   key <name>         name: up down left right up-left up-right down-left down-right,
+    //                      space, enter, 1-5, esc; "shift+" before a move turns in place
+    //   eat | drop         the selected item (as Eat/Drop)
+    //   take | eat-on-confirm   how the next item confirmation is answered
+    //   wait <frames>      until-idle      screenshot <file.png>
+    //   expect life|map|item|status|turn <number>   (item: in the bag; status: held)
+    // Returns 0, or 1 after writing the failure ("<file>:<line>: ...") to _err.
+    int RunScript(const std::filesystem::path& _file, std::ostream& _out, std::ostream& _err);
+
+private:
+    struct PendingAnswer;
+    class Analytics;
+
+    BoardSandbox(AppHost& _host, const Options& _options);
+    std::string Load();
+    std::string BuildBoard();
+    void StartMap();
+    void HandleKey(const engine::InputEvent& _event);
+    void Frame();
+    void OpenDialog(const std::string& _name, std::function<void(engine::Component*)> _added,
+                    std::function<void(engine::Component*)> _removed);
+    const SaveData::Parameter::Item* SlotItem(int32_t _slot) const;
+    const SaveData::Parameter::Item* SelectedItem() const;
+    void RefreshLine();
+
+    AppHost& m_host;
+    Options m_options;
+    engine::Random m_random;
+    SaveData m_save;
+    std::unique_ptr<MasterData> m_master;
+    std::unique_ptr<BundleData> m_bundle;
+    std::unique_ptr<SpriteAnimData> m_sprites;
+    std::unique_ptr<SoundSystem> m_sound;
+    std::unique_ptr<AppBoardSound> m_boardSound;
+    std::unique_ptr<Analytics> m_analytics;
+    std::unique_ptr<GameCommonFunc> m_common;
+    engine::TemplateLibrary m_templates;
+    engine::Node* m_root = nullptr;
+    engine::Node* m_line = nullptr;
+    GameCore* m_core = nullptr;
+    MapManager* m_map = nullptr;
+    PlayerManager* m_player = nullptr;
+    ItemManager* m_items = nullptr;
+    SandboxDialog* m_dialog = nullptr;
+    std::deque<std::function<void()>> m_answers;
+    Confirm m_confirm = Confirm::TAKE;
+    bool m_turnHeld = false;
+    bool m_settingUp = false;
+    bool m_nextMap = false;
+    int32_t m_turnCount = 0;
+    std::vector<int32_t> m_selected;
+    int32_t m_lastSlot = -1;
+    std::string m_shownLine;
+};
+
+}  // namespace kw

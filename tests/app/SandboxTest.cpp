@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/AppHost.h"
+#include "app/AppWidgets.h"
+#include "app/BundleData.h"
+#include "content/ArtPng.h"
+#include "content/ContentBuilder.h"
+#include "data/IconLists.h"
+#include "debug/BoardSandbox.h"
+#include "engine/Package.h"
+#include "engine/Renderer.h"
+#include "engine/SceneRenderer.h"
+#include "engine/TemplateLibrary.h"
+#include "engine/ZipWriter.h"
+#include "support/TempDir.h"
+
+namespace kw {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Append(const fs::path& _file, const std::string& _text) {
+    std::ofstream out(_file, std::ios::app);
+    out << _text;
+}
+
+void Write(const fs::path& _file, const std::string& _text) {
+    std::ofstream out(_file);
+    out << _text;
+}
+
+// An open room with walls round the edge.
+std::string OpenWalk() {
+    std::string text;
+    for (int x = 0; x < 32; ++x) {
+        text += (x > 0 ? ",x" : "x") + std::to_string(x);
+    }
+    text += "\n";
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            const bool wall = x == 0 || y == 0 || x == 31 || y == 31;
+            text += std::string(x > 0 ? "," : "") + (wall ? "1" : "0");
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// The shipped content with a fixture floor added: map 50 is a room where the player starts at
+// (5, 5) with a pebble (10), a bitter mushroom (16, eaten it poisons) and an ice shard (13) to
+// the right, and an exit to map 51 five cells to the right.
+class SandboxTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = std::make_unique<kwtest::TempDir>();
+        const fs::path source = s_dir->Path() / "content";
+        fs::copy(fs::path(__FILE__).parent_path() / "../../content", source,
+                 fs::copy_options::recursive);
+        const fs::path master = source / "master";
+        Append(master / "MapData.csv", "50,true,50,2,2003\n51,true,51,2,2003\n");
+        Append(master / "MapRandomData.csv",
+               "50,Fixture_Walk,Fixture_Option,2,2,,,,\n51,Fixture_Walk,Fixture_Exit,2,2,,,,\n");
+        Append(master / "ActionEffectData.csv",
+               "26,-1,-1,CIRCLE,0,0,1,3025,STATUS_GET,PLAYER,50,-1,,\n");
+        Append(master / "ItemLevelData.csv", "7,1,0,1,26,,,,,,,,\n");
+        Append(master / "ItemData.csv", "16,ITEM,7,15,-1,-1,0,5015,5115,false\n");
+        Write(master / "MapWalkData" / "Fixture_Walk.csv", OpenWalk());
+        Write(master / "MapOptionData" / "Fixture_Option.csv",
+              "Flag,Type,Value1,Value2,Value3,Value4\n"
+              "0,PLAYER_BASIC,1,5,5\n"
+              "0,ITEM_BASIC,10,6,5\n"
+              "0,ITEM_BASIC,16,7,5\n"
+              "0,ITEM_BASIC,13,8,5\n"
+              "0,MAP_CONNECT,51,1,10,5\n");
+        Write(master / "MapOptionData" / "Fixture_Exit.csv",
+              "Flag,Type,Value1,Value2,Value3,Value4\n0,PLAYER_BASIC,1,20,20\n");
+        ContentBuilder::Build(
+            source, s_dir->Path() / "data",
+            ContentBuilder::MASTER | ContentBuilder::BUNDLE | ContentBuilder::ART);
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    void SetUp() override {
+        AppHost::Options options;
+        options.headless = true;
+        options.shippedDir = s_dir->Path() / "data";
+        options.dataDir = m_dataDir.Path();
+        std::string error;
+        m_host = AppHost::Create(options, &error);
+        ASSERT_TRUE(m_host) << error;
+        BoardSandbox::Options board;
+        board.mapId = 50;
+        m_sandbox = BoardSandbox::Create(*m_host, board, &error);
+        ASSERT_TRUE(m_sandbox) << error;
+    }
+
+    // Plays _script; the script's own failure text on failure.
+    std::string Play(const std::string& _script) {
+        const fs::path file = m_dataDir.Path() / ("script" + std::to_string(++m_scripts) + ".txt");
+        Write(file, _script);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = m_sandbox->RunScript(file, out, err);
+        return status == 0 ? "" : err.str().empty() ? "failed without a message" : err.str();
+    }
+
+    SaveData::Parameter& Param() { return m_sandbox->Save().Param(); }
+    const SaveData::Parameter::Status* Status(int32_t _id) {
+        for (const auto& status : Param().m_playerStatuses) {
+            if (status.m_id == _id) {
+                return &status;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<int32_t> Bag() {
+        std::vector<int32_t> ids;
+        for (const auto& item : Param().m_userItems) {
+            ids.push_back(item.m_itemId);
+        }
+        return ids;
+    }
+
+    static std::unique_ptr<kwtest::TempDir> s_dir;
+    kwtest::TempDir m_dataDir;
+    std::unique_ptr<AppHost> m_host;
+    std::unique_ptr<BoardSandbox> m_sandbox;
+    int m_scripts = 0;
+};
+
+std::unique_ptr<kwtest::TempDir> SandboxTest::s_dir;
+
+TEST_F(SandboxTest, ARunTakesUsesEatsDropsAndLeavesByTheExit) {
+    ASSERT_EQ(Param().m_mapId, 50);
+    const int32_t lifeMax = Param().m_lifeMax;
+    ASSERT_GT(lifeMax, 5);
+    EXPECT_EQ(Param().m_life, lifeMax);
+
+    // Onto the pebble: the confirmation takes it into the bag's first slot.
+    EXPECT_EQ(Play("key right\nuntil-idle\nexpect item 10\nexpect turn 1\n"), "");
+    ASSERT_EQ(Bag(), (std::vector<int32_t>{10}));
+    EXPECT_EQ(Param().m_userItems[0].m_listIndex, 0);
+    const int32_t pebbleParam = Param().m_userItems[0].m_param;
+
+    // Thrown in an attack, the pebble grows and costs its life per use.
+    EXPECT_EQ(Play("key 1\nkey space\nuntil-idle\nexpect turn 2\n"), "");
+    ASSERT_EQ(Bag(), (std::vector<int32_t>{10}));
+    EXPECT_GT(Param().m_userItems[0].m_param, pebbleParam);
+    EXPECT_EQ(Param().m_life, lifeMax - 1);
+
+    // Eaten on the spot, the mushroom poisons: one point at each turn end until it runs out.
+    EXPECT_EQ(Play("eat-on-confirm\nkey right\nuntil-idle\nexpect status 50\n"), "");
+    EXPECT_EQ(Bag(), (std::vector<int32_t>{10}));
+    ASSERT_NE(Status(50), nullptr);
+    const int32_t poisonTurns = Status(50)->m_limitTurn;
+    const int32_t poisoned = Param().m_life;
+    // Steps up and down, in place of the mushroom's cell.
+    EXPECT_EQ(Play("key down\nuntil-idle\n"), "");
+    EXPECT_EQ(Param().m_life, poisoned - 1);
+    for (int32_t turn = 1; turn < poisonTurns + 2; ++turn) {
+        EXPECT_EQ(Play(turn % 2 == 1 ? "key up\nuntil-idle\n" : "key down\nuntil-idle\n"), "");
+    }
+    EXPECT_EQ(Status(50), nullptr);
+    const int32_t cured = Param().m_life;
+    EXPECT_EQ(cured, poisoned - poisonTurns);
+    // Back on the mushroom's row: no more poison.
+    const std::string back = (poisonTurns + 1) % 2 == 0 ? "key up\n" : "key shift+up\n";
+    EXPECT_EQ(Play(back + "until-idle\nexpect life " + std::to_string(cured) + "\n"), "");
+
+    // The ice shard taken and dropped again: the bag is back to the pebble.
+    EXPECT_EQ(Play("take\nkey right\nuntil-idle\nexpect item 13\n"), "");
+    EXPECT_EQ(Bag(), (std::vector<int32_t>{10, 13}));
+    EXPECT_EQ(Play("key 2\ndrop\nuntil-idle\n"), "");
+    EXPECT_EQ(Bag(), (std::vector<int32_t>{10}));
+
+    // Two steps to the exit: the next map is set up with the player at its start.
+    EXPECT_EQ(Play("key right\nuntil-idle\nkey right\nuntil-idle\nexpect map 51\n"), "");
+    EXPECT_EQ(Param().m_mapId, 51);
+    EXPECT_EQ(Bag(), (std::vector<int32_t>{10}));
+}
+
+TEST_F(SandboxTest, FailedChecksAndBadLinesNameTheLine) {
+    const struct {
+        std::string script;
+        std::string error;
+    } cases[] = {
+        {"wait 2\nuntil-idle\nexpect life 99\n", ":3: expected life 99, found 30"},
+        {"# comment\n\nexpect map 7\n", ":3: expected map 7, found 50"},
+        {"expect item 16\n", ":1: expected item 16, found bag []"},
+        {"expect status 50\n", ":1: expected status 50, found statuses []"},
+        {"expect turn x\n", ":1: expect needs a number, found \"x\""},
+        {"expect color 3\n", ":1: cannot expect \"color\""},
+        {"key f7\n", ":1: unknown key \"f7\""},
+        {"wait\n", ":1: wait needs a frame count"},
+        {"jump 3\n", ":1: unknown command \"jump\""},
+        {"key right left\n", ":1: unexpected \"left\""},
+        {"drop\n", ":1: drop: no item to drop"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = Play(c.script);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.script << " gave: " << error;
+    }
+}
+
+// Bundles written in the test: the priority grid, an item icon list of two icons with its atlas
+// picture, and one template, each replaceable by a broken one.
+class BundleDataTest : public ::testing::Test {
+protected:
+    struct Parts {
+        std::string grid = "x,y\n0,0\n1,0\n";
+        std::string icons = R"({"texture": "ItemIconData", "size": 2, "icons": [
+            {"index": 0, "x": 0, "y": 0, "w": 2, "h": 2, "single": "ItemIconData_000"},
+            {"index": 1, "x": 2, "y": 0, "w": 2, "h": 2, "single": "ItemIconData_001"}]})";
+        bool picture = true;
+        std::string box = R"({"name": "Box", "children": [{"name": "Inner"}]})";
+    };
+
+    void SetUp() override {
+        AppHost::Options options;
+        options.headless = true;
+        options.width = 16;
+        options.height = 16;
+        options.dataDir = m_dir.Path();
+        std::string error;
+        m_host = AppHost::Create(options, &error);
+        ASSERT_TRUE(m_host) << error;
+        AppWidgets::Register(m_templates);
+    }
+
+    std::string Load(const Parts& _parts) {
+        engine::ZipWriter zip;
+        if (!_parts.grid.empty()) {
+            zip.Add("board/PriorityGrid.csv", _parts.grid);
+        }
+        zip.Add("icon/ItemIconData.json", _parts.icons);
+        if (_parts.picture) {
+            zip.Add("icon/ItemIconData.png",
+                    ArtPng::Encode(4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 255)));
+        }
+        zip.Add("ui/Box.json", _parts.box);
+        auto opened = engine::Package::OpenBytes(zip.ToBytes(), "bundledata");
+        EXPECT_TRUE(opened.package) << opened.error;
+        return m_bundle.LoadNow(opened.package, m_host->GetRenderer(), m_host->Drawer(),
+                                m_templates);
+    }
+
+    kwtest::TempDir m_dir;
+    std::unique_ptr<AppHost> m_host;
+    engine::TemplateLibrary m_templates;
+    BundleData m_bundle;
+};
+
+TEST_F(BundleDataTest, InstallsTheIconsTemplatesAndGridUntilUnloaded) {
+    ASSERT_EQ(Load(Parts()), "");
+    ASSERT_EQ(IconLists::ItemIcon().Datas().size(), 2u);
+    EXPECT_EQ(&IconLists::ItemIcon(), &m_bundle.ItemIcon());
+    EXPECT_EQ(IconLists::ItemIcon().At(1)->IconSprite(),
+              SpriteRef::Cell("ItemIconData", "ItemIconData_001"));
+    EXPECT_EQ(IconLists::ItemIcon().At(1)->IconTexture(), "ItemIconData_001");
+    EXPECT_TRUE(IconLists::EnemyIcon().Datas().empty());
+    EXPECT_TRUE(m_host->GetRenderer().FindTexture("ItemIconData"));
+    EXPECT_TRUE(m_templates.Has("Box"));
+    EXPECT_EQ(m_bundle.TemplateNames(), (std::vector<std::string>{"Box"}));
+    EXPECT_EQ(m_bundle.PriorityGrid(), (std::vector<Grid>{{0, 0}, {1, 0}}));
+    EXPECT_EQ(m_bundle.MapTile(), nullptr);
+    m_bundle.Unload();
+    EXPECT_TRUE(IconLists::ItemIcon().Datas().empty());
+}
+
+TEST_F(BundleDataTest, ErrorsNameThePackageEntryAndPlace) {
+    const auto with = [](auto _change) {
+        Parts parts;
+        _change(parts);
+        return parts;
+    };
+    const struct {
+        Parts parts;
+        std::string error;
+    } cases[] = {
+        {with([](Parts& _p) {
+             _p.icons.replace(_p.icons.find("\"index\": 1"), 10, "\"index\": 2");
+         }),
+         "bundledata: icon/ItemIconData.json: icons[1]: expected index 1, found 2"},
+        {with([](Parts& _p) { _p.icons.replace(_p.icons.find("\"w\": 2"), 6, "\"w\": 1.5"); }),
+         "bundledata: icon/ItemIconData.json: icons[0]: \"w\" must be a whole number"},
+        {with([](Parts& _p) { _p.icons = "[1]"; }),
+         "bundledata: icon/ItemIconData.json: expected an object"},
+        {with([](Parts& _p) { _p.picture = false; }),
+         "icon/ItemIconData.json: the atlas picture \"ItemIconData\" is not in the package"},
+        {with([](Parts& _p) { _p.grid.clear(); }), "bundledata: board/PriorityGrid.csv: missing"},
+        {with([](Parts& _p) { _p.box = R"({"name": "Box", "widgets": [{"type": "Nope"}]})"; }),
+         "bundledata: ui/Box.json"},
+    };
+    for (const auto& c : cases) {
+        const std::string error = Load(c.parts);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.error << " gave: " << error;
+    }
+}
+
+}  // namespace
+}  // namespace kw
