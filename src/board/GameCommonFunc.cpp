@@ -1,6 +1,8 @@
 #include "board/GameCommonFunc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <string>
 
@@ -327,6 +329,131 @@ int32_t GameCommonFunc::DropActionValueParam(std::string_view _paramString) {
         return 0;
     }
     return static_cast<int32_t>(value);
+}
+
+// ============================================================================================
+// Path search
+// ============================================================================================
+
+GameCommonFunc::AStarData::Data::Data(int32_t _nowScore, kw::Grid _nowGrid, kw::Grid _endGrid,
+                                      kw::Grid _parentGrid)
+    : m_nowScore(_nowScore),
+      m_estimateScore(std::abs(_endGrid.x - _nowGrid.x) + std::abs(_endGrid.y - _nowGrid.y)),
+      m_grid(_nowGrid),
+      m_parentGrid(_parentGrid) {}
+
+GameCommonFunc::AStarData::AStarData() {
+    m_closeIndex.fill(-1);
+}
+
+GameCommonFunc::AStarData GameCommonFunc::AStarData::Create(
+    kw::Grid _startGrid, kw::Grid _endGrid, const GetObjectStatusFunc& _getObjectStatus) {
+    AStarData data;
+    data.Search(_startGrid, _endGrid, _getObjectStatus);
+    return data;
+}
+
+namespace {
+
+int32_t CellIndex(Grid _grid) {
+    return _grid.y * kBoardSize + _grid.x;
+}
+
+}  // namespace
+
+void GameCommonFunc::AStarData::Search(kw::Grid _startGrid, kw::Grid _endGrid,
+                                       const GetObjectStatusFunc& _getObjectStatus) {
+    m_openList.clear();
+    m_closeList.clear();
+    m_closeIndex.fill(-1);
+    // Every expansion closes one node and appends at most one node per candidate.
+    m_openList.reserve(static_cast<size_t>((kCloseListMax + 1) * kCandidateNum + 1));
+    m_closeList.reserve(static_cast<size_t>(kCloseListMax + 1));
+
+    // The candidate offsets once per search; an entry past the list gives the cell itself,
+    // which is always closed when it is tried.
+    std::array<kw::Grid, kCandidateNum> offsets{};
+    const GameCommonFunc* common = Instance();
+    if (common == nullptr) {
+        engine::Log::Error("GameCommonFunc::AStarData: no board service for the path search");
+    }
+    const int32_t offsetNum =
+        common != nullptr ? std::min(kCandidateNum, common->GetPriorityGridNum()) : 0;
+    for (int32_t k = 0; k < offsetNum; ++k) {
+        offsets[static_cast<size_t>(k)] = common->GetPriorityGrid(kw::Grid(0, 0), k);
+    }
+
+    Data current(0, _startGrid, _endGrid, kw::Grid::None);
+    m_openList.push_back(current);
+    size_t currentOpenIndex = 0;
+    while (static_cast<int32_t>(m_closeList.size()) <= kCloseListMax &&
+           current.Grid() != _endGrid) {
+        m_openList.erase(m_openList.begin() + static_cast<std::ptrdiff_t>(currentOpenIndex));
+        if (IsEnableGrid(current.Grid())) {
+            m_closeIndex[static_cast<size_t>(CellIndex(current.Grid()))] =
+                static_cast<int16_t>(m_closeList.size());
+        }
+        m_closeList.push_back(current);
+
+        // The open list is never searched for a node of the same cell: the children are
+        // exactly the nodes appended now.
+        const size_t firstChild = m_openList.size();
+        for (int32_t k = 0; k < offsetNum; ++k) {
+            const kw::Grid cell = current.Grid() + offsets[static_cast<size_t>(k)];
+            if (!IsEnableGrid(cell) || m_closeIndex[static_cast<size_t>(CellIndex(cell))] >= 0 ||
+                IsBlocked(cell, _getObjectStatus)) {
+                continue;
+            }
+            m_openList.emplace_back(current.NowScore() + 1, cell, _endGrid, current.Grid());
+        }
+        if (m_openList.size() == firstChild) {
+            // A dead end: every neighbour is blocked or visited. The search never goes back,
+            // so the path ends here.
+            break;
+        }
+        size_t best = firstChild;
+        for (size_t i = firstChild + 1; i < m_openList.size(); ++i) {
+            if (m_openList[i].TotalScore() < m_openList[best].TotalScore()) {
+                best = i;
+            }
+        }
+        current = m_openList[best];
+        currentOpenIndex = best;
+    }
+    BuildRootGrids(current);
+}
+
+bool GameCommonFunc::AStarData::IsBlocked(kw::Grid _grid,
+                                          const GetObjectStatusFunc& _getObjectStatus) const {
+    if (!_getObjectStatus) {
+        return false;
+    }
+    for (const ObjectType type : kGroundObjectTypes) {
+        if (_getObjectStatus(type, _grid) == ObjectStatus::CLOSE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GameCommonFunc::AStarData::BuildRootGrids(const Data& _last) {
+    m_rootGrids.clear();
+    m_rootGrids.reserve(static_cast<size_t>(kRootGridMax + 1));
+    m_rootGrids.push_back(_last.Grid());
+    kw::Grid parent = _last.ParentGrid();
+    for (int32_t count = 0; count < kRootGridMax && parent != kw::Grid::None; ++count) {
+        m_rootGrids.push_back(parent);
+        if (!IsEnableGrid(parent)) {
+            break;
+        }
+        const int16_t index = m_closeIndex[static_cast<size_t>(CellIndex(parent))];
+        if (index < 0) {
+            break;
+        }
+        parent = m_closeList[static_cast<size_t>(index)].ParentGrid();
+    }
+    // The last entry is the start cell (or, on a walk cut short, the oldest cell reached back).
+    m_rootGrids.pop_back();
 }
 
 }  // namespace kw

@@ -59,6 +59,72 @@ public:
         DirType m_dir;
     };
 
+    // One greedy best-first search on the board towards a goal cell, and the path it found.
+    // From each cell it tries the first eight priority offsets, always descends into the
+    // cheapest new neighbour (steps so far plus the city-block distance left), never goes back,
+    // and stops at the goal, at a dead end or after kCloseListMax + 1 expansions.
+    class AStarData {
+    public:
+        // One search node.
+        class Data {
+        public:
+            Data(int32_t _nowScore, kw::Grid _nowGrid, kw::Grid _endGrid, kw::Grid _parentGrid);
+
+            int32_t NowScore() const { return m_nowScore; }
+            int32_t EstimateScore() const { return m_estimateScore; }
+            int32_t TotalScore() const { return m_nowScore + m_estimateScore; }
+            kw::Grid Grid() const { return m_grid; }
+            // The no-cell marker for the start.
+            kw::Grid ParentGrid() const { return m_parentGrid; }
+
+        private:
+            int32_t m_nowScore = 0;
+            int32_t m_estimateScore = 0;
+            kw::Grid m_grid;
+            kw::Grid m_parentGrid;
+        };
+
+        // Answers how a kind occupies a cell (the board controller's GetObjectStatus).
+        using GetObjectStatusFunc = std::function<ObjectStatus(ObjectType, kw::Grid)>;
+
+        // Expansions go on while the closed list holds this many nodes or fewer.
+        static constexpr int32_t kCloseListMax = 100;
+        // The path walks back at most this many parents from where the search ended.
+        static constexpr int32_t kRootGridMax = 100;
+        // Candidate next cells: the first priority offsets.
+        static constexpr int32_t kCandidateNum = 8;
+
+        AStarData();
+
+        // Searches from _startGrid towards _endGrid around the cells _getObjectStatus reports
+        // CLOSE for any kind (cells off the board count as blocked), with the priority offsets
+        // of the current instance (without one no cell is tried and the path is empty).
+        static AStarData Create(kw::Grid _startGrid, kw::Grid _endGrid,
+                                const GetObjectStatusFunc& _getObjectStatus);
+        // The same search into this record, reusing its buffers.
+        void Search(kw::Grid _startGrid, kw::Grid _endGrid,
+                    const GetObjectStatusFunc& _getObjectStatus);
+
+        // The path backwards: entry 0 is where the search ended (the goal when it was
+        // reached), the last entry the first step; the start cell is not included.
+        const std::vector<kw::Grid>& RootGrids() const { return m_rootGrids; }
+        const std::vector<Data>& OpenList() const { return m_openList; }
+        const std::vector<Data>& CloseList() const { return m_closeList; }
+
+    private:
+        static constexpr int32_t kBoardCells = 32 * 32;
+
+        bool IsBlocked(kw::Grid _grid, const GetObjectStatusFunc& _getObjectStatus) const;
+        void BuildRootGrids(const Data& _last);
+
+        std::vector<Data> m_openList;
+        std::vector<Data> m_closeList;
+        std::vector<kw::Grid> m_rootGrids;
+        // Position in the closed list of each board cell, -1 when not closed: the closed test
+        // and the walk back along the parents without scanning the list.
+        std::array<int16_t, kBoardCells> m_closeIndex;
+    };
+
     // Width and height of one cell in scene units.
     static constexpr int32_t GridSize = 96;
     // Depth of effect animations: in front of every character.
