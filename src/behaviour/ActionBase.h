@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "board/BoardCallbacks.h"
+#include "board/GameCommonFunc.h"
+#include "board/ObjectActionData.h"
+#include "data/ActionEffectData.h"
+#include "data/BoardTypes.h"
+#include "data/Grid.h"
+#include "engine/Task.h"
+#include "engine/WeakRef.h"
+
+namespace kw {
+
+class CharaBase;
+
+// What an enemy or a summoned gimmick decides and does: its life, its two attacks, its AI
+// parameters and its target, with the target search, the next-cell strategies and the shared
+// reaction to effects. The owner creates it in its set-up (Create) and forwards the appearance,
+// its turns and the effects that reach it; each of the three is a step sequence that the owner
+// runs on its own node, so the owner must outlive every sequence it starts.
+class ActionBase {
+public:
+    using MoveParam = GameCommonFunc::MoveParam;
+    // Moves the owner to a cell with an animated move; the callback comes when the move ends.
+    using MoveFunc =
+        std::function<void(Grid _grid, const MoveParam& _moveParam, FinishCallback _callback)>;
+    // Shows a text over the owner with a reaction animation; the callback comes when it is over.
+    using UIAnimation = std::function<void(const std::string& _text, const std::string& _animName,
+                                           FinishCallback _callback)>;
+
+    // The index of each AI parameter field.
+    static constexpr size_t kTargetTypeField = 0;
+    static constexpr size_t kIdleMoveField = 1;
+    static constexpr size_t kClassField = 2;
+    static constexpr size_t kNoticeDistanceField = 3;
+    // Sprite animation played once at defeat.
+    static constexpr int kDefeatAnimation = 18;
+    // Damage from which the number shows as a heavy hit.
+    static constexpr int32_t kWeakDamage = 50;
+
+    virtual ~ActionBase();
+    ActionBase(const ActionBase&) = delete;
+    ActionBase& operator=(const ActionBase&) = delete;
+
+    // The behaviour of an enemy (_objectType ENEMY) or a gimmick (GIMMICK), chosen by field 2 of
+    // its row's AI type and initialised from the row. Nothing (after one log line) when the row
+    // is missing, the AI type has fewer than three fields, or the chosen class does not exist.
+    static std::unique_ptr<ActionBase> Create(ObjectType _objectType, CharaBase& _myChara,
+                                              MoveFunc _moveFunc, GetManagerFunc _getManagerFunc,
+                                              CameraActionEvent _cameraActionEvent);
+    // The AI type split at every '_' (an empty text gives one empty field).
+    static std::vector<std::string> SplitAIType(const std::string& _aiType);
+
+    void Initialize(std::vector<std::string> _aiParams, int32_t _hp, int32_t _normalActionEffectId,
+                    int32_t _specialActionEffectId, MoveFunc _moveFunc,
+                    GetManagerFunc _getManagerFunc, CameraActionEvent _cameraActionEvent,
+                    CharaBase& _myChara, std::vector<Attribute> _attributes, int32_t _itemDropId,
+                    int32_t _gimmickDropId);
+
+    // The appearance when the object enters the board: _firstFinish once it has visibly
+    // appeared, _secondFinish once it is ready (either may be absent).
+    virtual engine::Task<> SetupCoroutine(FinishCallback _firstFinish,
+                                          FinishCallback _secondFinish) = 0;
+    // One turn; _moveParam is none when the object must not move. Ends with exactly one call of
+    // _actionFinishEvent.
+    virtual engine::Task<> ActionCoroutine(std::optional<MoveParam> _moveParam,
+                                           ActionFinishFunc _actionFinishEvent) = 0;
+    // Takes one effect; ends with exactly one call of _actionFinishEvent (the drops of a defeat).
+    virtual engine::Task<> ReceiveCoroutine(ObjectActionData _objectActionData,
+                                            UIAnimation _uiAnimation,
+                                            ActionFinishFunc _actionFinishEvent) = 0;
+
+    // The candidate of kind _targetType ("P" the player, "E" the nearest enemy) when it is at
+    // most _distance cells away; none otherwise.
+    CharaBase* GetTarget(const std::string& _targetType, int32_t _distance) const;
+    // The cell to move to this turn by movement code _moveAiType; the own cell to stay.
+    Grid GetNextGrid(const std::string& _moveAiType) const;
+    Grid GetNextGridChase(Grid _myGrid, Grid _targetGrid, int32_t _count) const;
+    Grid GetNextGridRandom(Grid _myGrid, int32_t _count) const;
+    Grid GetNextGridWarp(Grid _myGrid, Grid _targetGrid, int32_t _targetRand) const;
+    Grid GetNextGridWarp(Grid _myGrid, Grid _targetGrid) const;
+    Grid GetNextGridRandomWarp(Grid _myGrid) const;
+    Grid GetNextGridSpecial01(Grid _myGrid, Grid _targetGrid, DirType _dir) const;
+    // Whether this object may stand on _grid: on the board and CLOSE for no blocking kind (a
+    // floating object ignores the map).
+    bool GetIsEnableWalk(Grid _grid) const;
+
+    const std::vector<std::string>& AIParams() const { return m_aiParams; }
+    int32_t HP() const { return m_hp; }
+    int32_t HPMax() const { return m_hpMax; }
+    bool ContractAttack() const { return m_contractAttack; }
+    const ActionEffectData::Table* NormalActionEffectTable() const {
+        return m_normalActionEffectTable;
+    }
+    const ActionEffectData::Table* SpecialActionEffectTable() const {
+        return m_specialActionEffectTable;
+    }
+    const MoveFunc& GetMoveFunc() const { return m_moveFunc; }
+    const GetManagerFunc& GetGetManagerFunc() const { return m_getManagerFunc; }
+    CharaBase* TargetChara() const { return m_targetChara.Get(); }
+    const std::vector<Attribute>& Attributes() const { return m_attributes; }
+
+protected:
+    ActionBase() = default;
+
+    // The shared reaction: damage, healing, push, warp, evolution, change; at defeat the drop
+    // requests go to m_actions and the defeat animation plays.
+    engine::Task<> CommonReceiveCoroutine(ObjectActionData _objectActionData,
+                                          UIAnimation _uiAnimation);
+
+    ObjectManagerBase* Manager(ObjectType _type) const;
+    Grid MyGrid() const;
+    // The AI field _index, or an empty text when the row has fewer fields.
+    const std::string& AIParam(size_t _index) const;
+    // Every kind reports NOT_EXIST for _grid.
+    bool IsEmptyCell(Grid _grid) const;
+
+    std::vector<std::string> m_aiParams;
+    int32_t m_hp = 0;
+    int32_t m_hpMax = 0;
+    bool m_contractAttack = false;
+    const ActionEffectData::Table* m_normalActionEffectTable = nullptr;
+    const ActionEffectData::Table* m_specialActionEffectTable = nullptr;
+    MoveFunc m_moveFunc;
+    GetManagerFunc m_getManagerFunc;
+    std::vector<ObjectActionData> m_actions;
+    CharaBase* m_myChara = nullptr;
+    // Weak: a target leaves the board on its own schedule.
+    engine::WeakRef<CharaBase> m_targetChara;
+    int32_t m_value = 0;
+    std::vector<Attribute> m_attributes;
+    CameraActionEvent m_cameraActionEvent;
+    int32_t m_itemDropId = -1;
+    int32_t m_gimmickDropId = -1;
+
+private:
+    // Runs the owner's transformation into enemy _id (enemies only).
+    engine::Task<> Transform(int32_t _id);
+};
+
+}  // namespace kw

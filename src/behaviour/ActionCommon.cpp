@@ -1,0 +1,287 @@
+#include "behaviour/ActionCommon.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <utility>
+
+#include "board/BoardSound.h"
+#include "board/CharaBase.h"
+#include "board/ObjectManagerBase.h"
+#include "data/GameServices.h"
+#include "engine/AnimatorController.h"
+#include "engine/Invoke.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Seconds.h"
+#include "engine/Until.h"
+#include "spriteanim/SpriteAnimObject.h"
+
+namespace kw {
+
+namespace {
+
+// The longest wait between the two appearance steps, in seconds.
+constexpr float kAppearWaitMax = 2.0f;
+constexpr const char* kShadowPart = "Shadow";
+constexpr const char* kHitUserData = "Action";
+
+// A one-shot signal for a step sequence to wait on.
+class Flag {
+public:
+    Flag() : m_done(std::make_shared<bool>(false)) {}
+    FinishCallback Setter() const {
+        std::shared_ptr<bool> done = m_done;
+        return [done] { *done = true; };
+    }
+    bool operator()() const { return *m_done; }
+
+private:
+    std::shared_ptr<bool> m_done;
+};
+
+bool Contains(const ObjectActionData& _data, Grid _grid) {
+    const auto& grids = _data.ActionEffectGrids();
+    return grids != nullptr && std::find(grids->begin(), grids->end(), _grid) != grids->end();
+}
+
+}  // namespace
+
+std::optional<int32_t> ActionCommon::NoticeDistance() {
+    if (!m_isNoticeDistanceRead) {
+        m_isNoticeDistanceRead = true;
+        const std::string& text = AIParam(kNoticeDistanceField);
+        int32_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [ptr, error] = std::from_chars(text.data(), end, value);
+        if (m_aiParams.size() <= kNoticeDistanceField || text.empty() || error != std::errc() ||
+            ptr != end) {
+            std::string joined;
+            for (const std::string& field : m_aiParams) {
+                joined += (joined.empty() ? "" : "_") + field;
+            }
+            engine::Log::Error("ActionCommon: AI type \"" + joined + "\" of object " +
+                               std::to_string(m_myChara->Basic()->Id()) +
+                               " has no integer notice distance in field 3; it never notices");
+        } else {
+            m_noticeDistance = value;
+        }
+    }
+    return m_noticeDistance;
+}
+
+void ActionCommon::TurnTo(DirType _dir) {
+    SpriteAnimObject* ss = m_myChara->SS();
+    if (_dir == m_myChara->Dir() && (ss == nullptr || ss->IsLoop())) {
+        return;
+    }
+    m_myChara->SetDir(_dir);
+    if (ss != nullptr) {
+        ss->SetAnimationLoop(static_cast<int>(_dir));
+    }
+}
+
+void ActionCommon::UpdateShadow(Grid _grid) {
+    SpriteAnimObject* ss = m_myChara->SS();
+    if (ss == nullptr) {
+        return;
+    }
+    ObjectManagerBase* map = Manager(ObjectType::MAP);
+    const bool overWall = map != nullptr && map->GetObjectStatus(_grid) == ObjectStatus::CLOSE;
+    ss->SetActiveParts(kShadowPart, !overWall, true);
+}
+
+std::optional<std::vector<ObjectActionData>> ActionCommon::ReachingActions(
+    const ActionEffectData::Table* _table, DirType _dir, Grid _targetGrid) const {
+    if (_table == nullptr) {
+        return std::nullopt;
+    }
+    auto datas = ObjectActionData::Create(_table->Id(), MyGrid(), _dir);
+    if (!datas || datas->empty() || !Contains(datas->front(), _targetGrid)) {
+        return std::nullopt;
+    }
+    return datas;
+}
+
+engine::Task<> ActionCommon::PlayReaction(const char* _state) {
+    engine::AnimatorController* animator = m_myChara->UIAnimator();
+    // A state the animator lacks would never report its end.
+    if (animator == nullptr || !animator->HasClip(_state)) {
+        co_return;
+    }
+    Flag ended;
+    animator->Play(_state, ended.Setter());
+    co_await engine::Until(ended);
+}
+
+engine::Task<> ActionCommon::MoveTo(Grid _grid, MoveParam _moveParam) {
+    Flag moved;
+    if (m_moveFunc) {
+        m_moveFunc(_grid, _moveParam, moved.Setter());
+        co_await engine::Until(moved);
+    }
+    UpdateShadow(_grid);
+}
+
+engine::Task<> ActionCommon::SetupCoroutine(FinishCallback _firstFinish,
+                                            FinishCallback _secondFinish) {
+    if (SpriteAnimObject* ss = m_myChara->SS()) {
+        Flag appeared;
+        ss->SetAnimationOnce(kAppearAnimation1, false, appeared.Setter());
+        co_await engine::Until(appeared);
+    }
+    engine::Invoke(_firstFinish);
+    const float wait = GameServices::Random().Range(0.0f, kAppearWaitMax);
+    co_await engine::Seconds{wait};
+    if (SpriteAnimObject* ss = m_myChara->SS()) {
+        Flag appeared;
+        ss->SetAnimationOnce(kAppearAnimation2, false, appeared.Setter());
+        co_await engine::Until(appeared);
+    }
+    // Without a target yet this only notices or turns: it never moves.
+    co_await ActionCoroutine(std::nullopt, nullptr);
+    engine::Invoke(_secondFinish);
+}
+
+engine::Task<> ActionCommon::ActionCoroutine(std::optional<MoveParam> _moveParam,
+                                             ActionFinishFunc _actionFinishEvent) {
+    m_actions.clear();
+    if (m_myChara->Basic()->Id() == kStillEnemyId) {
+        engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
+        co_return;
+    }
+    const Grid myGrid = MyGrid();
+
+    if (m_contractAttack) {
+        m_contractAttack = false;
+        CharaBase* target = m_targetChara.Get();
+        if (target != nullptr && target->Basic() != nullptr) {
+            // The facing of the arming turn decides the reach.
+            const Grid targetGrid = target->Basic()->Grid();
+            for (const ActionEffectData::Table* table :
+                 {m_specialActionEffectTable, m_normalActionEffectTable}) {
+                if (auto datas = ReachingActions(table, m_myChara->Dir(), targetGrid)) {
+                    m_actions = std::move(*datas);
+                    break;
+                }
+            }
+        }
+        if (m_actions.empty()) {
+            engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
+            co_return;
+        }
+        co_await Strike();
+        engine::Invoke(_actionFinishEvent, std::move(m_actions));
+        co_return;
+    }
+
+    const std::optional<int32_t> notice = NoticeDistance();
+    CharaBase* found =
+        notice ? GetTarget(AIParam(kTargetTypeField), *notice) : static_cast<CharaBase*>(nullptr);
+    const bool showReaction = notice && *notice < kSilentNoticeDistance;
+    CharaBase* target = m_targetChara.Get();
+
+    if (target == nullptr && found != nullptr) {
+        m_targetChara = engine::WeakRef<CharaBase>(found);
+        TurnTo(GameCommonFunc::GetDir(myGrid, found->Basic()->Grid()));
+        if (showReaction) {
+            co_await PlayReaction("ReactionHit");
+        }
+        engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
+        co_return;
+    }
+    if (target == nullptr) {
+        const Grid next = GetNextGrid(AIParam(kIdleMoveField));
+        TurnTo(GameCommonFunc::GetDir(myGrid, next));
+        if (_moveParam) {
+            co_await MoveTo(next, *_moveParam);
+        }
+        engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
+        co_return;
+    }
+    if (found == nullptr) {
+        m_targetChara = {};
+        if (showReaction) {
+            co_await PlayReaction("ReactionQuestion");
+        }
+        engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
+        co_return;
+    }
+
+    // Pursuit: the stored target stays even when another candidate is nearer now.
+    const Grid targetGrid = target->Basic()->Grid();
+    const DirType dir = GameCommonFunc::GetDir(myGrid, targetGrid);
+    for (const ActionEffectData::Table* table :
+         {m_specialActionEffectTable, m_normalActionEffectTable}) {
+        if (ReachingActions(table, dir, targetGrid)) {
+            m_contractAttack = true;
+            break;
+        }
+    }
+    if (m_contractAttack) {
+        TurnTo(dir);
+        engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
+        co_return;
+    }
+    const Grid next = GetNextGrid(AIParam(kClassField));
+    TurnTo(GameCommonFunc::GetDir(next, targetGrid));
+    if (_moveParam) {
+        co_await MoveTo(next, *_moveParam);
+    }
+    engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
+}
+
+engine::Task<> ActionCommon::Strike() {
+    const ObjectActionData first = m_actions.front();
+    if (first.SeCueId() >= 0) {
+        BoardSound::SE(first.SeCueId());
+    }
+    Flag hit;
+    Flag ended;
+    if (SpriteAnimObject* ss = m_myChara->SS()) {
+        const FinishCallback onHit = hit.Setter();
+        const FinishCallback onEnd = ended.Setter();
+        ss->SetUserDataCallback([onHit](const std::string& _userData) {
+            if (_userData == kHitUserData) {
+                onHit();
+            }
+        });
+        ss->SetAnimationOnce(kAttackAnimation + static_cast<int>(m_myChara->Dir()), false,
+                             [onHit, onEnd] {
+                                 onHit();
+                                 onEnd();
+                             });
+    } else {
+        hit.Setter()();
+        ended.Setter()();
+    }
+    co_await engine::Until(hit);
+
+    const std::string ssName = first.SSName();
+    if (ssName != ActionEffectData::kNone) {
+        GameCommonFunc* common = GameCommonFunc::Instance();
+        if (common != nullptr) {
+            Flag shown;
+            common->CreateEffect(ssName, first.EffectAnimId(), first.EffectGrid(),
+                                 m_cameraActionEvent, shown.Setter());
+            co_await engine::Until(shown);
+        } else {
+            engine::Log::Error("ActionCommon: no board to show \"" + ssName + "\" on");
+        }
+    }
+    co_await engine::Until(ended);
+    if (SpriteAnimObject* ss = m_myChara->SS()) {
+        ss->SetUserDataCallback({});
+        ss->SetAnimationLoop(static_cast<int>(m_myChara->Dir()));
+    }
+}
+
+engine::Task<> ActionCommon::ReceiveCoroutine(ObjectActionData _objectActionData,
+                                              UIAnimation _uiAnimation,
+                                              ActionFinishFunc _actionFinishEvent) {
+    m_actions.clear();
+    co_await CommonReceiveCoroutine(std::move(_objectActionData), std::move(_uiAnimation));
+    engine::Invoke(_actionFinishEvent, std::move(m_actions));
+}
+
+}  // namespace kw

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "behaviour/ActionBase.h"
+
+namespace kw {
+
+// The ordinary opponent: wanders with its idle movement code while it has no target, notices
+// the target within its notice distance (a reaction unless the distance is 99 or more), turns
+// to it and chases it with its chase code, and attacks in two turns: a turn that finds the
+// target inside one of its effects only turns to it (the attack is pending), the next turn
+// strikes when the target is still inside the reach of that facing.
+class ActionCommon final : public ActionBase {
+public:
+    // Sprite animations: stand/move facing 0..7, attack 8 + facing, the two appearance steps.
+    static constexpr int kAttackAnimation = 8;
+    static constexpr int kAppearAnimation1 = 16;
+    static constexpr int kAppearAnimation2 = 17;
+    // The enemy that stands on the board without ever acting.
+    static constexpr int32_t kStillEnemyId = 80;
+    // From this notice distance on the reactions are not shown.
+    static constexpr int32_t kSilentNoticeDistance = 99;
+
+    ActionCommon() = default;
+
+    engine::Task<> SetupCoroutine(FinishCallback _firstFinish,
+                                  FinishCallback _secondFinish) override;
+    engine::Task<> ActionCoroutine(std::optional<MoveParam> _moveParam,
+                                   ActionFinishFunc _actionFinishEvent) override;
+    engine::Task<> ReceiveCoroutine(ObjectActionData _objectActionData, UIAnimation _uiAnimation,
+                                    ActionFinishFunc _actionFinishEvent) override;
+
+    // Field 3 of the AI parameters; none (logged once) when it is missing or no decimal
+    // integer, and such an object never notices anything.
+    std::optional<int32_t> NoticeDistance();
+
+private:
+    // Faces _dir with its looping animation (restarted when another animation plays).
+    void TurnTo(DirType _dir);
+    // The shadow shows unless the map blocks the cell (a floating object over a wall).
+    void UpdateShadow(Grid _grid);
+    // The requests of effect _table built for the own cell facing _dir, when the first of them
+    // reaches _targetGrid.
+    std::optional<std::vector<ObjectActionData>> ReachingActions(
+        const ActionEffectData::Table* _table, DirType _dir, Grid _targetGrid) const;
+    engine::Task<> PlayReaction(const char* _state);
+    engine::Task<> Strike();
+    engine::Task<> MoveTo(Grid _grid, MoveParam _moveParam);
+
+    bool m_isNoticeDistanceRead = false;
+    std::optional<int32_t> m_noticeDistance;
+};
+
+}  // namespace kw
