@@ -9,6 +9,8 @@
 #include "actors/item/ItemRules.h"
 #include "board/AddActionRequestSource.h"
 #include "board/BoardDialog.h"
+#include "board/BoardEnemies.h"
+#include "board/BoardGimmicks.h"
 #include "board/BoardItems.h"
 #include "board/BoardMap.h"
 #include "board/BoardPlayer.h"
@@ -548,7 +550,11 @@ void GameCore::TurnFinish(TurnFinishType _type, int32_t _id, int32_t _value) {
             }
             m_phaseIndex = -1;
             m_phaseActionObjects.clear();
-            engine::Invoke(m_setupUIEvent, true, false);
+            if (m_autoModeData.m_isAuto) {
+                SetupAutoAction();
+            } else {
+                engine::Invoke(m_setupUIEvent, true, false);
+            }
             break;
         case TurnFinishType::NEXT_MAP: {
             const int32_t mapId = std::min(_id, kMapIdMax);
@@ -1320,6 +1326,137 @@ void GameCore::ItemEvolutionEvent(const Item& _equipItem) {
             }
             player->SetupItemGetAnimation(newItemId, report);
         });
+}
+
+// ============================================================================================
+// Auto mode
+// ============================================================================================
+
+void GameCore::SetupAutoMode(bool _isAuto) {
+    m_autoModeData.m_isAuto = _isAuto;
+    if (!_isAuto) {
+        m_autoModeData.m_aStarData.reset();
+        m_autoModeData.m_aStarRootIndex = -1;
+        return;
+    }
+    // During a turn the turn's end takes the decision.
+    if (!IsTurnRunning()) {
+        SetupAutoAction();
+    }
+}
+
+void GameCore::SetupAutoAction() {
+    AutoModeData& autoMode = m_autoModeData;
+    if (!autoMode.m_aStarData) {
+        const auto* gimmicks = dynamic_cast<const BoardGimmicks*>(GetManager(ObjectType::GIMMICK));
+        const std::optional<Grid> exit =
+            gimmicks != nullptr ? gimmicks->FindGimmickGrid(kAutoModeGoalGimmickId) : std::nullopt;
+        const BoardPlayer* player = Player();
+        if (!exit || player == nullptr || !player->HasPlayer()) {
+            engine::Log::Debug("GameCore: the auto mode finds no exit");
+            FinishAutoMode();
+            return;
+        }
+        autoMode.m_aStarData = GameCommonFunc::AStarData::Create(
+            PlayerGrid(), *exit,
+            [this](ObjectType _type, Grid _grid) { return GetObjectStatus(_type, _grid); });
+        autoMode.m_aStarRootIndex =
+            static_cast<int32_t>(autoMode.m_aStarData->RootGrids().size()) - 1;
+    } else if (autoMode.m_aStarRootIndex < 0) {
+        FinishAutoMode();
+        return;
+    }
+
+    if (const std::optional<int32_t> listIndex = FindAutoAttackIndex()) {
+        AttackTurn({*listIndex});
+        return;
+    }
+    AutoStepTurn();
+}
+
+std::optional<int32_t> GameCore::FindAutoAttackIndex() const {
+    const auto* enemies = dynamic_cast<const BoardEnemies*>(GetManager(ObjectType::ENEMY));
+    const ItemData* items = GameServices::Master().ItemData();
+    if (enemies == nullptr || items == nullptr) {
+        return std::nullopt;
+    }
+    const std::vector<BoardEnemies::Enemy> targets = enemies->GetEnemies();
+    if (targets.empty()) {
+        return std::nullopt;
+    }
+    const Grid playerGrid = PlayerGrid();
+    const DirType playerDir = PlayerDir();
+    // The requests of every carried item, in carried order, each with its item's bar position.
+    std::vector<std::pair<ObjectActionData, int32_t>> requests;
+    for (const auto& item : GameServices::Save().Param().m_userItems) {
+        if (item.m_boxIndex != -1) {
+            continue;
+        }
+        const ItemData::Table* row = items->Find(item.m_itemId);
+        if (row == nullptr || row->ActionEffectId() < 0) {
+            continue;
+        }
+        // The growth value seeds the random shapes, as in the real use.
+        if (auto built = ObjectActionData::Create(row->ActionEffectId(), playerGrid, playerDir,
+                                                  item.m_param)) {
+            for (auto& request : *built) {
+                requests.emplace_back(std::move(request), item.m_listIndex);
+            }
+        }
+    }
+    for (const auto& [request, listIndex] : requests) {
+        if (request.ActionValueType() != ValueType::DAMAGE || !request.ActionEffectGrids()) {
+            continue;
+        }
+        const std::vector<Grid>& cells = *request.ActionEffectGrids();
+        for (const BoardEnemies::Enemy& enemy : targets) {
+            if (request.GetActionParam(ObjectType::ENEMY, enemy.basic, enemy.dir,
+                                       enemy.attributes) >= 1 &&
+                std::find(cells.begin(), cells.end(), enemy.basic.Grid()) != cells.end()) {
+                return listIndex;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// A step follows the path: towards the next path cell at normal speed, or a turn towards it when
+// the way is blocked. Without a next cell (an empty path, or the player already on it) the player
+// waits a step turn in place.
+void GameCore::AutoStepTurn() {
+    AutoModeData& autoMode = m_autoModeData;
+    const std::vector<Grid>& path = autoMode.m_aStarData->RootGrids();
+    const int32_t index = autoMode.m_aStarRootIndex;
+    const Grid next = index >= 0 && index < static_cast<int32_t>(path.size())
+                          ? path[static_cast<size_t>(index)]
+                          : Grid::None;
+    --autoMode.m_aStarRootIndex;
+
+    const Grid playerGrid = PlayerGrid();
+    if (next == Grid::None || next == playerGrid) {
+        m_moveParam = MakeMoveParam(PlayerDir(), SpeedType::STOP);
+        StepTurn();
+        return;
+    }
+    const DirType dir = GameCommonFunc::GetDir(playerGrid, next);
+    BoardPlayer* player = Player();
+    if (player != nullptr && player->GetIsEnableWalk(GameCommonFunc::GetGrid(playerGrid, dir, 1))) {
+        m_moveParam = MakeMoveParam(dir, SpeedType::LOW);
+        StepTurn();
+        return;
+    }
+    m_moveParam = MakeMoveParam(dir, SpeedType::STOP);
+    TurnInPlace();
+}
+
+// The mode ends by itself: the game screen's toggle hears of it, and the player gets the controls
+// back as after a normal turn.
+void GameCore::FinishAutoMode() {
+    SetupAutoMode(false);
+    engine::Invoke(m_autoModeData.m_finish);
+    if (!m_autoModeData.m_isAuto && !IsTurnRunning()) {
+        engine::Invoke(m_setupUIEvent, true, false);
+    }
 }
 
 // ============================================================================================

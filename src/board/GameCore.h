@@ -89,11 +89,13 @@ public:
         kw::ObjectActionData m_objectActionData;
     };
 
-    // Auto-mode state; the decisions themselves belong to the auto mode.
+    // Auto-mode state: whether it is on, the game screen's toggle to call when it runs out, the
+    // path to the exit (kept across maps until the mode is switched off) and the index of the next
+    // path cell, which is also the number of steps left minus one.
     struct AutoModeData {
         bool m_isAuto = false;
         FinishCallback m_finish;
-        std::optional<std::vector<Grid>> m_aStarRootGrids;
+        std::optional<GameCommonFunc::AStarData> m_aStarData;
         int32_t m_aStarRootIndex = -1;
     };
 
@@ -106,6 +108,8 @@ public:
     static constexpr int32_t kMapNextConfirmationMessageId = 1212;
     static constexpr int32_t kMapNextAdvertisementTitleId = 1201;
     static constexpr int32_t kMapNextAdvertisementMessageId = 1211;
+    // Gimmick id of the map exit the auto mode walks to.
+    static constexpr int32_t kAutoModeGoalGimmickId = 1;
     // The highest map id a map change may name; beyond it the run starts over on that map's first
     // start position.
     static constexpr int32_t kMapIdMax = 999;
@@ -168,6 +172,16 @@ public:
     void ItemEatEvent(int32_t _itemId, int32_t _param, EatFinishCallback _callback);
     void ItemDropEvent(const Item& _equipItem);
     void ItemEvolutionEvent(const Item& _equipItem);
+
+    // --- auto mode
+    // ---------------------------------------------------------------------------
+    // Switches the auto mode on (the next decision is taken at once, or at the end of the running
+    // turn) or off (the path is forgotten).
+    void SetupAutoMode(bool _isAuto);
+    // One automatic decision: an attack with the first carried item that would hurt an enemy,
+    // otherwise a step along the path to the exit; out of steps, or without an exit, the mode
+    // switches off and the player gets the controls back.
+    void SetupAutoAction();
 
     // --- camera
     // ------------------------------------------------------------------------------
@@ -236,6 +250,11 @@ private:
     void TurnInPlace();
     void AttackTurn(std::vector<int32_t> _indexes);
     void ItemTurn();
+
+    // Auto mode.
+    std::optional<int32_t> FindAutoAttackIndex() const;
+    void AutoStepTurn();
+    void FinishAutoMode();
 
     // Camera.
     void CameraMovePosition(Vector3 _position, float _size, float _speed,

@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/BoardEnemies.h"
+#include "board/BoardGimmicks.h"
+#include "board/GameCore.h"
+#include "board/GameCoreTestKit.h"
+
+namespace kw {
+namespace {
+
+using kwtest::GameCoreBoard;
+using SpeedType = GameCommonFunc::MoveParam::SpeedType;
+using Item = SaveData::Parameter::Item;
+
+const std::map<std::string, std::string> kTables = {
+    {"ItemData",
+     "Id,Type,LevelDataId,IconIndex,ActionEffectId,EvolutionId,EvolutionAmberCount,NameId,"
+     "InfoTextId,EnableSoundRoom\n"
+     "20,ITEM,1,1,1,-1,0,5020,5120,false\n"
+     "21,ITEM,1,1,2,-1,0,5021,5121,false\n"
+     "22,ITEM,1,1,3,-1,0,5022,5122,false\n"
+     "23,ITEM,1,1,-1,-1,0,5023,5123,false\n"},
+    {"ItemLevelData",
+     "Id,Level1,Param1,NecessaryMagic1,EatActionEffectId1,Level2,Param2,NecessaryMagic2,"
+     "EatActionEffectId2,Level3,Param3,NecessaryMagic3,EatActionEffectId3\n"
+     "1,1,0,0,-1,,,,,,,,\n"},
+    // Three cells ahead of the player: damage 4, fire damage 1, a push.
+    {"ActionEffectData",
+     "Id,SSName,SeCueId,FormType,Offset,RangeStart,RangeEnd,InfoTextId,Value1Type,"
+     "Value1Attributes,Value1Param,Value2Type,Value2Attributes,Value2Param\n"
+     "1,-1,-1,LINE,0,1,3,0,DAMAGE,ENEMY,4,-1,,\n"
+     "2,-1,-1,LINE,0,1,3,0,DAMAGE,ENEMY+FIRE,1,-1,,\n"
+     "3,-1,-1,LINE,0,1,3,0,PUSH,ENEMY,1,-1,,\n"},
+};
+
+// Enemies the auto mode may aim at; each closes its own cell.
+class AutoEnemies final : public kwtest::StubManager, public BoardEnemies {
+public:
+    explicit AutoEnemies(kwtest::Journal& _journal) : StubManager(ObjectType::ENEMY, _journal) {}
+    std::vector<Enemy> m_enemies;
+    std::vector<Enemy> GetEnemies() const override { return m_enemies; }
+    ObjectStatus GetObjectStatus(Grid _grid) override {
+        for (const Enemy& enemy : m_enemies) {
+            if (enemy.basic.Grid() == _grid) {
+                return ObjectStatus::CLOSE;
+            }
+        }
+        return ObjectStatus::NOT_EXIST;
+    }
+};
+
+// Gimmicks by id and cell, walkable.
+class AutoGimmicks final : public kwtest::StubManager, public BoardGimmicks {
+public:
+    explicit AutoGimmicks(kwtest::Journal& _journal) : StubManager(ObjectType::GIMMICK, _journal) {}
+    std::vector<std::pair<int32_t, Grid>> m_gimmicks;
+    std::optional<Grid> FindGimmickGrid(int32_t _id) const override {
+        for (const auto& [id, grid] : m_gimmicks) {
+            if (id == _id) {
+                return grid;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+class GameCoreAutoTest : public ::testing::Test {
+protected:
+    GameCoreAutoTest() : m_game("Flag,Type,Value1,Value2,Value3\n", kTables) {
+        engine::Scene& scene = m_game.m_board.Scene();
+        m_enemies = &scene.CreateNode("AutoEnemy").AddComponent<AutoEnemies>(m_game.m_journal);
+        m_gimmicks = &scene.CreateNode("AutoGimmick").AddComponent<AutoGimmicks>(m_game.m_journal);
+        m_game.m_core->SetManager(ObjectType::ENEMY, m_enemies);
+        m_game.m_core->SetManager(ObjectType::GIMMICK, m_gimmicks);
+        m_game.Start();
+    }
+
+    const GameCore::AutoModeData& Auto() const { return m_game.m_core->GetAutoModeData(); }
+    bool RunUntilAutoEnds(int _maxFrames = 600) {
+        return m_game.m_board.Loop().RunUntil(
+            [this] { return !Auto().m_isAuto && m_game.m_core->PhaseIndex() < 0; }, _maxFrames);
+    }
+    void Carry(int32_t _id, int32_t _itemId, int32_t _boxIndex, int32_t _listIndex) {
+        m_game.Save().Param().m_userItems.push_back({_id, _itemId, 0, _boxIndex, _listIndex});
+    }
+    size_t Count(const std::string& _line) const {
+        return static_cast<size_t>(
+            std::count(m_game.m_journal.begin(), m_game.m_journal.end(), _line));
+    }
+    // The display switches raised since the start, only those that hand the controls back.
+    size_t ControlsBack() const {
+        return static_cast<size_t>(
+            std::count(m_game.m_ui.begin(), m_game.m_ui.end(), std::make_pair(true, false)));
+    }
+
+    GameCoreBoard m_game;
+    AutoEnemies* m_enemies = nullptr;
+    AutoGimmicks* m_gimmicks = nullptr;
+};
+
+TEST_F(GameCoreAutoTest, StepsFollowThePathUntilTheBudgetIsUsedUp) {
+    struct Case {
+        const char* name;
+        Grid exit;
+        std::vector<Grid> cells;  // where the player stands after each step turn
+        DirType dir;
+        SpeedType speed;
+    };
+    const std::vector<Case> cases = {
+        {"three steps right", {8, 5}, {{6, 5}, {7, 5}, {8, 5}}, DirType::RIGHT, SpeedType::LOW},
+        {"diagonal", {7, 7}, {{6, 6}, {7, 7}}, DirType::DR, SpeedType::LOW},
+        // On the exit already: an empty path, one turn played in place, then the end.
+        {"on the exit", {5, 5}, {{5, 5}}, DirType::DOWN, SpeedType::STOP},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_game.m_player->m_grid = {5, 5};
+        m_game.m_player->m_dir = DirType::DOWN;
+        m_gimmicks->m_gimmicks = {{2, {20, 20}}, {1, test.exit}, {1, {30, 30}}};
+        m_game.m_journal.clear();
+        m_game.m_ui.clear();
+        std::vector<Grid> cells;
+        const int actionsBefore = m_game.m_player->m_actionCount;
+
+        m_game.m_core->SetupAutoMode(true);
+        // Each automatic turn starts inside the previous one's end: watch the cells frame by frame.
+        const bool ended = m_game.m_board.Loop().RunUntil(
+            [&] {
+                if (cells.empty() || cells.back() != m_game.m_player->m_grid) {
+                    cells.push_back(m_game.m_player->m_grid);
+                }
+                return !Auto().m_isAuto && m_game.m_core->PhaseIndex() < 0;
+            },
+            600);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(cells, test.cells);
+        EXPECT_EQ(m_game.m_player->m_actionCount - actionsBefore,
+                  static_cast<int>(test.cells.size()));
+        EXPECT_EQ(m_game.m_player->m_lastMoveParam->MoveSpeedType(), test.speed);
+        EXPECT_EQ(m_game.m_player->m_dir, test.dir);
+        // Every automatic turn is a step turn: the enemies act each time.
+        EXPECT_EQ(Count("ENEMY Action"), test.cells.size());
+        // The mode ends by itself: the game screen's toggle hears of it, the path is forgotten, and
+        // the controls come back once, at the very end.
+        EXPECT_EQ(Count("AutoModeFinish"), 1u);
+        EXPECT_FALSE(Auto().m_aStarData.has_value());
+        EXPECT_EQ(Auto().m_aStarRootIndex, -1);
+        EXPECT_EQ(ControlsBack(), 1u);
+        EXPECT_EQ(m_game.m_ui.back(), std::make_pair(true, false));
+    }
+}
+
+TEST_F(GameCoreAutoTest, ABlockedStepTurnsTowardsThePathAndStillCountsAStep) {
+    m_gimmicks->m_gimmicks = {{1, {8, 5}}};
+    // The search sees a free row; the player cannot walk into (6,5) all the same.
+    m_game.m_player->m_walls = {{6, 5}};
+    // Turns in place end within the call: the whole walk is over when it returns.
+    m_game.m_core->SetupAutoMode(true);
+    EXPECT_FALSE(Auto().m_isAuto);
+    ASSERT_TRUE(RunUntilAutoEnds());
+    EXPECT_EQ(m_game.m_player->m_grid, Grid(5, 5));
+    EXPECT_EQ(m_game.m_player->m_dir, DirType::RIGHT);
+    EXPECT_EQ(m_game.m_player->m_actionCount, 3);
+    EXPECT_EQ(m_game.m_player->m_lastMoveParam->MoveSpeedType(), SpeedType::STOP);
+    // Turns in place: the enemies never act; the budget runs out all the same.
+    EXPECT_EQ(Count("ENEMY Action"), 0u);
+    EXPECT_EQ(Count("AutoModeFinish"), 1u);
+    EXPECT_EQ(ControlsBack(), 1u);
+}
+
+TEST_F(GameCoreAutoTest, WithoutAnExitTheModeEndsAndTheControlsComeBack) {
+    m_gimmicks->m_gimmicks = {{2, {8, 5}}};
+    m_game.m_core->SetupAutoMode(true);
+    EXPECT_FALSE(Auto().m_isAuto);
+    EXPECT_FALSE(Auto().m_aStarData.has_value());
+    EXPECT_EQ(m_game.m_core->PhaseIndex(), -1);
+    EXPECT_EQ(m_game.m_player->m_actionCount, 0);
+    EXPECT_EQ(m_game.m_journal, (kwtest::Journal{"AutoModeFinish"}));
+    EXPECT_EQ(m_game.m_ui, (std::vector<std::pair<bool, bool>>{{true, false}}));
+}
+
+TEST_F(GameCoreAutoTest, ThePathAndItsBudgetOutlastAMapChange) {
+    m_gimmicks->m_gimmicks = {{1, {8, 5}}};
+    // The first step lands on a map change: that turn ends without an automatic follow-up.
+    m_game.m_player->m_results.push_back(
+        {ObjectActionData::Create(ActionEffectData::ValueType::MAP_NEXT, 1, 1)});
+    m_game.m_core->SetupAutoMode(true);
+    ASSERT_TRUE(m_game.m_board.Loop().RunUntil([this] { return Count("NextMap 1 1") == 1; }, 120));
+    m_game.m_board.Frames(30);
+    EXPECT_EQ(m_game.m_player->m_actionCount, 1);
+    EXPECT_TRUE(Auto().m_isAuto);
+    EXPECT_EQ(Auto().m_aStarRootIndex, 1);
+
+    // On the new map the exit stands elsewhere, but the old path is walked with what is left.
+    bool done = false;
+    m_game.m_core->Setup(nullptr, [&done] { done = true; });
+    ASSERT_TRUE(m_game.m_board.Loop().RunUntil([&done] { return done; }, 10));
+    m_game.m_player->m_grid = {6, 5};
+    m_gimmicks->m_gimmicks = {{1, {6, 20}}};
+    m_game.m_core->SetupAutoMode(true);
+    ASSERT_TRUE(RunUntilAutoEnds());
+    EXPECT_EQ(m_game.m_player->m_grid, Grid(8, 5));
+    EXPECT_EQ(m_game.m_player->m_actionCount, 3);
+    EXPECT_EQ(Count("AutoModeFinish"), 1u);
+}
+
+TEST_F(GameCoreAutoTest, SwitchedOnDuringATurnTheTurnsEndDecides) {
+    m_gimmicks->m_gimmicks = {{1, {7, 5}}};
+    m_game.m_player->m_hold = true;
+    m_game.m_core->DragEvent(m_game.Move(DirType::UP, SpeedType::LOW));
+    m_game.m_core->SetupAutoMode(true);
+    EXPECT_TRUE(Auto().m_isAuto);
+    EXPECT_FALSE(Auto().m_aStarData.has_value());
+    EXPECT_EQ(m_game.m_player->m_actionCount, 1);
+    m_game.m_player->m_hold = false;
+    m_game.m_player->Release();
+    ASSERT_TRUE(RunUntilAutoEnds());
+    // From (5,4): down-right, then right.
+    EXPECT_EQ(m_game.m_player->m_grid, Grid(7, 5));
+    EXPECT_EQ(m_game.m_player->m_actionCount, 3);
+    EXPECT_EQ(ControlsBack(), 1u);
+
+    // Switched off during a turn: that turn ends as a normal one and hands the controls back.
+    m_game.m_ui.clear();
+    m_game.m_journal.clear();
+    m_gimmicks->m_gimmicks = {{1, {9, 5}}};
+    m_game.m_player->m_hold = true;
+    m_game.m_core->SetupAutoMode(true);
+    EXPECT_EQ(m_game.m_core->PhaseIndex(), 0);
+    m_game.m_core->SetupAutoMode(false);
+    EXPECT_FALSE(Auto().m_aStarData.has_value());
+    m_game.m_player->m_hold = false;
+    m_game.m_player->Release();
+    ASSERT_TRUE(m_game.RunUntilIdle());
+    m_game.m_board.Frames(30);
+    EXPECT_EQ(m_game.m_player->m_grid, Grid(8, 5));
+    EXPECT_EQ(m_game.m_player->m_actionCount, 4);
+    EXPECT_EQ(Count("AutoModeFinish"), 0u);
+    EXPECT_EQ(m_game.m_ui.back(), std::make_pair(true, false));
+}
+
+TEST_F(GameCoreAutoTest, AttacksWithTheEarliestItemThatHurtsAnEnemyInReach) {
+    struct Case {
+        const char* name;
+        Grid enemy;
+        std::vector<Attribute> attributes;
+        std::optional<int32_t> attack;  // the bar position used; none for a step
+    };
+    const std::vector<Case> cases = {
+        // Item 21 (bar 1) comes first, but its fire damage of 1 is halved to nothing.
+        {"fire enemy", {5, 7}, {Attribute::GROUND, Attribute::ENEMY, Attribute::FIRE}, 2},
+        {"plain enemy", {5, 7}, {Attribute::GROUND, Attribute::ENEMY}, 1},
+        {"out of reach", {5, 9}, {Attribute::GROUND, Attribute::ENEMY}, std::nullopt},
+        {"beside the line", {6, 6}, {Attribute::GROUND, Attribute::ENEMY}, std::nullopt},
+    };
+    // A push (bar 0), fire damage (bar 1), damage (bars 2 and 3), no effect (bar 4); a boxed
+    // damage item comes first in the list but is not carried on the bar.
+    Carry(1, 20, 0, 0);
+    Carry(2, 22, -1, 0);
+    Carry(3, 21, -1, 1);
+    Carry(4, 20, -1, 2);
+    Carry(5, 20, -1, 3);
+    Carry(6, 23, -1, 4);
+    m_gimmicks->m_gimmicks = {{1, {15, 5}}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_game.m_player->m_grid = {5, 5};
+        m_game.m_player->m_dir = DirType::DOWN;
+        m_game.m_player->m_attacks.clear();
+        m_enemies->m_enemies = {
+            {ObjectBase::BasicData(7, {12, 12}), DirType::DOWN, {}},
+            {ObjectBase::BasicData(7, test.enemy), DirType::UP, test.attributes}};
+        // Hold the turn to look at the first decision only.
+        m_game.m_player->m_hold = true;
+        m_game.m_core->SetupAutoMode(true);
+        const int32_t budget = Auto().m_aStarRootIndex;
+        if (test.attack) {
+            EXPECT_EQ(m_game.m_player->m_attacks, std::vector<int32_t>{*test.attack});
+            // An attack costs no step.
+            EXPECT_EQ(budget, 9);
+        } else {
+            EXPECT_TRUE(m_game.m_player->m_attacks.empty());
+            EXPECT_EQ(m_game.m_player->m_lastMoveParam->MoveSpeedType(), SpeedType::LOW);
+            EXPECT_EQ(budget, 8);
+        }
+        m_game.m_core->SetupAutoMode(false);
+        m_game.m_player->m_hold = false;
+        m_game.m_player->Release();
+        ASSERT_TRUE(m_game.RunUntilIdle());
+    }
+}
+
+}  // namespace
+}  // namespace kw
