@@ -290,8 +290,8 @@ std::string BoardSandbox::BuildBoard() {
     m_core->SetManager(ObjectType::ITEM, m_items);
     m_core->SetContentTransforms(&front, &center, &center2);
     m_core->SetShowAdvertisementEvent([this](FinishCallback _callback) {
-        m_answers.push_back([_callback] {
-            engine::Log::Info("sandbox: advertisement -> done");
+        m_answers.push_back([this, _callback] {
+            Note("sandbox: advertisement -> done");
             engine::Invoke(_callback);
         });
     });
@@ -313,8 +313,8 @@ std::string BoardSandbox::BuildBoard() {
 
     m_core->Initialize(
         [this](int32_t _mapId, int32_t _startId) {
-            engine::Log::Info("sandbox: next map " + std::to_string(_mapId) + " start " +
-                              std::to_string(_startId));
+            Note("sandbox: next map " + std::to_string(_mapId) + " start " +
+                 std::to_string(_startId));
             m_nextMap = true;
             m_answers.push_back([this] { StartMap(); });
         },
@@ -329,14 +329,13 @@ std::string BoardSandbox::BuildBoard() {
         },
         [] {},
         [this](int32_t _scenarioId, FinishCallback _callback) {
-            m_answers.push_back([_scenarioId, _callback] {
-                engine::Log::Info("sandbox: scenario " + std::to_string(_scenarioId) + " -> end");
+            m_answers.push_back([this, _scenarioId, _callback] {
+                Note("sandbox: scenario " + std::to_string(_scenarioId) + " -> end");
                 engine::Invoke(_callback);
             });
         },
-        [](ObjectType, int32_t _id, int32_t _param) {
-            engine::Log::Info("sandbox: info " + std::to_string(_id) + " " +
-                              std::to_string(_param));
+        [this](ObjectType, int32_t _id, int32_t _param) {
+            Note("sandbox: info " + std::to_string(_id) + " " + std::to_string(_param));
         },
         [this](const std::string& _name, GameCore::DialogCallback _added,
                GameCore::DialogCallback _removed) {
@@ -368,9 +367,16 @@ void BoardSandbox::OpenDialog(const std::string& _name,
             engine::Invoke(eat ? m_dialog->m_eat : m_dialog->m_get);
             m_confirm = Confirm::TAKE;
         }
-        engine::Log::Info("sandbox: dialog " + _name + " -> " + answer);
+        Note("sandbox: dialog " + _name + " -> " + answer);
         engine::Invoke(_removed, m_dialog);
     });
+}
+
+void BoardSandbox::Note(const std::string& _line) {
+    engine::Log::Info(_line);
+    if (m_out != nullptr) {
+        *m_out << _line << "\n";
+    }
 }
 
 void BoardSandbox::Frame() {
@@ -567,6 +573,16 @@ void BoardSandbox::RefreshLine() {
 
 int BoardSandbox::RunScript(const std::filesystem::path& _file, std::ostream& _out,
                             std::ostream& _err) {
+    std::ostream* previous = std::exchange(m_out, &_out);
+    const int status = PlayScript(_file, _err);
+    m_out = previous;
+    if (status == 0) {
+        _out << "sandbox: " << _file.string() << ": ok (" << DebugLine() << ")\n";
+    }
+    return status;
+}
+
+int BoardSandbox::PlayScript(const std::filesystem::path& _file, std::ostream& _err) {
     std::ifstream in(_file);
     if (!in) {
         _err << _file.string() << ": cannot be read\n";
@@ -717,8 +733,6 @@ int BoardSandbox::RunScript(const std::filesystem::path& _file, std::ostream& _o
             return 1;
         }
     }
-    _out << "sandbox: " << _file.string() << ": " << number << " lines, ok (" << DebugLine()
-         << ")\n";
     return 0;
 }
 

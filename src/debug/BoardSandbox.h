@@ -74,6 +74,9 @@ public:
     bool Eat();
     bool Drop();
     void SetConfirm(Confirm _confirm) { m_confirm = _confirm; }
+    // Where the stand-ins' lines ("sandbox: dialog ItemConfirmationDialog -> take") go besides the
+    // log; null for the log only.
+    void SetOutput(std::ostream* _out) { m_out = _out; }
 
     // No turn running, no map being set up and no stand-in waiting to answer.
     bool IsIdle() const;
@@ -92,6 +95,7 @@ public:
     //   take | eat-on-confirm   how the next item confirmation is answered
     //   wait <frames>      until-idle      screenshot <file.png>
     //   expect life|map|item|status|turn <number>   (item: in the bag; status: held)
+    // The stand-ins' lines go to _out while it plays, then one line with the debug line.
     // Returns 0, or 1 after writing the failure ("<file>:<line>: ...") to _err.
     int RunScript(const std::filesystem::path& _file, std::ostream& _out, std::ostream& _err);
 
@@ -105,6 +109,8 @@ private:
     void StartMap();
     void HandleKey(const engine::InputEvent& _event);
     void Frame();
+    void Note(const std::string& _line);
+    int PlayScript(const std::filesystem::path& _file, std::ostream& _err);
     void OpenDialog(const std::string& _name, std::function<void(engine::Component*)> _added,
                     std::function<void(engine::Component*)> _removed);
     const SaveData::Parameter::Item* SlotItem(int32_t _slot) const;
@@ -139,6 +145,7 @@ private:
     std::vector<int32_t> m_selected;
     int32_t m_lastSlot = -1;
     std::string m_shownLine;
+    std::ostream* m_out = nullptr;
 };
 
 }  // namespace kw

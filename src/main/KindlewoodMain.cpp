@@ -178,6 +178,7 @@ int RunSandbox(SandboxArgs _args) {
         std::cerr << "sandbox: " << error << "\n";
         return 1;
     }
+    sandbox->SetOutput(&std::cout);
     if (!_args.input.empty()) {
         return sandbox->RunScript(_args.input, std::cout, std::cerr);
     }
@@ -289,6 +290,7 @@ int main(int argc, char** argv) {
             args.host.maxFrames = frames;
             args.host.screenshotFrame = frames;
         }
+        args.board = board;
         args.board.seed = static_cast<std::int32_t>(seed);
         args.input = input;
         return RunSandbox(args);

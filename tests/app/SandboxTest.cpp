@@ -107,6 +107,7 @@ protected:
         std::ostringstream out;
         std::ostringstream err;
         const int status = m_sandbox->RunScript(file, out, err);
+        m_output = out.str();
         return status == 0 ? "" : err.str().empty() ? "failed without a message" : err.str();
     }
 
@@ -132,6 +133,7 @@ protected:
     std::unique_ptr<AppHost> m_host;
     std::unique_ptr<BoardSandbox> m_sandbox;
     int m_scripts = 0;
+    std::string m_output;  // of the last script
 };
 
 std::unique_ptr<kwtest::TempDir> SandboxTest::s_dir;
@@ -144,6 +146,8 @@ TEST_F(SandboxTest, ARunTakesUsesEatsDropsAndLeavesByTheExit) {
 
     // Onto the pebble: the confirmation takes it into the bag's first slot.
     EXPECT_EQ(Play("key right\nuntil-idle\nexpect item 10\nexpect turn 1\n"), "");
+    EXPECT_NE(m_output.find("sandbox: dialog ItemConfirmationDialog -> take\n"), std::string::npos)
+        << m_output;
     ASSERT_EQ(Bag(), (std::vector<int32_t>{10}));
     EXPECT_EQ(Param().m_userItems[0].m_listIndex, 0);
     const int32_t pebbleParam = Param().m_userItems[0].m_param;
@@ -156,6 +160,8 @@ TEST_F(SandboxTest, ARunTakesUsesEatsDropsAndLeavesByTheExit) {
 
     // Eaten on the spot, the mushroom poisons: one point at each turn end until it runs out.
     EXPECT_EQ(Play("eat-on-confirm\nkey right\nuntil-idle\nexpect status 50\n"), "");
+    EXPECT_NE(m_output.find("sandbox: dialog ItemConfirmationDialog -> eat\n"), std::string::npos)
+        << m_output;
     EXPECT_EQ(Bag(), (std::vector<int32_t>{10}));
     ASSERT_NE(Status(50), nullptr);
     const int32_t poisonTurns = Status(50)->m_limitTurn;
@@ -181,6 +187,7 @@ TEST_F(SandboxTest, ARunTakesUsesEatsDropsAndLeavesByTheExit) {
 
     // Two steps to the exit: the next map is set up with the player at its start.
     EXPECT_EQ(Play("key right\nuntil-idle\nkey right\nuntil-idle\nexpect map 51\n"), "");
+    EXPECT_NE(m_output.find("sandbox: next map 51 start 1\n"), std::string::npos) << m_output;
     EXPECT_EQ(Param().m_mapId, 51);
     EXPECT_EQ(Bag(), (std::vector<int32_t>{10}));
 }
