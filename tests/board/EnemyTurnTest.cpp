@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "actors/enemy/EnemyBase.h"
+#include "actors/enemy/EnemyManager.h"
+#include "actors/player/PlayerBase.h"
+#include "actors/player/PlayerManager.h"
+#include "behaviour/ActionBase.h"
+#include "board/GameCoreTestKit.h"
+#include "support/SoundRecorder.h"
+#include "support/SpriteAnimFixture.h"
+
+namespace kw {
+namespace {
+
+using SpeedType = GameCommonFunc::MoveParam::SpeedType;
+
+std::map<std::string, std::string> Tables() {
+    return {
+        {"ActionEffectData",
+         "Id,SSName,SeCueId,FormType,Offset,RangeStart,RangeEnd,InfoTextId,Value1Type,"
+         "Value1Attributes,Value1Param,Value2Type,Value2Attributes,Value2Param\n"
+         "1,-1,40,LINE,1,0,1,0,DAMAGE,ENEMY,4,-1,,\n"
+         "2,-1,41,LINE,1,0,1,0,DAMAGE,PLAYER,3,-1,,\n"
+         "3,-1,42,LINE,1,0,1,0,PUSH,PLAYER,2,-1,,\n"
+         "5,-1,43,LINE,1,0,1,0,DAMAGE,PLAYER,7,-1,,\n"},
+        {"PlayerData", "Id,SSName,Attributes,ActionEffectId\n1,player_a,GROUND+PLAYER,1\n"},
+        {"EnemyData",
+         "Id,SSName,HP,Normal,Special,AIType,Attributes,ItemDrop,GimmickDrop,Evolution,"
+         "IsTransform,Memory,Icon,NameId,InfoId\n"
+         "1,enemy_a,8,2,-1,P_E_C_5,GROUND+ENEMY,3,-1,-1,FALSE,-1,0,0,0\n"
+         "2,enemy_a,20,3,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
+         "3,enemy_a,20,2,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
+         "4,enemy_a,20,2,5,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
+         "5,enemy_a,20,-1,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"},
+        {"ItemDropData", "Id,MinCount,MaxCount,Rate,Id1,Weight1\n3,1,1,100,40,1\n"},
+        {"CommonSettingData",
+         "Key,Param\nBaseMapId,999\nBaseMapStartId,2\nPlayerMaterialIndex,1\n"
+         "StatusMaxLimitTurn,20\n"},
+    };
+}
+
+// The turn engine with the real player and enemy managers in place of their stand-ins.
+class EnemyTurnTest : public ::testing::Test {
+protected:
+    explicit EnemyTurnTest(const std::string& _enemies)
+        : m_game("Flag,Type,Value1,Value2,Value3\n0,PLAYER_BASIC,1,10,10\n" + _enemies, Tables()) {
+        kwtest::BoardScene& board = m_game.m_board;
+        PlayerManager::RegisterWidgets(board.Templates());
+        EnemyManager::RegisterWidgets(board.Templates());
+        board.AddContentTemplate("Character");
+        board.AddContentTemplate("Player");
+        board.AddContentTemplate("Enemy");
+        engine::Scene& scene = board.Scene();
+        m_players = &scene.CreateNode("PlayerManager").AddComponent<PlayerManager>();
+        m_players->SetObjectTemplate(board.Templates(), "Player");
+        m_players->SetContentTransforms(&scene.CreateNode("PlayerSS"),
+                                        &scene.CreateNode("PlayerUI"));
+        m_enemies = &scene.CreateNode("EnemyManager").AddComponent<EnemyManager>();
+        m_enemies->SetObjectTemplate(board.Templates(), "Enemy");
+        m_enemies->SetContentTransforms(&scene.CreateNode("EnemySS"), &scene.CreateNode("EnemyUI"));
+        m_game.m_core->SetManager(ObjectType::PLAYER, m_players);
+        m_game.m_core->SetManager(ObjectType::ENEMY, m_enemies);
+        Param().m_lifeMax = 30;
+        Param().m_life = 20;
+        Param().m_dungeonRecode.m_killEnemyCount = 0;
+        // The enemies' entrances wait up to two seconds.
+        m_game.Initialize();
+        bool done = false;
+        m_game.m_core->Setup(nullptr, [&done] { done = true; });
+        EXPECT_TRUE(board.Loop().RunUntil([&done] { return done; }, 400));
+        m_game.m_journal.clear();
+    }
+
+    SaveData::Parameter& Param() { return m_game.Save().Param(); }
+    Grid PlayerCell() { return m_players->PlayerGrid(); }
+    void Turn(DirType _dir) {
+        m_game.m_core->DragEvent(m_game.Move(_dir, SpeedType::STOP));
+        ASSERT_TRUE(m_game.RunUntilIdle(600));
+    }
+    void Punch() {
+        m_game.m_core->OnAttackButtonPressed({});
+        ASSERT_TRUE(m_game.RunUntilIdle(600));
+    }
+    const std::vector<EnemyBase*>& Enemies() { return m_enemies->Enemies(); }
+
+    kwtest::GameCoreBoard m_game;
+    kwtest::SpriteAnimFixture m_anims{{{"player_a", kwtest::SpriteAnimFixture::Character(40, 6)},
+                                       {"enemy_a", kwtest::SpriteAnimFixture::Character(20, 6)}}};
+    kwtest::SoundRecorder m_sound;
+    PlayerManager* m_players = nullptr;
+    EnemyManager* m_enemies = nullptr;
+};
+
+class OneEnemyTurnTest : public EnemyTurnTest {
+protected:
+    OneEnemyTurnTest() : EnemyTurnTest("0,ENEMY_BASIC,1,14,10\n") {}
+};
+
+TEST_F(OneEnemyTurnTest, NoticesChasesArmsAndStrikesThenFallsAndDropsItsItem) {
+    ASSERT_EQ(Enemies().size(), 1u);
+    EnemyBase* enemy = Enemies().front();
+    // It noticed the player during its entrance, without moving.
+    EXPECT_EQ(enemy->Basic()->Grid(), Grid(14, 10));
+    EXPECT_EQ(enemy->Behaviour()->TargetChara(), m_players->Player());
+    EXPECT_EQ(enemy->Dir(), DirType::LEFT);
+
+    // Turning in place costs no turn; punches into the empty cell ahead do. One cell a turn.
+    Turn(DirType::RIGHT);
+    EXPECT_EQ(enemy->Basic()->Grid(), Grid(14, 10));
+    for (const int column : {13, 12, 11}) {
+        Punch();
+        EXPECT_EQ(enemy->Basic()->Grid(), Grid(column, 10));
+        EXPECT_EQ(Param().m_life, 20);
+    }
+    // The punch takes half its life; the enemy, now in reach, arms its attack and strikes in the
+    // follow-up pass of the same turn.
+    Punch();
+    ASSERT_EQ(Enemies().size(), 1u);
+    EXPECT_EQ(enemy->Behaviour()->HP(), 4);
+    EXPECT_EQ(Param().m_life, 17);
+    EXPECT_EQ(m_sound.SeCues().back(), 41);
+    EXPECT_FALSE(m_enemies->IsAddActionRequest());
+    EXPECT_FALSE(enemy->GetIsContractAttack());
+
+    // The second punch defeats it: it leaves the board and its item lands on its cell.
+    Punch();
+    EXPECT_TRUE(Enemies().empty());
+    EXPECT_EQ(Param().m_life, 17);
+    EXPECT_EQ(Param().m_dungeonRecode.m_killEnemyCount, 1);
+    EXPECT_EQ(m_enemies->GetObjectStatus(Grid(11, 10)), ObjectStatus::NOT_EXIST);
+    const auto& creates = m_game.m_items->m_creates;
+    EXPECT_NE(std::find(creates.begin(), creates.end(), "basic 40 (11,10) 0"), creates.end())
+        << ::testing::PrintToString(creates);
+}
+
+class TwoEnemiesTurnTest : public EnemyTurnTest {
+protected:
+    // A pusher right of the player, a biter above it.
+    TwoEnemiesTurnTest() : EnemyTurnTest("0,ENEMY_BASIC,2,11,10\n0,ENEMY_BASIC,3,10,9\n") {}
+};
+
+TEST_F(TwoEnemiesTurnTest, PendingAttacksStrikeInListOrderAndATargetOutOfReachSpendsTheTurn) {
+    ASSERT_EQ(Enemies().size(), 2u);
+    Turn(DirType::DOWN);
+    Punch();
+    // Both armed; the pusher struck first and pushed the player out of the biter's reach, so
+    // the biter spent its attack; a last follow-up pass found nobody and cleared the flag.
+    EXPECT_EQ(PlayerCell(), Grid(8, 10));
+    EXPECT_EQ(Param().m_life, 20);
+    EXPECT_EQ(m_sound.SeCues(), (std::vector<int32_t>{40, 42}));
+    EXPECT_FALSE(m_enemies->IsAddActionRequest());
+    for (EnemyBase* enemy : Enemies()) {
+        EXPECT_FALSE(enemy->GetIsContractAttack());
+    }
+    // Next turn both chase the player again.
+    Punch();
+    EXPECT_EQ(Enemies()[0]->Basic()->Grid(), Grid(10, 10));
+}
+
+class SpecialEnemyTurnTest : public EnemyTurnTest {
+protected:
+    // An enemy with both attacks, and one with none, both next to the player.
+    SpecialEnemyTurnTest() : EnemyTurnTest("0,ENEMY_BASIC,4,11,10\n0,ENEMY_BASIC,5,9,10\n") {}
+};
+
+TEST_F(SpecialEnemyTurnTest, TheSpecialAttackComesFirstAndAnEnemyWithoutAttacksNeverArms) {
+    Turn(DirType::DOWN);
+    Punch();
+    EXPECT_EQ(Param().m_life, 13);
+    EXPECT_EQ(m_sound.SeCues(), (std::vector<int32_t>{40, 43}));
+    ASSERT_EQ(Enemies().size(), 2u);
+    EXPECT_FALSE(Enemies()[1]->GetIsContractAttack());
+    // Without attacks it only chases: the player's cell is taken, so it stays beside it.
+    EXPECT_EQ(GameCommonFunc::GetDistanceCount(Enemies()[1]->Basic()->Grid(), PlayerCell()), 1);
+}
+
+}  // namespace
+}  // namespace kw
