@@ -35,7 +35,10 @@ const std::string kEnemies =
     "4,enemy_a,5,-1,-1,P_R,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
     "5,enemy_a,5,-1,-1,P_E_E_far,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
     "6,enemy_a,5,-1,-1,P_E_B01_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
-    "56,enemy_a,5,-1,-1,P_E_E_0,FLOAT+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n";
+    "56,enemy_a,5,-1,-1,P_E_E_0,FLOAT+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
+    "7,enemy_a,5,-1,-1,E_E_E_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
+    "8,enemy_a,5,-1,-1,E_E_E_99,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
+    "80,enemy_a,5,1,-1,E_R_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n";
 const std::string kDrops = "Id,MinCount,MaxCount,Rate,Id1,Weight1\n";
 
 std::map<std::string, std::string> Tables() {
@@ -322,6 +325,46 @@ TEST_F(EnemyBehaviourTest, TheWallEnemyClosesTheTopRowsUntilItIsDefeated) {
     EXPECT_EQ(m_enemies->GetObjectStatus(Grid(16, 12)), ObjectStatus::NOT_EXIST);
     wall->SS()->SetAnimationLoop(EnemyBase::kDefeatedAnimation);
     EXPECT_EQ(m_enemies->GetObjectStatus(Grid(16, 5)), ObjectStatus::NOT_EXIST);
+}
+
+TEST_F(EnemyBehaviourTest, NoticingShowsItsReactionBelowDistance99) {
+    // The character template with the two reaction states added.
+    std::string json = kwtest::BoardScene::ContentText("ui/Character.json");
+    const std::string clip =
+        R"({"length": 0.2, "tracks": [{"path": "TextParent/DamageText", "property": "opacity",)"
+        R"( "keys": [{"time": 0, "value": 1}]}]})";
+    json.replace(json.find("\"clips\": {"), 10,
+                 "\"clips\": {\"ReactionHit\": " + clip + ", \"ReactionQuestion\": " + clip + ",");
+    json.replace(json.find("\"name\": \"Character\","), 21,
+                 R"("name": "ReactingEnemy", "widgets": [{"type": "EnemyBase"}],)");
+    m_board.AddTemplate("ReactingEnemy", json);
+    m_enemies->SetObjectTemplate(m_board.Templates(), "ReactingEnemy");
+
+    // An enemy looking for enemies finds itself at once, in its entrance.
+    EnemyBase* shown = Add(7, Grid(10, 10));
+    EnemyBase* silent = Add(8, Grid(14, 14));
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(silent, nullptr);
+    EXPECT_EQ(shown->Behaviour()->TargetChara(), shown);
+    EXPECT_EQ(silent->Behaviour()->TargetChara(), silent);
+    EXPECT_EQ(shown->UIAnimator()->CurrentState(), "ReactionHit");
+    EXPECT_EQ(silent->UIAnimator()->CurrentState(), "");
+}
+
+TEST_F(EnemyBehaviourTest, Enemy80NeverTurnsMovesOrAttacks) {
+    EnemyBase* still = Add(80, Grid(10, 10));
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->Dir(), DirType::RIGHT);
+    for (int turn = 0; turn < 3; ++turn) {
+        const size_t before = m_reports.size();
+        m_enemies->Action(*m_board.Common().GetMoveParam(
+            DirType::DOWN, GameCommonFunc::MoveParam::SpeedType::LOW));
+        ASSERT_TRUE(m_board.Loop().RunUntil([&] { return m_reports.size() > before; }, 120));
+        EXPECT_TRUE(m_reports.back().empty());
+    }
+    EXPECT_EQ(still->Basic()->Grid(), Grid(10, 10));
+    EXPECT_EQ(still->Dir(), DirType::RIGHT);
+    EXPECT_FALSE(m_enemies->IsAddActionRequest());
 }
 
 }  // namespace

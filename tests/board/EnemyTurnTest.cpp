@@ -36,7 +36,8 @@ std::map<std::string, std::string> Tables() {
          "2,enemy_a,20,3,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
          "3,enemy_a,20,2,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
          "4,enemy_a,20,2,5,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
-         "5,enemy_a,20,-1,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"},
+         "5,enemy_a,20,-1,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
+         "6,enemy_a,20,-1,-1,P_E_E_3,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"},
         {"ItemDropData", "Id,MinCount,MaxCount,Rate,Id1,Weight1\n3,1,1,100,40,1\n"},
         {"CommonSettingData",
          "Key,Param\nBaseMapId,999\nBaseMapStartId,2\nPlayerMaterialIndex,1\n"
@@ -80,6 +81,10 @@ protected:
     Grid PlayerCell() { return m_players->PlayerGrid(); }
     void Turn(DirType _dir) {
         m_game.m_core->DragEvent(m_game.Move(_dir, SpeedType::STOP));
+        ASSERT_TRUE(m_game.RunUntilIdle(600));
+    }
+    void Step(DirType _dir) {
+        m_game.m_core->DragEvent(m_game.Move(_dir, SpeedType::LOW));
         ASSERT_TRUE(m_game.RunUntilIdle(600));
     }
     void Punch() {
@@ -177,6 +182,30 @@ TEST_F(SpecialEnemyTurnTest, TheSpecialAttackComesFirstAndAnEnemyWithoutAttacksN
     EXPECT_FALSE(Enemies()[1]->GetIsContractAttack());
     // Without attacks it only chases: the player's cell is taken, so it stays beside it.
     EXPECT_EQ(GameCommonFunc::GetDistanceCount(Enemies()[1]->Basic()->Grid(), PlayerCell()), 1);
+}
+
+class WatchingEnemyTurnTest : public EnemyTurnTest {
+protected:
+    // An enemy that never moves and notices the player within 3 cells.
+    WatchingEnemyTurnTest() : EnemyTurnTest("0,ENEMY_BASIC,6,13,10\n") {}
+};
+
+TEST_F(WatchingEnemyTurnTest, LosesThePlayerBeyondItsNoticeDistanceAndFindsItAgain) {
+    ASSERT_EQ(Enemies().size(), 1u);
+    EnemyBase* enemy = Enemies().front();
+    EXPECT_EQ(enemy->Behaviour()->TargetChara(), m_players->Player());
+    Step(DirType::LEFT);
+    EXPECT_EQ(PlayerCell(), Grid(9, 10));
+    EXPECT_EQ(enemy->Behaviour()->TargetChara(), nullptr);
+    Step(DirType::RIGHT);
+    EXPECT_EQ(enemy->Behaviour()->TargetChara(), m_players->Player());
+    EXPECT_EQ(enemy->Dir(), DirType::LEFT);
+    // Lost again, then idle: a code that keeps it in place turns it to face DOWN.
+    Step(DirType::LEFT);
+    Step(DirType::LEFT);
+    EXPECT_EQ(enemy->Behaviour()->TargetChara(), nullptr);
+    EXPECT_EQ(enemy->Dir(), DirType::DOWN);
+    EXPECT_EQ(enemy->Basic()->Grid(), Grid(13, 10));
 }
 
 }  // namespace
