@@ -419,7 +419,12 @@ void BoardSandbox::HandleKey(const engine::InputEvent& _event) {
     }
     switch (_event.command) {
         case engine::KeyCommand::ATTACK:
-            Attack();
+            // E and X are moves on the keyboard (QEZC), so eating and dropping ride on Shift.
+            if (turn) {
+                Drop();
+            } else {
+                Attack();
+            }
             break;
         case engine::KeyCommand::ITEM_1:
         case engine::KeyCommand::ITEM_2:

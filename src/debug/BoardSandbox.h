@@ -40,7 +40,8 @@ class SpriteAnimData;
 // now), on a fresh save. Dialogs and scenarios the engine opens are answered at once by stand-ins
 // that log what they chose. Keys: the eight moves step (Shift held turns in place), Space or
 // Enter attacks with the selected item-bar slots, 1-5 select slots, Shift+1-5 eat that slot's
-// item, Esc quits. A text line on top shows life, statuses, bag and turn count.
+// item, Shift+Space (or a controller's Start) drops the selected item, Esc quits. A text line on
+// top shows life, statuses, bag and turn count.
 //
 // Headless, RunScript plays a script of commands and checks (see RunScript).
 class BoardSandbox {

@@ -179,10 +179,10 @@ TEST_F(SandboxTest, ARunTakesUsesEatsDropsAndLeavesByTheExit) {
     const std::string back = (poisonTurns + 1) % 2 == 0 ? "key up\n" : "key shift+up\n";
     EXPECT_EQ(Play(back + "until-idle\nexpect life " + std::to_string(cured) + "\n"), "");
 
-    // The ice shard taken and dropped again: the bag is back to the pebble.
+    // The ice shard taken and dropped again (Shift+Space): the bag is back to the pebble.
     EXPECT_EQ(Play("take\nkey right\nuntil-idle\nexpect item 13\n"), "");
     EXPECT_EQ(Bag(), (std::vector<int32_t>{10, 13}));
-    EXPECT_EQ(Play("key 2\ndrop\nuntil-idle\n"), "");
+    EXPECT_EQ(Play("key 2\nkey shift+space\nuntil-idle\n"), "");
     EXPECT_EQ(Bag(), (std::vector<int32_t>{10}));
 
     // Two steps to the exit: the next map is set up with the player at its start.
