@@ -2,6 +2,7 @@
 
 #include "actors/gimmick/GimmickManager.h"
 #include "actors/item/ItemManager.h"
+#include "actors/minor/MinorManager.h"
 #include "actors/player/PlayerManager.h"
 #include "board/GameEffect.h"
 #include "engine/Node.h"
@@ -22,6 +23,7 @@ void BoardWidgets::Register(engine::TemplateLibrary& _library) {
     PlayerManager::RegisterWidgets(_library);
     ItemManager::RegisterWidgets(_library);
     GimmickManager::RegisterWidgets(_library);
+    MinorManager::RegisterWidgets(_library);
 }
 
 }  // namespace kw
