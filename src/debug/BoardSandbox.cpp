@@ -199,6 +199,8 @@ std::string BoardSandbox::Load() {
 
     // Sound is a nicety here: without its package the board is silent.
     if (auto sound = Open(dir / "sounddata", &error)) {
+        std::error_code ignored;  // an unwritable folder shows up as the sound's own error
+        std::filesystem::create_directories(m_host.DataDir(), ignored);
         m_sound = std::make_unique<SoundSystem>(m_host.Audio(), m_host.DataDir());
         bool loaded = false;
         bool refused = false;

@@ -161,6 +161,9 @@ struct SandboxArgs {
     kw::AppHost::Options host;
     kw::BoardSandbox::Options board;
     std::string input;
+    // Counted from the first frame after loading (the loads run frames of their own).
+    std::optional<std::int64_t> frames;
+    std::string screenshot;
 };
 
 // The board debug screen: one map in a window, or headless driven by a script.
@@ -182,7 +185,17 @@ int RunSandbox(SandboxArgs _args) {
     if (!_args.input.empty()) {
         return sandbox->RunScript(_args.input, std::cout, std::cerr);
     }
-    if (host->IsHeadless() && !_args.host.maxFrames) {
+    if (_args.frames) {
+        for (std::int64_t frame = 1; frame <= *_args.frames && !host->QuitRequested(); ++frame) {
+            if (frame == *_args.frames && !_args.screenshot.empty()) {
+                host->RequestScreenshot(_args.screenshot);
+            }
+            host->RunFrame();
+        }
+        std::cout << "sandbox: " << sandbox->DebugLine() << "\n";
+        return host->ScreenshotFailed() ? 1 : 0;
+    }
+    if (host->IsHeadless()) {
         // Nothing drives a headless board without a script: set the map up and report it.
         const bool idle = sandbox->RunUntilIdle();
         std::cout << "sandbox: " << sandbox->DebugLine() << "\n";
@@ -254,7 +267,6 @@ int main(int argc, char** argv) {
         }
         args.host.dataDir = dataDir;
         args.host.shippedDir = shippedDir;
-        args.host.screenshotPath = screenshot;
         if (*framesOption) {
             args.frames = frames;
         }
@@ -285,11 +297,10 @@ int main(int argc, char** argv) {
         }
         args.host.dataDir = dataDir;
         args.host.shippedDir = shippedDir;
-        args.host.screenshotPath = screenshot;
         if (*framesOption) {
-            args.host.maxFrames = frames;
-            args.host.screenshotFrame = frames;
+            args.frames = frames;
         }
+        args.screenshot = screenshot;
         args.board = board;
         args.board.seed = static_cast<std::int32_t>(seed);
         args.input = input;
