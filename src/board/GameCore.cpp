@@ -1346,6 +1346,19 @@ void GameCore::SetupAutoMode(bool _isAuto) {
 }
 
 void GameCore::SetupAutoAction() {
+    if (m_autoActionDepth >= kAutoActionDepthMax) {
+        GetNode().StartTask(DeferredAutoActionCoroutine());
+        return;
+    }
+    struct DepthGuard {
+        int32_t& depth;
+        explicit DepthGuard(int32_t& _depth) : depth(_depth) { ++depth; }
+        ~DepthGuard() { --depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    };
+    const DepthGuard guard(m_autoActionDepth);
+
     AutoModeData& autoMode = m_autoModeData;
     if (!autoMode.m_aStarData) {
         const auto* gimmicks = dynamic_cast<const BoardGimmicks*>(GetManager(ObjectType::GIMMICK));
@@ -1372,6 +1385,19 @@ void GameCore::SetupAutoAction() {
         return;
     }
     AutoStepTurn();
+}
+
+engine::Task<> GameCore::DeferredAutoActionCoroutine() {
+    co_await engine::NextFrame{};
+    if (IsTurnRunning()) {
+        co_return;
+    }
+    if (m_autoModeData.m_isAuto) {
+        SetupAutoAction();
+        co_return;
+    }
+    // Switched off in between: the controls come back as after a normal turn.
+    engine::Invoke(m_setupUIEvent, true, false);
 }
 
 std::optional<int32_t> GameCore::FindAutoAttackIndex() const {

@@ -110,6 +110,9 @@ public:
     static constexpr int32_t kMapNextAdvertisementMessageId = 1211;
     // Gimmick id of the map exit the auto mode walks to.
     static constexpr int32_t kAutoModeGoalGimmickId = 1;
+    // Automatic turns that end within the call start the next one inside it; beyond this depth the
+    // next decision waits for the next frame, so the stack stays bounded.
+    static constexpr int32_t kAutoActionDepthMax = 8;
     // The highest map id a map change may name; beyond it the run starts over on that map's first
     // start position.
     static constexpr int32_t kMapIdMax = 999;
@@ -252,6 +255,7 @@ private:
     void ItemTurn();
 
     // Auto mode.
+    engine::Task<> DeferredAutoActionCoroutine();
     std::optional<int32_t> FindAutoAttackIndex() const;
     void AutoStepTurn();
     void FinishAutoMode();
@@ -296,6 +300,9 @@ private:
     engine::WeakRef<engine::Node> m_centerPieceObject;
     engine::WeakRef<engine::Node> m_center2PieceObject;
     AutoModeData m_autoModeData;
+    // Automatic decisions taken inside the turn end of the one before (turns whose kinds all report
+    // within the call).
+    int32_t m_autoActionDepth = 0;
     std::optional<MoveParam> m_moveParam;
 };
 

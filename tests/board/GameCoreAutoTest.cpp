@@ -297,5 +297,38 @@ TEST_F(GameCoreAutoTest, AttacksWithTheEarliestItemThatHurtsAnEnemyInReach) {
     }
 }
 
+TEST_F(GameCoreAutoTest, TurnsThatEndWithinTheCallNeitherStallNorPileUpOnTheStack) {
+    // An enemy that never falls, in reach of a carried item, on a board where every kind reports
+    // at once: each attack turn ends inside the call that started it, and attacks cost no step.
+    Carry(1, 20, -1, 0);
+    m_gimmicks->m_gimmicks = {{1, {15, 5}}};
+    m_enemies->m_enemies = {{ObjectBase::BasicData(7, {5, 6}), DirType::UP, {Attribute::ENEMY}}};
+    m_game.m_core->SetupAutoMode(true);
+    const size_t first = m_game.m_player->m_attacks.size();
+    EXPECT_EQ(first, static_cast<size_t>(GameCore::kAutoActionDepthMax));
+    m_game.m_board.Frames(5);
+    EXPECT_EQ(m_game.m_player->m_attacks.size(),
+              first + 5 * static_cast<size_t>(GameCore::kAutoActionDepthMax));
+    EXPECT_EQ(ControlsBack(), 0u);
+
+    // Switched off while the next decision waits for its frame: the controls come back.
+    m_game.m_core->SetupAutoMode(false);
+    m_game.m_board.Frames(2);
+    const size_t last = m_game.m_player->m_attacks.size();
+    m_game.m_board.Frames(2);
+    EXPECT_EQ(m_game.m_player->m_attacks.size(), last);
+    EXPECT_EQ(m_game.m_core->PhaseIndex(), -1);
+    EXPECT_EQ(ControlsBack(), 1u);
+
+    // A step on that board walks the whole path, a few steps a frame.
+    m_enemies->m_enemies.clear();
+    m_game.m_player->m_walls = {{6, 5}};
+    m_gimmicks->m_gimmicks = {{1, {25, 5}}};
+    m_game.m_core->SetupAutoMode(true);
+    ASSERT_TRUE(RunUntilAutoEnds(60));
+    EXPECT_EQ(Count("AutoModeFinish"), 1u);
+    EXPECT_EQ(m_game.m_player->m_grid, Grid(5, 5));
+}
+
 }  // namespace
 }  // namespace kw
