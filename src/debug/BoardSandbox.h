@@ -95,7 +95,8 @@ public:
     //   eat | drop         the selected item (as Eat/Drop)
     //   take | eat-on-confirm   how the next item confirmation is answered
     //   wait <frames>      until-idle      screenshot <file.png>
-    //   expect life|map|item|status|turn <number>   (item: in the bag; status: held)
+    //   expect life|map|item|status|turn <number>   (item: in the bag; status: held; turn: turns
+    //                      ended normally since the sandbox started)
     // The stand-ins' lines go to _out while it plays, then one line with the debug line.
     // Returns 0, or 1 after writing the failure ("<file>:<line>: ...") to _err.
     int RunScript(const std::filesystem::path& _file, std::ostream& _out, std::ostream& _err);
