@@ -272,6 +272,12 @@ TEST_F(EnemyBehaviourTest, EvolutionTurnsTheEnemyIntoItsNextFormWithFullLife) {
     // The new form does not evolve.
     Receive(Hit(ValueType::EVOLUTION, 0, Grid(10, 10)));
     EXPECT_EQ(enemy->Basic()->Id(), 2);
+    // A change turns it into one of the enemies 1 to 8, on its cell.
+    Receive(Hit(ValueType::CHANGE, 0, Grid(10, 10)));
+    EXPECT_GE(enemy->Basic()->Id(), 1);
+    EXPECT_LE(enemy->Basic()->Id(), 8);
+    EXPECT_EQ(enemy->Basic()->Grid(), Grid(10, 10));
+    ASSERT_EQ(m_enemies->Enemies().size(), 1u);
 }
 
 TEST_F(EnemyBehaviourTest, TargetsAndNextCells) {
