@@ -1,5 +1,6 @@
 #include "board/BoardWidgets.h"
 
+#include "actors/enemy/EnemyManager.h"
 #include "actors/gimmick/GimmickManager.h"
 #include "actors/item/ItemManager.h"
 #include "actors/minor/MinorManager.h"
@@ -21,6 +22,7 @@ void BoardWidgets::Register(engine::TemplateLibrary& _library) {
     GameEffect::RegisterWidget(_library);
     MapManager::RegisterWidget(_library);
     PlayerManager::RegisterWidgets(_library);
+    EnemyManager::RegisterWidgets(_library);
     ItemManager::RegisterWidgets(_library);
     GimmickManager::RegisterWidgets(_library);
     MinorManager::RegisterWidgets(_library);

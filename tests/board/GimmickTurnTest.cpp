@@ -107,6 +107,9 @@ protected:
 TEST_F(GimmickExitTest, OpenExitsAskToLeaveOnceTheClosedFixedExitIsOpened) {
     ASSERT_EQ(m_gimmicks->Gimmicks().size(), 2u);
     m_game.Save().Param().m_mapId = 12;
+    // Exits stand up: a lower row is drawn in front.
+    EXPECT_FLOAT_EQ(At({6, 5})->SSObject()->LocalPosition().z,
+                    GameCommonFunc::GetPosition({6, 5}).z - 25.0f);
 
     // The next-map exit opened at the end of its entrance: standing on it asks for map 13.
     ASSERT_TRUE(Step(DirType::RIGHT));

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "behaviour/ActionBase.h"
 #include "board/BoardPlayer.h"
 #include "board/BoardSound.h"
 #include "board/GameCommonFunc.h"
@@ -49,6 +50,10 @@ bool HasAttribute(const ObjectActionData& _action, Attribute _attribute) {
 
 }  // namespace
 
+GimmickBase::GimmickBase() = default;
+
+GimmickBase::~GimmickBase() = default;
+
 void GimmickBase::Setup(FinishCallback _firstFinish, FinishCallback _secondFinish) {
     if (GetNode().GetScene() == nullptr) {
         // Nothing would ever run the set-up; whoever waits for the gimmick must still go on.
@@ -85,7 +90,7 @@ void GimmickBase::Receive(const ObjectActionData& _objectActionData) {
 }
 
 bool GimmickBase::GetIsContractAttack() const {
-    return false;
+    return m_action != nullptr && m_action->ContractAttack();
 }
 
 int GimmickBase::AnimId() const {
@@ -123,6 +128,30 @@ engine::Task<> GimmickBase::SetupCoroutine(FinishCallback _firstFinish,
             text != nullptr ? text->GetComponent<engine::TextLabel>() : nullptr);
     }
 
+    if (IsSummon(id)) {
+        engine::WeakRef<GimmickBase> self(this);
+        ActionBase::MoveFunc move = [self](Grid _grid, const MoveParam& _moveParam,
+                                           FinishCallback _callback) {
+            if (GimmickBase* gimmick = self.Get()) {
+                gimmick->Move(_grid, _moveParam, std::move(_callback));
+            } else {
+                engine::Invoke(_callback);
+            }
+        };
+        m_action = ActionBase::Create(ObjectType::GIMMICK, *this, std::move(move), m_getManagerFunc,
+                                      m_cameraActionEvent);
+        if (m_action == nullptr) {
+            engine::Invoke(_firstFinish);
+            engine::Invoke(_secondFinish);
+            co_return;
+        }
+        std::shared_ptr<ActionBase> action = m_action;
+        co_await action->SetupCoroutine(std::move(_firstFinish), std::move(_secondFinish));
+        co_return;
+    }
+    // Only creatures keep a behaviour; one that evolved into a fixture drops it.
+    m_action.reset();
+
     const bool isLongEntrance = IsNextWarp(id) || id == static_cast<int32_t>(Type::FIREWOOD);
     const bool isFixedWarp = id >= static_cast<int32_t>(Type::FIXEDWARP01) &&
                              id <= static_cast<int32_t>(Type::FIXEDWARP07);
@@ -150,7 +179,13 @@ engine::Task<> GimmickBase::SetupCoroutine(FinishCallback _firstFinish,
     }
 }
 
-engine::Task<> GimmickBase::ActionCoroutine(MoveParam /*_moveParam*/) {
+engine::Task<> GimmickBase::ActionCoroutine(MoveParam _moveParam) {
+    if (m_action != nullptr) {
+        // The behaviour reports for the creature.
+        std::shared_ptr<ActionBase> action = m_action;
+        co_await action->ActionCoroutine(_moveParam, m_actionFinishFunc);
+        co_return;
+    }
     m_actions.clear();
     const int32_t id = Basic()->Id();
     const Grid grid = Basic()->Grid();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "board/CharaBase.h"
@@ -14,9 +15,13 @@ class TextLabel;
 
 namespace kw {
 
+class ActionBase;
+
 // A fixture of the map: an exit, a flower, a thorn, firewood or a plain piece. Its id is its
 // kind, and its state between turns is the animation its sprite plays: exits are open while
 // animation 2 loops, thorns hurt while animation 0 loops and sleep while animation 2 loops.
+// A summoned creature (ids 50 to 98) makes its entrance and takes its turns through a
+// behaviour, like an enemy, but reacts to effects as a plain piece.
 class GimmickBase final : public CharaBase {
 public:
     enum class Type : int32_t {
@@ -50,7 +55,8 @@ public:
     static constexpr int kFlowerIdleAnimation = 1;
     static constexpr int kFlowerUseAnimation = 2;
 
-    GimmickBase() = default;
+    GimmickBase();
+    ~GimmickBase() override;
 
     void Setup(FinishCallback _firstFinish, FinishCallback _secondFinish) override;
     // OPEN on its own cell when the row lets the player walk there, else CLOSE; NOT_EXIST
@@ -63,6 +69,8 @@ public:
     // creature's behaviour ever has one.
     bool GetIsContractAttack() const;
 
+    // The behaviour of a summoned creature; null for every other gimmick.
+    ActionBase* Behaviour() const { return m_action.get(); }
     // The gimmick's row; null before set-up or when the row is missing.
     const GimmickData::Table* MasterData() const { return m_masterData; }
     // The animation the sprite plays now (-1 without one): the gimmick's state.
@@ -110,6 +118,8 @@ private:
     engine::WeakRef<engine::TextLabel> m_damageAnimText;
     std::vector<ObjectActionData> m_actions;
     const GimmickData::Table* m_masterData = nullptr;
+    // Shared with the behaviour's running sequences, which keep it alive to their end.
+    std::shared_ptr<ActionBase> m_action;
 };
 
 }  // namespace kw
