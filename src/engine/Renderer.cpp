@@ -279,7 +279,13 @@ void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
     SDL_SetTextureBlendMode(texture, ToSdl(blend));
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (_quad.rotation == 0.0f && flip == 0) {
-        SDL_RenderCopyF(m_native->renderer, texture, sourcePtr, &dst);
+        // Edges snap to whole pixels, rounded the same way for both sides, so that quads laid
+        // edge to edge (the board's tiles) share their edge exactly: no seam, no overlap.
+        const float left = std::round(dst.x);
+        const float top = std::round(dst.y);
+        const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left,
+                                std::round(dst.y + dst.h) - top};
+        SDL_RenderCopyF(m_native->renderer, texture, sourcePtr, &snapped);
     } else {
         SDL_RenderCopyExF(m_native->renderer, texture, sourcePtr, &dst, _quad.rotation, &center,
                           static_cast<SDL_RendererFlip>(flip));
