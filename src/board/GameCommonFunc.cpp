@@ -344,6 +344,7 @@ GameCommonFunc::AStarData::Data::Data(int32_t _nowScore, kw::Grid _nowGrid, kw::
 
 GameCommonFunc::AStarData::AStarData() {
     m_closeIndex.fill(-1);
+    m_cellState.fill(CellState::UNKNOWN);
 }
 
 GameCommonFunc::AStarData GameCommonFunc::AStarData::Create(
@@ -366,6 +367,7 @@ void GameCommonFunc::AStarData::Search(kw::Grid _startGrid, kw::Grid _endGrid,
     m_openList.clear();
     m_closeList.clear();
     m_closeIndex.fill(-1);
+    m_cellState.fill(CellState::UNKNOWN);
     // Every expansion closes one node and appends at most one node per candidate.
     m_openList.reserve(static_cast<size_t>((kCloseListMax + 1) * kCandidateNum + 1));
     m_closeList.reserve(static_cast<size_t>(kCloseListMax + 1));
@@ -424,16 +426,20 @@ void GameCommonFunc::AStarData::Search(kw::Grid _startGrid, kw::Grid _endGrid,
 }
 
 bool GameCommonFunc::AStarData::IsBlocked(kw::Grid _grid,
-                                          const GetObjectStatusFunc& _getObjectStatus) const {
-    if (!_getObjectStatus) {
-        return false;
-    }
-    for (const ObjectType type : kGroundObjectTypes) {
-        if (_getObjectStatus(type, _grid) == ObjectStatus::CLOSE) {
-            return true;
+                                          const GetObjectStatusFunc& _getObjectStatus) {
+    CellState& state = m_cellState[static_cast<size_t>(CellIndex(_grid))];
+    if (state == CellState::UNKNOWN) {
+        state = CellState::FREE;
+        if (_getObjectStatus) {
+            for (const ObjectType type : kGroundObjectTypes) {
+                if (_getObjectStatus(type, _grid) == ObjectStatus::CLOSE) {
+                    state = CellState::BLOCKED;
+                    break;
+                }
+            }
         }
     }
-    return false;
+    return state == CellState::BLOCKED;
 }
 
 void GameCommonFunc::AStarData::BuildRootGrids(const Data& _last) {

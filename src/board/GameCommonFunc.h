@@ -114,7 +114,7 @@ public:
     private:
         static constexpr int32_t kBoardCells = 32 * 32;
 
-        bool IsBlocked(kw::Grid _grid, const GetObjectStatusFunc& _getObjectStatus) const;
+        bool IsBlocked(kw::Grid _grid, const GetObjectStatusFunc& _getObjectStatus);
         void BuildRootGrids(const Data& _last);
 
         std::vector<Data> m_openList;
@@ -123,6 +123,10 @@ public:
         // Position in the closed list of each board cell, -1 when not closed: the closed test
         // and the walk back along the parents without scanning the list.
         std::array<int16_t, kBoardCells> m_closeIndex;
+        // What the kinds answered for each cell during this search (nothing moves meanwhile), so
+        // the neighbours shared by consecutive expansions are asked about once.
+        enum class CellState : uint8_t { UNKNOWN, FREE, BLOCKED };
+        std::array<CellState, kBoardCells> m_cellState;
     };
 
     // Width and height of one cell in scene units.

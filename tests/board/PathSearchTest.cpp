@@ -171,11 +171,8 @@ TEST(PathSearchTest, CellsClosedForAnyKindAndCellsOffTheBoardAreAvoided) {
     AStarData::Create({5, 5}, {9, 5}, recorder);
     const std::vector<ObjectType> once = {ObjectType::MAP, ObjectType::PLAYER, ObjectType::MINOR,
                                           ObjectType::ENEMY};
-    ASSERT_FALSE(asked.empty());
-    ASSERT_EQ(asked.size() % once.size(), 0u);
-    for (size_t i = 0; i < asked.size(); ++i) {
-        EXPECT_EQ(asked[i], once[i % once.size()]);
-    }
+    // A cell is asked about once per search, though several expansions try it.
+    EXPECT_EQ(asked, once);
 }
 
 TEST(PathSearchTest, ADeadEndEndsTheSearchWhereItStands) {
