@@ -106,6 +106,8 @@ protected:
 
 TEST_F(GimmickExitTest, OpenExitsAskToLeaveOnceTheClosedFixedExitIsOpened) {
     ASSERT_EQ(m_gimmicks->Gimmicks().size(), 2u);
+    EXPECT_EQ(m_gimmicks->FindGimmickGrid(1), Grid(6, 5));
+    EXPECT_EQ(m_gimmicks->FindGimmickGrid(30), std::nullopt);
     m_game.Save().Param().m_mapId = 12;
     // Exits stand up: a lower row is drawn in front.
     EXPECT_FLOAT_EQ(At({6, 5})->SSObject()->LocalPosition().z,

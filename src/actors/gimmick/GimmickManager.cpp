@@ -116,6 +116,15 @@ void GimmickManager::ActionFinish(std::vector<ObjectActionData> _objectActionDat
     CharaManager::ActionFinish(std::move(_objectActionDatas));
 }
 
+std::optional<Grid> GimmickManager::FindGimmickGrid(int32_t _id) const {
+    for (const GimmickBase* gimmick : m_charaList) {
+        if (gimmick->Basic() != nullptr && gimmick->Basic()->Id() == _id) {
+            return gimmick->Basic()->Grid();
+        }
+    }
+    return std::nullopt;
+}
+
 void GimmickManager::Delete(int32_t _index) {
     if (_index < 0 || _index >= static_cast<int32_t>(m_charaList.size())) {
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "actors/gimmick/GimmickBase.h"
 #include "board/AddActionRequestSource.h"
+#include "board/BoardGimmicks.h"
 #include "board/CharaManager.h"
 
 namespace engine {
@@ -18,7 +20,9 @@ namespace kw {
 // the first such gimmick acts and the others count as reported. The flag is raised at the end
 // of a pass when any gimmick left on the board has an attack pending, and cleared by a
 // follow-up pass in which nobody acted.
-class GimmickManager final : public CharaManager<GimmickBase>, public AddActionRequestSource {
+class GimmickManager final : public CharaManager<GimmickBase>,
+                             public AddActionRequestSource,
+                             public BoardGimmicks {
 public:
     GimmickManager() : CharaManager(ObjectType::GIMMICK) {}
 
@@ -28,6 +32,8 @@ public:
     // The gimmicks on the board, in the order they were placed.
     const std::vector<GimmickBase*>& Gimmicks() const { return CharaList(); }
     bool IsAddActionRequest() const override { return m_isAddActionRequest; }
+    // The cell of the first gimmick of the list with id _id (the auto mode's exit).
+    std::optional<Grid> FindGimmickGrid(int32_t _id) const override;
 
     void Setup() override;
     // A GIMMICK_BASIC row places gimmick values[0] at (values[1], values[2]); a
