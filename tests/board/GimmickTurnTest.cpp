@@ -9,6 +9,7 @@
 #include "board/GameCore.h"
 #include "board/GameCoreTestKit.h"
 #include "spriteanim/SpriteAnimObject.h"
+#include "support/SoundRecorder.h"
 #include "support/SpriteAnimFixture.h"
 
 namespace kw {
@@ -31,7 +32,7 @@ const std::string kEffects =
     "Id,SSName,SeCueId,FormType,Offset,RangeStart,RangeEnd,InfoTextId,Value1Type,"
     "Value1Attributes,Value1Param,Value2Type,Value2Attributes,Value2Param\n"
     "20,-1,-1,CIRCLE,0,0,1,0,MAP_NEXT,PLAYER,25,-1,,\n"
-    "21,-1,-1,CIRCLE,0,0,1,0,LIFE_MAX,PLAYER,3,-1,,\n"
+    "21,-1,45,CIRCLE,0,0,1,0,LIFE_MAX,PLAYER,3,-1,,\n"
     "22,-1,-1,CIRCLE,0,0,1,0,-1,,,-1,,\n"
     "23,-1,-1,CIRCLE,0,0,1,0,DAMAGE,GROUND+PLAYER,5,-1,,\n";
 
@@ -40,7 +41,10 @@ const std::string kEffects =
 class GimmickTurnTest : public ::testing::Test {
 protected:
     explicit GimmickTurnTest(const std::string& _options)
-        : m_game(_options, {{"GimmickData", kGimmicks}, {"ActionEffectData", kEffects}}),
+        : m_game(_options,
+                 {{"GimmickData", kGimmicks},
+                  {"ActionEffectData", kEffects},
+                  {"GimmickDropData", "Id,MinCount,MaxCount,Rate,Id1,Weight1\n5,2,2,100,10,1\n"}}),
           m_anims({{"gimmick", kwtest::SpriteAnimFixture::Character(3, 6)}}) {
         GimmickManager::RegisterWidgets(m_game.m_board.Templates());
         m_game.m_board.AddContentTemplate("Character");
@@ -92,6 +96,7 @@ protected:
 
     kwtest::GameCoreBoard m_game;
     kwtest::SpriteAnimFixture m_anims;
+    kwtest::SoundRecorder m_sound;
     GimmickManager* m_gimmicks = nullptr;
 };
 
@@ -245,6 +250,7 @@ TEST_F(GimmickFixtureTest, FlowersGiveOnceAndGoAndWitherWhenHit) {
     ASSERT_TRUE(Step(DirType::LEFT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(Count("PLAYER Receive LIFE_MAX 3"), 1);
+    EXPECT_EQ(m_sound.SeCues(), (std::vector<int32_t>{45}));
     EXPECT_EQ(At({4, 5}), nullptr);
 
     // A flower whose effect builds nothing just goes.
@@ -281,6 +287,30 @@ TEST_F(GimmickFixtureTest, EvolutionTakesAnEntryOfTheListAndMinusOneKeepsTheGimm
     EXPECT_EQ(evolved->AnimId(), GimmickBase::kThornActiveAnimation);
     EXPECT_EQ(evolved->GetObjectStatus({11, 11}), ObjectStatus::OPEN);
     EXPECT_EQ(m_gimmicks->Gimmicks().size(), 7u);
+}
+
+class GimmickDropTest : public GimmickTurnTest {
+protected:
+    GimmickDropTest()
+        : GimmickTurnTest(
+              "Flag,Type,Value1,Value2,Value3\n"
+              "0,GIMMICK_RANDOM,5,20,20\n"
+              "0,GIMMICK_RANDOM,6,22,22\n") {}
+};
+
+TEST_F(GimmickDropTest, ARandomRowPlacesTheDrawnGimmicksAroundItsCellAndOneLeavesByPosition) {
+    // Row 5 draws two flowers; the missing row 6 draws nothing and the map is still ready.
+    ASSERT_EQ(m_gimmicks->Gimmicks().size(), 2u);
+    const GimmickBase* second = m_gimmicks->Gimmicks()[1];
+    EXPECT_EQ(m_gimmicks->Gimmicks()[0]->Basic()->Grid(), Grid(20, 20));
+    EXPECT_EQ(GameCommonFunc::GetDistanceCount(second->Basic()->Grid(), {20, 20}), 1);
+    EXPECT_EQ(second->AnimId(), GimmickBase::kFlowerIdleAnimation);
+
+    m_gimmicks->Delete(0);
+    m_gimmicks->Delete(5);
+    ASSERT_EQ(m_gimmicks->Gimmicks().size(), 1u);
+    EXPECT_EQ(m_gimmicks->Gimmicks()[0], second);
+    EXPECT_EQ(m_gimmicks->GetObjectStatus({20, 20}), ObjectStatus::NOT_EXIST);
 }
 
 }  // namespace
