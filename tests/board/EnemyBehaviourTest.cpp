@@ -373,5 +373,21 @@ TEST_F(EnemyBehaviourTest, Enemy80NeverTurnsMovesOrAttacks) {
     EXPECT_FALSE(m_enemies->IsAddActionRequest());
 }
 
+// The auto mode's attack choice reads the enemies through the manager's board face.
+TEST_F(EnemyBehaviourTest, TheManagerListsItsEnemiesForTheAutoMode) {
+    EnemyBase* ground = Add(2, Grid(10, 10));
+    EnemyBase* floating = Add(3, Grid(14, 10));
+    ASSERT_NE(ground, nullptr);
+    ASSERT_NE(floating, nullptr);
+    const std::vector<BoardEnemies::Enemy> seen = m_enemies->GetEnemies();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].basic.Id(), 2);
+    EXPECT_EQ(seen[0].basic.Grid(), Grid(10, 10));
+    EXPECT_EQ(seen[1].basic.Grid(), Grid(14, 10));
+    EXPECT_EQ(seen[1].dir, floating->Dir());
+    EXPECT_EQ(seen[0].attributes, ground->MasterData()->Attributes());
+    EXPECT_EQ(seen[1].attributes, floating->MasterData()->Attributes());
+}
+
 }  // namespace
 }  // namespace kw

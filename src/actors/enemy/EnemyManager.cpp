@@ -19,6 +19,18 @@ void EnemyManager::RegisterWidgets(engine::TemplateLibrary& _library) {
     ObjectManagerBase::RegisterWidget<EnemyManager>(_library, "EnemyManager");
 }
 
+std::vector<BoardEnemies::Enemy> EnemyManager::GetEnemies() const {
+    std::vector<Enemy> enemies;
+    for (const EnemyBase* enemy : Enemies()) {
+        std::vector<Attribute> attributes;
+        if (enemy->MasterData() != nullptr) {
+            attributes = enemy->MasterData()->Attributes();
+        }
+        enemies.push_back(Enemy{*enemy->Basic(), enemy->Dir(), std::move(attributes)});
+    }
+    return enemies;
+}
+
 void EnemyManager::Setup() {
     CharaManager::Setup();
     m_isAddActionRequest = false;

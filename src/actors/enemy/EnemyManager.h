@@ -5,6 +5,7 @@
 
 #include "actors/enemy/EnemyBase.h"
 #include "board/AddActionRequestSource.h"
+#include "board/BoardEnemies.h"
 #include "board/CharaManager.h"
 
 namespace engine {
@@ -18,7 +19,9 @@ namespace kw {
 // enemy acts and the others count as reported. The flag is raised at the end of a pass when any
 // enemy left on the board has an attack pending, and cleared by a follow-up pass in which nobody
 // acted.
-class EnemyManager final : public CharaManager<EnemyBase>, public AddActionRequestSource {
+class EnemyManager final : public CharaManager<EnemyBase>,
+                           public AddActionRequestSource,
+                           public BoardEnemies {
 public:
     EnemyManager() : CharaManager(ObjectType::ENEMY) {}
 
@@ -28,6 +31,8 @@ public:
     // The enemies on the board, in the order they were placed.
     const std::vector<EnemyBase*>& Enemies() const { return CharaList(); }
     bool IsAddActionRequest() const override { return m_isAddActionRequest; }
+    // The enemies as the auto mode's attack choice sees them, in list order.
+    std::vector<Enemy> GetEnemies() const override;
 
     void Setup() override;
     // An ENEMY_BASIC row places enemy values[0] at (values[1], values[2]); an ENEMY_RANDOM row
