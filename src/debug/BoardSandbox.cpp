@@ -6,8 +6,11 @@
 #include <ostream>
 #include <sstream>
 
+#include "actors/enemy/EnemyManager.h"
+#include "actors/gimmick/GimmickManager.h"
 #include "actors/item/ItemManager.h"
 #include "actors/item/ItemRules.h"
+#include "actors/minor/MinorManager.h"
 #include "actors/player/PlayerManager.h"
 #include "app/AppBoardSound.h"
 #include "app/AppHost.h"
@@ -15,7 +18,6 @@
 #include "app/BundleData.h"
 #include "app/SoundSystem.h"
 #include "board/BoardDialog.h"
-#include "board/EmptyObjectManager.h"
 #include "board/GameCommonFunc.h"
 #include "board/GameCore.h"
 #include "data/Analytics.h"
@@ -279,9 +281,15 @@ std::string BoardSandbox::BuildBoard() {
     m_items = &boardNode("Item").AddComponent<ItemManager>();
     m_items->SetObjectTemplate(m_templates, "Item");
     m_items->SetContentTransforms(&boardNode("ItemSS"), &boardNode("ItemUI"));
-    auto* minor = &boardNode("Minor").AddComponent<EmptyObjectManager>(ObjectType::MINOR);
-    auto* enemy = &boardNode("Enemy").AddComponent<EmptyObjectManager>(ObjectType::ENEMY);
-    auto* gimmick = &boardNode("Gimmick").AddComponent<EmptyObjectManager>(ObjectType::GIMMICK);
+    auto* minor = &boardNode("Minor").AddComponent<MinorManager>();
+    minor->SetObjectTemplate(m_templates, "Minor");
+    minor->SetContentTransforms(&boardNode("MinorSS"), &boardNode("MinorUI"));
+    auto* enemy = &boardNode("Enemy").AddComponent<EnemyManager>();
+    enemy->SetObjectTemplate(m_templates, "Enemy");
+    enemy->SetContentTransforms(&boardNode("EnemySS"), &boardNode("EnemyUI"));
+    auto* gimmick = &boardNode("Gimmick").AddComponent<GimmickManager>();
+    gimmick->SetObjectTemplate(m_templates, "Gimmick");
+    gimmick->SetContentTransforms(&boardNode("GimmickSS"), &boardNode("GimmickUI"));
 
     m_core = &scene.CreateNode("GameCore", m_root).AddComponent<GameCore>();
     m_core->SetManager(ObjectType::MAP, m_map);

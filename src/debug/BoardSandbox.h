@@ -36,12 +36,12 @@ class SoundSystem;
 class SpriteAnimData;
 
 // The board debug screen: one map of the shipped content played by the real turn engine with the
-// real map, player and item managers (enemies, gimmicks and minor characters are empty kinds for
-// now), on a fresh save. Dialogs and scenarios the engine opens are answered at once by stand-ins
-// that log what they chose. Keys: the eight moves step (Shift held turns in place), Space or
-// Enter attacks with the selected item-bar slots, 1-5 select slots, Shift+1-5 eat that slot's
-// item, Shift+Space (or a controller's Start) drops the selected item, Esc quits. A text line on
-// top shows life, statuses, bag and turn count.
+// real managers of every kind (map, player, minors, enemies, gimmicks, items), on a fresh save.
+// Dialogs and scenarios the engine opens are answered at once by stand-ins that log what they
+// chose. Keys: the eight moves step (Shift held turns in place), Space or Enter attacks with the
+// selected item-bar slots, 1-5 select slots, Shift+1-5 eat that slot's item, Shift+Space (or a
+// controller's Start) drops the selected item, Esc quits. A text line on top shows life, statuses,
+// bag and turn count.
 //
 // Headless, RunScript plays a script of commands and checks (see RunScript).
 class BoardSandbox {
