@@ -327,6 +327,7 @@ std::string BoardSandbox::BuildBoard() {
                  std::to_string(_startId));
             m_nextMap = true;
             m_answers.push_back([this] { StartMap(); });
+            engine::Invoke(m_mapChange, _mapId, _startId);
         },
         [this](bool _blockRaycast, bool _isSelectIconIndexClear) {
             // Raised with (true, false) exactly when a turn has ended normally.
@@ -337,7 +338,10 @@ std::string BoardSandbox::BuildBoard() {
                 m_selected.clear();
             }
         },
-        [] {},
+        [this] {
+            Note("sandbox: auto mode ended");
+            m_autoEnded = true;
+        },
         [this](int32_t _scenarioId, FinishCallback _callback) {
             m_answers.push_back([this, _scenarioId, _callback] {
                 Note("sandbox: scenario " + std::to_string(_scenarioId) + " -> end");
@@ -361,6 +365,11 @@ void BoardSandbox::StartMap() {
     m_nextMap = false;
     m_settingUp = true;
     m_core->Setup(nullptr, [this] { m_settingUp = false; });
+}
+
+void BoardSandbox::SetAutoMode(bool _isAuto) {
+    m_autoEnded = false;
+    m_core->SetupAutoMode(_isAuto);
 }
 
 void BoardSandbox::OpenDialog(const std::string& _name,

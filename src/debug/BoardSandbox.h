@@ -75,6 +75,14 @@ public:
     bool Eat();
     bool Drop();
     void SetConfirm(Confirm _confirm) { m_confirm = _confirm; }
+    // Switches the auto mode on or off; AutoModeEnded tells whether it has since switched itself
+    // off (out of path, or no exit to walk to).
+    void SetAutoMode(bool _isAuto);
+    bool AutoModeEnded() const { return m_autoEnded; }
+    // Hears every map change the engine raises (an exit or a retirement), after the save moved on
+    // and before the next map is set up.
+    using MapChangeHandler = std::function<void(int32_t _mapId, int32_t _startId)>;
+    void SetMapChangeHandler(MapChangeHandler _handler) { m_mapChange = std::move(_handler); }
     // Where the stand-ins' lines ("sandbox: dialog ItemConfirmationDialog -> take") go besides the
     // log; null for the log only.
     void SetOutput(std::ostream* _out) { m_out = _out; }
@@ -143,6 +151,8 @@ private:
     bool m_turnHeld = false;
     bool m_settingUp = false;
     bool m_nextMap = false;
+    bool m_autoEnded = false;
+    MapChangeHandler m_mapChange;
     int32_t m_turnCount = 0;
     std::vector<int32_t> m_selected;
     int32_t m_lastSlot = -1;

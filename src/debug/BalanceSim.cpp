@@ -1,0 +1,252 @@
+#include "debug/BalanceSim.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/AppHost.h"
+#include "data/GameServices.h"
+#include "data/MapData.h"
+#include "data/MasterData.h"
+#include "debug/BoardSandbox.h"
+#include "save/SaveData.h"
+
+namespace kw {
+
+namespace {
+
+std::optional<int32_t> Number(const std::string& _text) {
+    if (_text.empty() || _text.size() > 9 ||
+        _text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(std::stol(_text));
+}
+
+std::string Fixed(double _value, int _decimals) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", _decimals, _value);
+    return text;
+}
+
+// Map changes stamp the next map's random seed from the save's clock: a run must not depend on
+// when it was played, so each run gets a clock of its own seed.
+class SeededClock {
+public:
+    explicit SeededClock(int32_t _seed) {
+        uint32_t state = static_cast<uint32_t>(_seed) * 2654435761u + 1u;
+        SaveData::SetClock([state]() mutable {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<int>(state >> 1);
+        });
+    }
+    ~SeededClock() { SaveData::SetClock(nullptr); }
+    SeededClock(const SeededClock&) = delete;
+    SeededClock& operator=(const SeededClock&) = delete;
+};
+
+}  // namespace
+
+std::optional<std::vector<int32_t>> BalanceSim::ParseSeeds(const std::string& _text,
+                                                           std::string* _error) {
+    std::vector<int32_t> seeds;
+    std::size_t start = 0;
+    while (start <= _text.size()) {
+        const std::size_t comma = std::min(_text.find(',', start), _text.size());
+        const std::string part = _text.substr(start, comma - start);
+        const std::size_t dash = part.find('-');
+        const auto first = Number(part.substr(0, dash));
+        const auto last = dash == std::string::npos ? first : Number(part.substr(dash + 1));
+        if (!first || !last || *last < *first) {
+            *_error = "--seeds \"" + _text + "\": \"" + part +
+                      "\" is not a seed or a range FIRST-LAST (e.g. 1-100)";
+            return std::nullopt;
+        }
+        for (int32_t seed = *first; seed <= *last; ++seed) {
+            seeds.push_back(seed);
+        }
+        start = comma + 1;
+    }
+    return seeds;
+}
+
+std::string BalanceSim::Check(const Options& _options) {
+    if (_options.seeds.empty()) {
+        return "no seeds to play (--seeds, e.g. 1-100)";
+    }
+    if (_options.mapId <= 0) {
+        return "--map " + std::to_string(_options.mapId) + ": map ids start at 1";
+    }
+    if (_options.budget <= 0) {
+        return "--budget " + std::to_string(_options.budget) + ": a run needs at least one turn";
+    }
+    if (_options.maxFrames < 0) {
+        return "--max-frames " + std::to_string(_options.maxFrames) + ": cannot be negative";
+    }
+    return {};
+}
+
+const char* BalanceSim::EndName(End _end) {
+    switch (_end) {
+        case End::EXIT:
+            return "exit";
+        case End::RETIRE:
+            return "retire";
+        case End::BUDGET:
+            return "budget";
+        case End::STOPPED:
+            break;
+    }
+    return "stopped";
+}
+
+std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int32_t _seed,
+                                                   std::string* _error) {
+    const SeededClock clock(_seed);
+    AppHost::Options hostOptions;
+    hostOptions.headless = true;
+    // Nobody looks at the picture: the smaller, the less drawing per frame.
+    hostOptions.width = 90;
+    hostOptions.height = 160;
+    hostOptions.shippedDir = _options.shippedDir;
+    hostOptions.dataDir = _options.dataDir.empty()
+                              ? std::filesystem::temp_directory_path() / "kindlewood-sim"
+                              : _options.dataDir;
+    std::unique_ptr<AppHost> host = AppHost::Create(hostOptions, _error);
+    if (!host) {
+        return std::nullopt;
+    }
+    BoardSandbox::Options board;
+    board.mapId = _options.mapId;
+    board.seed = _seed;
+    std::unique_ptr<BoardSandbox> sandbox = BoardSandbox::Create(*host, board, _error);
+    if (!sandbox) {
+        return std::nullopt;
+    }
+    const MapData* maps = GameServices::Master().MapData();
+    if (maps == nullptr || maps->Find(_options.mapId) == nullptr) {
+        *_error = "--map " + std::to_string(_options.mapId) + ": no such map in " +
+                  (host->ShippedDir() / "masterdata").string();
+        return std::nullopt;
+    }
+
+    bool retired = false;
+    // A fresh run counts from nothing (a fresh save has no counts yet).
+    SaveData::Parameter::DungeonRecode& recode = sandbox->Save().Param().m_dungeonRecode;
+    recode.m_totalTurn = 0;
+    recode.m_killEnemyCount = 0;
+    // Turns are the dungeon turns the save counts: auto turns raise no turn-end event, and the
+    // save's count is the one the game keeps. A retirement files it as the lowest so far.
+    const auto turns = [&] { return retired ? recode.m_totalTurnMin : recode.m_totalTurn; };
+
+    Run run;
+    run.seed = _seed;
+    bool noNextMap = false;
+    bool startAuto = true;
+    sandbox->SetMapChangeHandler([&](int32_t _mapId, int32_t) {
+        const SaveData::Parameter& param = sandbox->Save().Param();
+        // A retirement starts the player over: it is the only change that forgets the life cap.
+        if (param.m_lifeMax < 0) {
+            retired = true;
+            return;
+        }
+        ++run.maps;
+        noNextMap = param.m_mapId != _mapId;
+        // The path to the old exit means nothing on the new map: the mode starts afresh there.
+        startAuto = true;
+    });
+
+    const std::int64_t maxFrames =
+        _options.maxFrames > 0 ? _options.maxFrames
+                               : static_cast<std::int64_t>(_options.budget) * kFramesPerTurn;
+    const auto began = std::chrono::steady_clock::now();
+    std::int64_t frame = 0;
+    for (;; ++frame) {
+        if (retired) {
+            run.end = End::RETIRE;
+            break;
+        }
+        if (noNextMap) {
+            run.end = End::EXIT;
+            break;
+        }
+        if (turns() >= _options.budget) {
+            run.end = End::BUDGET;
+            break;
+        }
+        if (frame >= maxFrames) {
+            run.end = End::STOPPED;
+            break;
+        }
+        if (sandbox->IsIdle()) {
+            if (startAuto) {
+                startAuto = false;
+                sandbox->SetAutoMode(false);
+                sandbox->SetAutoMode(true);
+            } else if (sandbox->AutoModeEnded()) {
+                run.end = End::STOPPED;
+                break;
+            }
+        }
+        host->RunFrame();
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    const SaveData::Parameter& param = sandbox->Save().Param();
+    // A retirement files the run's count as the best so far (the save is fresh, so it is this
+    // run's) and clears the running one.
+    run.kills = std::max(retired ? recode.m_killEnemyCountMax : recode.m_killEnemyCount, 0);
+    run.turns = turns();
+    run.life = param.m_life;
+    run.lifeMax = std::max(param.m_lifeMax, 0);
+    sandbox.reset();
+    return run;
+}
+
+std::string BalanceSim::RunLine(const Run& _run) {
+    return "seed " + std::to_string(_run.seed) + " turns " + std::to_string(_run.turns) +
+           " kills " + std::to_string(_run.kills) + " life " + std::to_string(_run.life) + "/" +
+           std::to_string(_run.lifeMax) + " maps " + std::to_string(_run.maps) + " end " +
+           EndName(_run.end);
+}
+
+std::string BalanceSim::TotalLine(const std::vector<Run>& _runs) {
+    int64_t turns = 0;
+    int64_t kills = 0;
+    int64_t life = 0;
+    int64_t maps = 0;
+    int counts[4] = {0, 0, 0, 0};
+    for (const Run& run : _runs) {
+        turns += run.turns;
+        kills += run.kills;
+        life += run.life;
+        maps += run.maps;
+        ++counts[static_cast<int>(run.end)];
+    }
+    const double count = _runs.empty() ? 1.0 : static_cast<double>(_runs.size());
+    return "total runs " + std::to_string(_runs.size()) + " mean-turns " +
+           Fixed(static_cast<double>(turns) / count, 1) + " kills " + std::to_string(kills) +
+           " maps " + std::to_string(maps) + " exits " +
+           std::to_string(counts[static_cast<int>(End::EXIT)]) + " retires " +
+           std::to_string(counts[static_cast<int>(End::RETIRE)]) + " budgets " +
+           std::to_string(counts[static_cast<int>(End::BUDGET)]) + " stopped " +
+           std::to_string(counts[static_cast<int>(End::STOPPED)]) + " mean-life " +
+           Fixed(static_cast<double>(life) / count, 1);
+}
+
+std::vector<std::string> BalanceSim::TimeLines(const std::vector<Run>& _runs) {
+    double seconds = 0.0;
+    int64_t turns = 0;
+    for (const Run& run : _runs) {
+        seconds += run.seconds;
+        turns += run.turns;
+    }
+    if (turns == 0) {
+        return {"time " + Fixed(seconds, 3) + " s, no turns played"};
+    }
+    return {
+        "time-per-turn " + Fixed(1000.0 * seconds / static_cast<double>(turns), 3) + " ms",
+        "turns-per-second " + Fixed(seconds > 0.0 ? static_cast<double>(turns) / seconds : 0.0, 1)};
+}
+
+}  // namespace kw

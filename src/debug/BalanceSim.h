@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kw {
+
+// The balance simulator: plays auto-mode runs headless on the virtual clock, one fresh board
+// (BoardSandbox) per seed, and sums up how they went. A run carries on through every exit to
+// the next map until the player retires, the content has no next map, the turn budget is spent,
+// or the auto mode gives up (or the frame cap is hit).
+class BalanceSim {
+public:
+    struct Options {
+        std::filesystem::path shippedDir;
+        // Where the sound system may write; empty: a folder under the system's temporary one.
+        std::filesystem::path dataDir;
+        int32_t mapId = 1;
+        std::vector<int32_t> seeds;
+        int32_t budget = 1000;       // turns a run may take
+        std::int64_t maxFrames = 0;  // frames a run may take; 0: budget * kFramesPerTurn
+    };
+
+    enum class End { EXIT, RETIRE, BUDGET, STOPPED };
+
+    struct Run {
+        int32_t seed = 0;
+        int32_t turns = 0;
+        int32_t kills = 0;
+        int32_t life = 0;
+        int32_t lifeMax = 0;
+        int32_t maps = 0;  // exits taken
+        End end = End::STOPPED;
+        double seconds = 0.0;  // wall time of the frames played
+    };
+
+    // A stuck board (no turn ends) is given up after this many frames per budgeted turn.
+    static constexpr std::int64_t kFramesPerTurn = 600;
+
+    // "7", "1-100" or "1,5,9-12" to the seeds in order; nothing with *_error naming the fault.
+    static std::optional<std::vector<int32_t>> ParseSeeds(const std::string& _text,
+                                                          std::string* _error);
+    // Empty, or what is wrong with the options.
+    static std::string Check(const Options& _options);
+
+    static const char* EndName(End _end);
+
+    // Plays one run; nothing with *_error when the board cannot be built.
+    static std::optional<Run> PlayRun(const Options& _options, int32_t _seed, std::string* _error);
+
+    // "seed 3 turns 120 kills 4 life 12/30 maps 1 end exit": the same for the same seed.
+    static std::string RunLine(const Run& _run);
+    // "total runs .. mean-turns .. kills .. retires .. exits .. budgets .. stopped .. mean-life
+    // ..".
+    static std::string TotalLine(const std::vector<Run>& _runs);
+    // The wall-time lines, which vary from one machine and moment to the next.
+    static std::vector<std::string> TimeLines(const std::vector<Run>& _runs);
+};
+
+}  // namespace kw

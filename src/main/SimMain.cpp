@@ -1,0 +1,69 @@
+// kindlewood-sim: the balance simulator. Plays auto-mode runs headless from the given seeds on
+// the shipped content and prints one line per run, a total line, then the wall-time lines
+// (kept apart so that two reports of the same seeds compare equal line by line above them).
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "debug/BalanceSim.h"
+#include "engine/Log.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Kindlewood balance simulator"};
+    kw::BalanceSim::Options options;
+    std::string shippedDir;
+    std::string dataDir;
+    std::string seeds;
+    std::string logLevel;
+    app.add_option("--shipped-dir", shippedDir, "Folder of the shipped content packages")
+        ->required();
+    app.add_option("--data-dir", dataDir,
+                   "Folder the runs may write to (default: a temporary one)");
+    app.add_option("--map", options.mapId, "Map id every run starts on")->required();
+    app.add_option("--seeds", seeds, "Seeds to play: N, FIRST-LAST or a comma list of both")
+        ->required();
+    app.add_option("--budget", options.budget, "Turns a run may take (default 1000)");
+    app.add_option("--max-frames", options.maxFrames,
+                   "Frames a run may take before it counts as stopped (default: 600 per turn)");
+    app.add_option("--log", logLevel, "Log level: debug, info, warn, error or off");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!logLevel.empty() && !engine::Log::SetLevel(logLevel)) {
+        std::cerr << "kindlewood-sim: unknown log level \"" << logLevel
+                  << "\" (debug, info, warn, error or off)\n";
+        return 2;
+    }
+    std::string error;
+    const auto parsed = kw::BalanceSim::ParseSeeds(seeds, &error);
+    if (!parsed) {
+        std::cerr << "kindlewood-sim: " << error << "\n";
+        return 2;
+    }
+    options.seeds = *parsed;
+    options.shippedDir = shippedDir;
+    options.dataDir = dataDir;
+    error = kw::BalanceSim::Check(options);
+    if (!error.empty()) {
+        std::cerr << "kindlewood-sim: " << error << "\n";
+        return 2;
+    }
+
+    std::vector<kw::BalanceSim::Run> runs;
+    for (const int32_t seed : options.seeds) {
+        const auto run = kw::BalanceSim::PlayRun(options, seed, &error);
+        if (!run) {
+            std::cerr << "kindlewood-sim: seed " << seed << ": " << error << "\n";
+            return 1;
+        }
+        std::cout << kw::BalanceSim::RunLine(*run) << std::endl;
+        runs.push_back(*run);
+    }
+    std::cout << kw::BalanceSim::TotalLine(runs) << "\n";
+    for (const std::string& line : kw::BalanceSim::TimeLines(runs)) {
+        std::cout << line << "\n";
+    }
+    return 0;
+}

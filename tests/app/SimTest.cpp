@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "content/ContentBuilder.h"
+#include "debug/BalanceSim.h"
+#include "support/TempDir.h"
+
+namespace kw {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Append(const fs::path& _file, const std::string& _text) {
+    std::ofstream out(_file, std::ios::app);
+    out << _text;
+}
+
+// The shipped content plus map 60: an open room whose exit, five cells right of the player,
+// leads on to map 61, which the content does not have.
+class SimTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = std::make_unique<kwtest::TempDir>();
+        const fs::path source = s_dir->Path() / "content";
+        fs::copy(fs::path(__FILE__).parent_path() / "../../content", source,
+                 fs::copy_options::recursive);
+        const fs::path master = source / "master";
+        Append(master / "MapData.csv", "60,true,60,2,2003\n");
+        Append(master / "MapRandomData.csv", "60,Sim_Walk,Sim_Option,2,2,,,,\n");
+        std::string walk;
+        for (int x = 0; x < 32; ++x) {
+            walk += (x > 0 ? ",x" : "x") + std::to_string(x);
+        }
+        walk += "\n";
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const bool wall = x == 0 || y == 0 || x == 31 || y == 31;
+                walk += std::string(x > 0 ? "," : "") + (wall ? "1" : "0");
+            }
+            walk += "\n";
+        }
+        std::ofstream(master / "MapWalkData" / "Sim_Walk.csv") << walk;
+        std::ofstream(master / "MapOptionData" / "Sim_Option.csv")
+            << "Flag,Type,Value1,Value2,Value3,Value4\n"
+               "0,PLAYER_BASIC,1,5,5\n"
+               "0,GIMMICK_BASIC,1,10,5\n";
+        ContentBuilder::Build(
+            source, s_dir->Path() / "data",
+            ContentBuilder::MASTER | ContentBuilder::BUNDLE | ContentBuilder::ART);
+    }
+    static void TearDownTestSuite() { s_dir.reset(); }
+
+    BalanceSim::Options Options(int32_t _mapId, int32_t _budget) const {
+        BalanceSim::Options options;
+        options.shippedDir = s_dir->Path() / "data";
+        options.dataDir = m_dataDir.Path();
+        options.mapId = _mapId;
+        options.budget = _budget;
+        return options;
+    }
+
+    BalanceSim::Run Play(const BalanceSim::Options& _options, int32_t _seed) {
+        std::string error;
+        const auto run = BalanceSim::PlayRun(_options, _seed, &error);
+        EXPECT_TRUE(run) << error;
+        return run.value_or(BalanceSim::Run{});
+    }
+
+    static std::unique_ptr<kwtest::TempDir> s_dir;
+    kwtest::TempDir m_dataDir;
+};
+
+std::unique_ptr<kwtest::TempDir> SimTest::s_dir;
+
+TEST_F(SimTest, TheSameSeedGivesTheSameReport) {
+    const BalanceSim::Options options = Options(2, 12);
+    const BalanceSim::Run first = Play(options, 7);
+    const BalanceSim::Run second = Play(options, 7);
+    EXPECT_EQ(BalanceSim::RunLine(first), BalanceSim::RunLine(second));
+    EXPECT_EQ(BalanceSim::TotalLine({first}), BalanceSim::TotalLine({second}));
+    EXPECT_GT(first.turns, 0);
+    EXPECT_EQ(BalanceSim::RunLine(first).rfind("seed 7 turns ", 0), 0u)
+        << BalanceSim::RunLine(first);
+}
+
+TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
+    const BalanceSim::Run budget = Play(Options(2, 3), 1);
+    EXPECT_EQ(budget.end, BalanceSim::End::BUDGET) << BalanceSim::RunLine(budget);
+    EXPECT_EQ(budget.turns, 3);
+    EXPECT_GT(budget.life, 0);
+
+    // Five steps to the exit; the next map is not in the content. The step onto the exit ends in
+    // the map change, which the save does not count as a turn.
+    const BalanceSim::Run exit = Play(Options(60, 50), 1);
+    EXPECT_EQ(BalanceSim::RunLine(exit), "seed 1 turns 4 kills 0 life 30/30 maps 1 end exit");
+
+    std::string error;
+    EXPECT_FALSE(BalanceSim::PlayRun(Options(99, 5), 1, &error));
+    EXPECT_EQ(error,
+              "--map 99: no such map in " + (s_dir->Path() / "data" / "masterdata").string());
+
+    const std::string total = BalanceSim::TotalLine({budget, exit});
+    EXPECT_NE(total.find("total runs 2 "), std::string::npos) << total;
+    EXPECT_NE(total.find(" exits 1 retires 0 budgets 1 stopped 0 "), std::string::npos) << total;
+    const auto times = BalanceSim::TimeLines({budget, exit});
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_EQ(times[1].rfind("turns-per-second ", 0), 0u);
+}
+
+TEST(SimOptions, SeedsAndBadOptionsAreNamed) {
+    std::string error;
+    EXPECT_EQ(BalanceSim::ParseSeeds("3", &error), (std::vector<int32_t>{3}));
+    EXPECT_EQ(BalanceSim::ParseSeeds("1-3,9", &error), (std::vector<int32_t>{1, 2, 3, 9}));
+    for (const std::string bad : {"", "5-1", "a", "1-", "1,,2", "-3"}) {
+        error.clear();
+        EXPECT_FALSE(BalanceSim::ParseSeeds(bad, &error)) << bad;
+        EXPECT_NE(error.find("--seeds \"" + bad + "\""), std::string::npos) << error;
+    }
+
+    BalanceSim::Options options;
+    options.seeds = {1};
+    EXPECT_EQ(BalanceSim::Check(options), "");
+    options.budget = 0;
+    EXPECT_EQ(BalanceSim::Check(options), "--budget 0: a run needs at least one turn");
+    options.budget = 10;
+    options.mapId = 0;
+    EXPECT_EQ(BalanceSim::Check(options), "--map 0: map ids start at 1");
+    options.mapId = 2;
+    options.seeds.clear();
+    EXPECT_EQ(BalanceSim::Check(options), "no seeds to play (--seeds, e.g. 1-100)");
+}
+
+}  // namespace
+}  // namespace kw
