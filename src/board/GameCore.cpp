@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "data/IconLists.h"
 #include "data/LocalizeText.h"
 #include "data/MasterData.h"
+#include "data/TableRow.h"
 #include "engine/Camera.h"
 #include "engine/FrameLoop.h"
 #include "engine/Invoke.h"
@@ -150,18 +152,14 @@ T* DialogFace(engine::Component* _dialog) {
     return dynamic_cast<T*>(_dialog);
 }
 
+// Camera command numbers read like table cells: a decimal integer, white space allowed.
 bool ParseInt(const std::string& _text, int32_t& _value) {
-    try {
-        size_t used = 0;
-        const int value = std::stoi(_text, &used);
-        if (used != _text.size()) {
-            return false;
-        }
-        _value = value;
-        return true;
-    } catch (const std::exception&) {
+    int64_t value = 0;
+    if (!TableRow::ParseInt(_text, INT32_MIN, INT32_MAX, value)) {
         return false;
     }
+    _value = static_cast<int32_t>(value);
+    return true;
 }
 
 bool ParseFloat(const std::string& _text, float& _value) {

@@ -24,6 +24,7 @@
 #include "data/CommonSettingData.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
+#include "data/TableRow.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/FrameLoop.h"
@@ -242,8 +243,10 @@ std::string BoardSandbox::BuildBoard() {
     if (param.m_lifeMax < 0) {
         int32_t lifeMax = 30;
         if (const CommonSettingData* settings = m_master->CommonSettingData()) {
-            if (const auto* row = settings->Find(CommonSettingData::KeyDefaultPlayerLifeMax)) {
-                lifeMax = std::stoi(row->Param());
+            const auto* row = settings->Find(CommonSettingData::KeyDefaultPlayerLifeMax);
+            int64_t value = 0;
+            if (row != nullptr && TableRow::ParseInt(row->Param(), 1, INT32_MAX, value)) {
+                lifeMax = static_cast<int32_t>(value);
             }
         }
         param.m_lifeMax = lifeMax;
@@ -645,13 +648,12 @@ int BoardSandbox::PlayScript(const std::filesystem::path& _file, std::ostream& _
             return 1;
         }
         auto integer = [&](int* _value) {
-            try {
-                std::size_t used = 0;
-                *_value = std::stoi(argument, &used);
-                return used == argument.size();
-            } catch (const std::exception&) {
+            int64_t value = 0;
+            if (!TableRow::ParseInt(argument, INT32_MIN, INT32_MAX, value)) {
                 return false;
             }
+            *_value = static_cast<int>(value);
+            return true;
         };
         if (command == "key") {
             engine::InputEvent event;
