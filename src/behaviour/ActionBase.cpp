@@ -9,6 +9,7 @@
 #include "actors/player/PlayerBase.h"
 #include "actors/player/PlayerManager.h"
 #include "behaviour/ActionCommon.h"
+#include "board/BoardSound.h"
 #include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
 #include "data/EnemyData.h"
@@ -16,10 +17,12 @@
 #include "data/GimmickData.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
+#include "engine/AnimatorController.h"
 #include "engine/Curve.h"
 #include "engine/Log.h"
 #include "engine/NextFrame.h"
 #include "engine/Random.h"
+#include "engine/Signal.h"
 #include "engine/Until.h"
 #include "save/SaveData.h"
 #include "spriteanim/SpriteAnimObject.h"
@@ -39,6 +42,8 @@ constexpr int kWarpEffectTries = 100;
 // A CHANGE turns an enemy into one of the enemies 1 to 8.
 constexpr int32_t kChangeIdMin = 1;
 constexpr int32_t kChangeIdEnd = 9;
+constexpr const char* kShadowPart = "Shadow";
+constexpr const char* kHitUserData = "Action";
 
 // The selectors of the boss and special behaviours. Their classes are added to MakeBehaviour
 // when they exist; until then an object naming one has no behaviour.
@@ -57,20 +62,6 @@ std::string OwnerName(ObjectType _objectType, int32_t _id) {
     return std::string(_objectType == ObjectType::ENEMY ? "enemy " : "gimmick ") +
            std::to_string(_id);
 }
-
-// A one-shot signal for a step sequence to wait on.
-class Flag {
-public:
-    Flag() : m_done(std::make_shared<bool>(false)) {}
-    FinishCallback Setter() const {
-        std::shared_ptr<bool> done = m_done;
-        return [done] { *done = true; };
-    }
-    bool operator()() const { return *m_done; }
-
-private:
-    std::shared_ptr<bool> m_done;
-};
 
 GameCommonFunc::MoveParam KnockMove(DirType _dir) {
     return GameCommonFunc::MoveParam(GameCommonFunc::MoveParam::SpeedType::HIGH,
@@ -378,6 +369,127 @@ bool ActionBase::IsEmptyCell(Grid _grid) const {
     return true;
 }
 
+engine::Task<> ActionBase::PlayOnce(int _anim) {
+    if (SpriteAnimObject* ss = m_myChara->SS()) {
+        engine::Signal ended;
+        ss->SetAnimationOnce(_anim, false, ended.Setter());
+        co_await engine::Until(ended);
+    }
+}
+
+void ActionBase::FaceIfChanged(DirType _dir, int _loopAnim) {
+    if (_dir == m_myChara->Dir()) {
+        return;
+    }
+    m_myChara->SetDir(_dir);
+    if (SpriteAnimObject* ss = m_myChara->SS()) {
+        ss->SetAnimationLoop(_loopAnim);
+    }
+}
+
+std::vector<ObjectActionData> ActionBase::BuildActions(const ActionEffectData::Table* _table,
+                                                       DirType _dir) const {
+    if (_table == nullptr) {
+        return {};
+    }
+    auto datas = ObjectActionData::Create(_table->Id(), MyGrid(), _dir);
+    return datas ? std::move(*datas) : std::vector<ObjectActionData>{};
+}
+
+bool ActionBase::Reaches(const std::vector<ObjectActionData>& _datas, Grid _grid) {
+    if (_datas.empty()) {
+        return false;
+    }
+    const auto& grids = _datas.front().ActionEffectGrids();
+    return grids != nullptr && std::find(grids->begin(), grids->end(), _grid) != grids->end();
+}
+
+void ActionBase::UpdateShadow(Grid _grid) {
+    SpriteAnimObject* ss = m_myChara->SS();
+    if (ss == nullptr) {
+        return;
+    }
+    ObjectManagerBase* map = Manager(ObjectType::MAP);
+    const bool overWall = map != nullptr && map->GetObjectStatus(_grid) == ObjectStatus::CLOSE;
+    ss->SetActiveParts(kShadowPart, !overWall, true);
+}
+
+std::optional<std::vector<ObjectActionData>> ActionBase::ReachingActions(
+    const ActionEffectData::Table* _table, DirType _dir, Grid _targetGrid) const {
+    std::vector<ObjectActionData> datas = BuildActions(_table, _dir);
+    if (!Reaches(datas, _targetGrid)) {
+        return std::nullopt;
+    }
+    return datas;
+}
+
+engine::Task<> ActionBase::PlayReaction(const char* _state) {
+    engine::AnimatorController* animator = m_myChara->UIAnimator();
+    // A state the animator lacks would never report its end.
+    if (animator == nullptr || !animator->HasClip(_state)) {
+        co_return;
+    }
+    engine::Signal ended;
+    animator->Play(_state, ended.Setter());
+    co_await engine::Until(ended);
+}
+
+engine::Task<> ActionBase::MoveTo(Grid _grid, MoveParam _moveParam) {
+    engine::Signal moved;
+    if (m_moveFunc) {
+        m_moveFunc(_grid, _moveParam, moved.Setter());
+        co_await engine::Until(moved);
+    }
+}
+
+engine::Task<> ActionBase::StrikeSequence(bool _playSound) {
+    if (m_actions.empty()) {
+        co_return;
+    }
+    const ObjectActionData first = m_actions.front();
+    if (_playSound && first.SeCueId() >= 0) {
+        BoardSound::SE(first.SeCueId());
+    }
+    engine::Signal hit;
+    engine::Signal ended;
+    if (SpriteAnimObject* ss = m_myChara->SS()) {
+        const FinishCallback onHit = hit.Setter();
+        const FinishCallback onEnd = ended.Setter();
+        ss->SetUserDataCallback([onHit](const std::string& _userData) {
+            if (_userData == kHitUserData) {
+                onHit();
+            }
+        });
+        ss->SetAnimationOnce(kAttackAnimation + static_cast<int>(m_myChara->Dir()), false,
+                             [onHit, onEnd] {
+                                 onHit();
+                                 onEnd();
+                             });
+    } else {
+        hit.Setter()();
+        ended.Setter()();
+    }
+    co_await engine::Until(hit);
+
+    const std::string ssName = first.SSName();
+    if (ssName != ActionEffectData::kNone) {
+        GameCommonFunc* common = GameCommonFunc::Instance();
+        if (common != nullptr) {
+            engine::Signal shown;
+            common->CreateEffect(ssName, first.EffectAnimId(), first.EffectGrid(),
+                                 m_cameraActionEvent, shown.Setter());
+            co_await engine::Until(shown);
+        } else {
+            engine::Log::Error("ActionBase: no board to show \"" + ssName + "\" on");
+        }
+    }
+    co_await engine::Until(ended);
+    if (SpriteAnimObject* ss = m_myChara->SS()) {
+        ss->SetUserDataCallback({});
+        ss->SetAnimationLoop(static_cast<int>(m_myChara->Dir()));
+    }
+}
+
 engine::Task<> ActionBase::Transform(int32_t _id) {
     auto* enemy = dynamic_cast<EnemyBase*>(m_myChara);
     if (enemy == nullptr) {
@@ -524,7 +636,7 @@ engine::Task<> ActionBase::CommonReceiveCoroutine(ObjectActionData _objectAction
         }
     }
     if (SpriteAnimObject* ss = m_myChara->SS()) {
-        Flag ended;
+        engine::Signal ended;
         ss->SetAnimationOnce(kDefeatAnimation, true, ended.Setter());
         co_await engine::Until(ended);
     }

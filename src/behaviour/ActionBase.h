@@ -41,7 +41,11 @@ public:
     static constexpr size_t kIdleMoveField = 1;
     static constexpr size_t kClassField = 2;
     static constexpr size_t kNoticeDistanceField = 3;
-    // Sprite animation played once at defeat.
+    // Sprite animations: stand/move facing 0..7, attack 8 + facing, the two appearance steps,
+    // the defeat.
+    static constexpr int kAttackAnimation = 8;
+    static constexpr int kAppearAnimation1 = 16;
+    static constexpr int kAppearAnimation2 = 17;
     static constexpr int kDefeatAnimation = 18;
     // Damage from which the number shows as a heavy hit.
     static constexpr int32_t kWeakDamage = 50;
@@ -115,6 +119,30 @@ protected:
     // requests go to m_actions and the defeat animation plays.
     engine::Task<> CommonReceiveCoroutine(ObjectActionData _objectActionData,
                                           UIAnimation _uiAnimation);
+
+    // Step pieces the behaviours share.
+    // Plays sprite animation _anim once and waits for its end (at once without a sprite).
+    engine::Task<> PlayOnce(int _anim);
+    // Plays _state on the UI animator and waits for its end; nothing when the animator lacks it.
+    engine::Task<> PlayReaction(const char* _state);
+    // Moves with the owner's move function and waits for the end of the move.
+    engine::Task<> MoveTo(Grid _grid, MoveParam _moveParam);
+    // The shadow shows unless the map blocks the cell (a floating object over a wall).
+    void UpdateShadow(Grid _grid);
+    // Faces _dir and starts looping animation _loopAnim, only when _dir is not the facing.
+    void FaceIfChanged(DirType _dir, int _loopAnim);
+    // The requests of effect _table built for the own cell facing _dir (none without a table).
+    std::vector<ObjectActionData> BuildActions(const ActionEffectData::Table* _table,
+                                               DirType _dir) const;
+    // Whether the first request's cells contain _grid.
+    static bool Reaches(const std::vector<ObjectActionData>& _datas, Grid _grid);
+    // The requests of effect _table for the own cell facing _dir, when the first reaches
+    // _targetGrid.
+    std::optional<std::vector<ObjectActionData>> ReachingActions(
+        const ActionEffectData::Table* _table, DirType _dir, Grid _targetGrid) const;
+    // The attack with m_actions: animation 8 + facing, the first request's effect at the hit
+    // moment (user data "Action" or the animation's end), then the facing's loop again.
+    engine::Task<> StrikeSequence(bool _playSound);
 
     ObjectManagerBase* Manager(ObjectType _type) const;
     Grid MyGrid() const;

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Seconds.h"
+#include "engine/Signal.h"
 #include "engine/Until.h"
 #include "spriteanim/SpriteAnimObject.h"
 
@@ -23,27 +24,6 @@ namespace {
 
 // The longest wait between the two appearance steps, in seconds.
 constexpr float kAppearWaitMax = 2.0f;
-constexpr const char* kShadowPart = "Shadow";
-constexpr const char* kHitUserData = "Action";
-
-// A one-shot signal for a step sequence to wait on.
-class Flag {
-public:
-    Flag() : m_done(std::make_shared<bool>(false)) {}
-    FinishCallback Setter() const {
-        std::shared_ptr<bool> done = m_done;
-        return [done] { *done = true; };
-    }
-    bool operator()() const { return *m_done; }
-
-private:
-    std::shared_ptr<bool> m_done;
-};
-
-bool Contains(const ObjectActionData& _data, Grid _grid) {
-    const auto& grids = _data.ActionEffectGrids();
-    return grids != nullptr && std::find(grids->begin(), grids->end(), _grid) != grids->end();
-}
 
 }  // namespace
 
@@ -81,52 +61,10 @@ void ActionCommon::TurnTo(DirType _dir) {
     }
 }
 
-void ActionCommon::UpdateShadow(Grid _grid) {
-    SpriteAnimObject* ss = m_myChara->SS();
-    if (ss == nullptr) {
-        return;
-    }
-    ObjectManagerBase* map = Manager(ObjectType::MAP);
-    const bool overWall = map != nullptr && map->GetObjectStatus(_grid) == ObjectStatus::CLOSE;
-    ss->SetActiveParts(kShadowPart, !overWall, true);
-}
-
-std::optional<std::vector<ObjectActionData>> ActionCommon::ReachingActions(
-    const ActionEffectData::Table* _table, DirType _dir, Grid _targetGrid) const {
-    if (_table == nullptr) {
-        return std::nullopt;
-    }
-    auto datas = ObjectActionData::Create(_table->Id(), MyGrid(), _dir);
-    if (!datas || datas->empty() || !Contains(datas->front(), _targetGrid)) {
-        return std::nullopt;
-    }
-    return datas;
-}
-
-engine::Task<> ActionCommon::PlayReaction(const char* _state) {
-    engine::AnimatorController* animator = m_myChara->UIAnimator();
-    // A state the animator lacks would never report its end.
-    if (animator == nullptr || !animator->HasClip(_state)) {
-        co_return;
-    }
-    Flag ended;
-    animator->Play(_state, ended.Setter());
-    co_await engine::Until(ended);
-}
-
-engine::Task<> ActionCommon::MoveTo(Grid _grid, MoveParam _moveParam) {
-    Flag moved;
-    if (m_moveFunc) {
-        m_moveFunc(_grid, _moveParam, moved.Setter());
-        co_await engine::Until(moved);
-    }
-    UpdateShadow(_grid);
-}
-
 engine::Task<> ActionCommon::SetupCoroutine(FinishCallback _firstFinish,
                                             FinishCallback _secondFinish) {
     if (SpriteAnimObject* ss = m_myChara->SS()) {
-        Flag appeared;
+        engine::Signal appeared;
         ss->SetAnimationOnce(kAppearAnimation1, false, appeared.Setter());
         co_await engine::Until(appeared);
     }
@@ -134,7 +72,7 @@ engine::Task<> ActionCommon::SetupCoroutine(FinishCallback _firstFinish,
     const float wait = GameServices::Random().Range(0.0f, kAppearWaitMax);
     co_await engine::Seconds{wait};
     if (SpriteAnimObject* ss = m_myChara->SS()) {
-        Flag appeared;
+        engine::Signal appeared;
         ss->SetAnimationOnce(kAppearAnimation2, false, appeared.Setter());
         co_await engine::Until(appeared);
     }
@@ -170,7 +108,7 @@ engine::Task<> ActionCommon::ActionCoroutine(std::optional<MoveParam> _moveParam
             engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
             co_return;
         }
-        co_await Strike();
+        co_await StrikeSequence(true);
         engine::Invoke(_actionFinishEvent, std::move(m_actions));
         co_return;
     }
@@ -195,6 +133,7 @@ engine::Task<> ActionCommon::ActionCoroutine(std::optional<MoveParam> _moveParam
         TurnTo(GameCommonFunc::GetDir(myGrid, next));
         if (_moveParam) {
             co_await MoveTo(next, *_moveParam);
+            UpdateShadow(next);
         }
         engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
         co_return;
@@ -227,53 +166,9 @@ engine::Task<> ActionCommon::ActionCoroutine(std::optional<MoveParam> _moveParam
     TurnTo(GameCommonFunc::GetDir(next, targetGrid));
     if (_moveParam) {
         co_await MoveTo(next, *_moveParam);
+        UpdateShadow(next);
     }
     engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
-}
-
-engine::Task<> ActionCommon::Strike() {
-    const ObjectActionData first = m_actions.front();
-    if (first.SeCueId() >= 0) {
-        BoardSound::SE(first.SeCueId());
-    }
-    Flag hit;
-    Flag ended;
-    if (SpriteAnimObject* ss = m_myChara->SS()) {
-        const FinishCallback onHit = hit.Setter();
-        const FinishCallback onEnd = ended.Setter();
-        ss->SetUserDataCallback([onHit](const std::string& _userData) {
-            if (_userData == kHitUserData) {
-                onHit();
-            }
-        });
-        ss->SetAnimationOnce(kAttackAnimation + static_cast<int>(m_myChara->Dir()), false,
-                             [onHit, onEnd] {
-                                 onHit();
-                                 onEnd();
-                             });
-    } else {
-        hit.Setter()();
-        ended.Setter()();
-    }
-    co_await engine::Until(hit);
-
-    const std::string ssName = first.SSName();
-    if (ssName != ActionEffectData::kNone) {
-        GameCommonFunc* common = GameCommonFunc::Instance();
-        if (common != nullptr) {
-            Flag shown;
-            common->CreateEffect(ssName, first.EffectAnimId(), first.EffectGrid(),
-                                 m_cameraActionEvent, shown.Setter());
-            co_await engine::Until(shown);
-        } else {
-            engine::Log::Error("ActionCommon: no board to show \"" + ssName + "\" on");
-        }
-    }
-    co_await engine::Until(ended);
-    if (SpriteAnimObject* ss = m_myChara->SS()) {
-        ss->SetUserDataCallback({});
-        ss->SetAnimationLoop(static_cast<int>(m_myChara->Dir()));
-    }
 }
 
 engine::Task<> ActionCommon::ReceiveCoroutine(ObjectActionData _objectActionData,

@@ -14,10 +14,6 @@ namespace kw {
 // strikes when the target is still inside the reach of that facing.
 class ActionCommon final : public ActionBase {
 public:
-    // Sprite animations: stand/move facing 0..7, attack 8 + facing, the two appearance steps.
-    static constexpr int kAttackAnimation = 8;
-    static constexpr int kAppearAnimation1 = 16;
-    static constexpr int kAppearAnimation2 = 17;
     // The enemy that stands on the board without ever acting.
     static constexpr int32_t kStillEnemyId = 80;
     // From this notice distance on the reactions are not shown.
@@ -39,15 +35,6 @@ public:
 private:
     // Faces _dir with its looping animation (restarted when another animation plays).
     void TurnTo(DirType _dir);
-    // The shadow shows unless the map blocks the cell (a floating object over a wall).
-    void UpdateShadow(Grid _grid);
-    // The requests of effect _table built for the own cell facing _dir, when the first of them
-    // reaches _targetGrid.
-    std::optional<std::vector<ObjectActionData>> ReachingActions(
-        const ActionEffectData::Table* _table, DirType _dir, Grid _targetGrid) const;
-    engine::Task<> PlayReaction(const char* _state);
-    engine::Task<> Strike();
-    engine::Task<> MoveTo(Grid _grid, MoveParam _moveParam);
 
     bool m_isNoticeDistanceRead = false;
     std::optional<int32_t> m_noticeDistance;

@@ -13,30 +13,13 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Seconds.h"
+#include "engine/Signal.h"
 #include "engine/TextLabel.h"
 #include "engine/Until.h"
 #include "save/SaveData.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
-
-namespace {
-
-// A one-shot signal for a step sequence to wait on.
-class Flag {
-public:
-    Flag() : m_done(std::make_shared<bool>(false)) {}
-    FinishCallback Setter() const {
-        std::shared_ptr<bool> done = m_done;
-        return [done] { *done = true; };
-    }
-    bool operator()() const { return *m_done; }
-
-private:
-    std::shared_ptr<bool> m_done;
-};
-
-}  // namespace
 
 void EnemyBase::Setup(FinishCallback _firstFinish, FinishCallback _secondFinish) {
     if (GetNode().GetScene() == nullptr) {
@@ -207,7 +190,7 @@ engine::Task<> EnemyBase::DamageDisplay(FinishCallback _callback) {
 
 engine::Task<> EnemyBase::SetupTransform(int32_t _id) {
     if (SpriteAnimObject* ss = SS()) {
-        Flag evolved;
+        engine::Signal evolved;
         ss->SetAnimationOnce(kEvolutionAnimation, false, evolved.Setter());
         co_await engine::Until(evolved);
     }

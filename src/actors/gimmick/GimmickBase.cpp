@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Signal.h"
 #include "engine/TextLabel.h"
 #include "engine/Until.h"
 #include "save/SaveData.h"
@@ -26,21 +27,6 @@
 namespace kw {
 
 namespace {
-
-// A one-shot signal for a step sequence to wait on: the setter goes to a callback, the flag
-// itself to engine::Until.
-class Flag {
-public:
-    Flag() : m_done(std::make_shared<bool>(false)) {}
-    FinishCallback Setter() const {
-        std::shared_ptr<bool> done = m_done;
-        return [done] { *done = true; };
-    }
-    bool operator()() const { return *m_done; }
-
-private:
-    std::shared_ptr<bool> m_done;
-};
 
 bool HasAttribute(const ObjectActionData& _action, Attribute _attribute) {
     const auto& attributes = _action.Attributes();
@@ -241,8 +227,8 @@ engine::Task<> GimmickBase::FlowerAction() {
     }
 
     // The gift comes at the animation's "Action" frame, or at its end.
-    Flag hit;
-    Flag ended;
+    engine::Signal hit;
+    engine::Signal ended;
     const FinishCallback onHit = hit.Setter();
     if (SpriteAnimObject* ss = SS()) {
         engine::WeakRef<GimmickBase> self(this);
@@ -266,7 +252,7 @@ engine::Task<> GimmickBase::FlowerAction() {
 
     if (first.SSName() != ActionEffectData::kNone) {
         if (GameCommonFunc* common = GameCommonFunc::Instance()) {
-            Flag shown;
+            engine::Signal shown;
             common->CreateEffect(first.SSName(), first.EffectAnimId(), first.EffectGrid(),
                                  m_cameraActionEvent, shown.Setter());
             co_await engine::Until(shown);
@@ -337,7 +323,7 @@ engine::Task<> GimmickBase::PlayOnce(int _id) {
     if (ss == nullptr) {
         co_return;
     }
-    Flag ended;
+    engine::Signal ended;
     ss->SetAnimationOnce(_id, false, ended.Setter());
     co_await engine::Until(ended);
 }

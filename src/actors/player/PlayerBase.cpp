@@ -22,6 +22,7 @@
 #include "engine/Invoke.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Signal.h"
 #include "engine/TextLabel.h"
 #include "save/SaveData.h"
 #include "spriteanim/SpriteAnimObject.h"
@@ -43,21 +44,6 @@ constexpr int32_t kWarpEnd = 24;
 // shows as a heavy hit.
 constexpr int32_t kWaitDamage = 5;
 constexpr int32_t kHeavyDamage = 50;
-
-// A one-shot signal for a step sequence to wait on: the setter goes to a callback, the flag
-// itself to engine::Until.
-class Flag {
-public:
-    Flag() : m_done(std::make_shared<bool>(false)) {}
-    FinishCallback Setter() const {
-        std::shared_ptr<bool> done = m_done;
-        return [done] { *done = true; };
-    }
-    bool operator()() const { return *m_done; }
-
-private:
-    std::shared_ptr<bool> m_done;
-};
 
 std::optional<int32_t> SettingInt(std::string_view _key) {
     const CommonSettingData* settings = GameServices::Master().CommonSettingData();
@@ -281,18 +267,18 @@ engine::Task<> PlayerBase::SetupCoroutine(FinishCallback _firstFinish,
     const std::optional<int32_t> baseStartId = SettingInt(CommonSettingData::KeyBaseMapStartId);
     if (baseMapId == param.m_mapId && baseStartId == param.m_mapStartId) {
         // Back at the base after a defeat or a retire.
-        Flag waited;
+        engine::Signal waited;
         PlayAnimationOnce(AnimType::DED_RETURN_WAIT, waited.Setter());
         co_await engine::Until(waited);
         engine::Invoke(_firstFinish);
-        Flag returned;
+        engine::Signal returned;
         PlayAnimationOnce(AnimType::DED_RETURN, returned.Setter());
         co_await engine::Until(returned);
         PlayFacingLoop();
         engine::Invoke(_secondFinish);
     } else if (Basic()->Id() != 1) {
         BoardSound::SE(BoardSound::SEType::PLAYER_TRANSFORM);
-        Flag appeared;
+        engine::Signal appeared;
         PlayAnimationOnce(AnimType::TRANSFROM_OUT, appeared.Setter());
         co_await engine::Until(appeared);
         PlayFacingLoop();
@@ -330,8 +316,8 @@ engine::Task<> PlayerBase::AttackActionColoutine(int32_t _index) {
 
     if (anim.has_value()) {
         // The hit comes at the animation's "break" command, or at its end.
-        Flag hit;
-        Flag ended;
+        engine::Signal hit;
+        engine::Signal ended;
         const FinishCallback onHit = hit.Setter();
         const FinishCallback onEnd = ended.Setter();
         SpriteAnimObject* ss = SS();
@@ -380,7 +366,7 @@ engine::Task<> PlayerBase::ShowActions(std::vector<ObjectActionData> _shownActio
                                "\" on");
             continue;
         }
-        Flag done;
+        engine::Signal done;
         common->CreateEffect(action.SSName(), action.EffectAnimId(), action.EffectGrid(),
                              m_cameraActionEvent, done.Setter());
         co_await engine::Until(done);
@@ -397,7 +383,7 @@ engine::Task<> PlayerBase::CountLifeMax(int32_t _from, int32_t _to) {
 }
 
 engine::Task<> PlayerBase::SetupTransform(int32_t _id) {
-    Flag transformed;
+    engine::Signal transformed;
     PlayAnimationOnce(AnimType::TRANSFORM_IN, transformed.Setter());
     co_await engine::Until(transformed);
     SetupObject(std::make_shared<BasicData>(_id, Basic()->Grid()));
@@ -462,11 +448,11 @@ engine::Task<> PlayerBase::ReceiveColoutine(ObjectActionData _action) {
             const bool grows = amount > 0;
             const int32_t before = PlayerLife::ChangeLifeMax(amount);
             ShowNumber(std::to_string(before));
-            Flag shownIn;
+            engine::Signal shownIn;
             PlayUI(grows ? "ObjectHealMaxIn" : "ObjectDamageMaxIn", shownIn.Setter());
             co_await engine::Until(shownIn);
             co_await CountLifeMax(before, param.m_lifeMax);
-            Flag shownOut;
+            engine::Signal shownOut;
             PlayUI(grows ? "ObjectHealMaxOut" : "ObjectDamageMaxOut", shownOut.Setter());
             co_await engine::Until(shownOut);
             break;
@@ -516,7 +502,7 @@ engine::Task<> PlayerBase::ReceiveColoutine(ObjectActionData _action) {
             co_await SetupTransform(_action.GetActionParam());
             break;
         case ValueType::DROP: {
-            Flag hurt;
+            engine::Signal hurt;
             PlayAnimationOnce(AnimType::DAMAGE_8, hurt.Setter());
             co_await engine::Until(hurt);
             const auto cells = std::make_shared<const ObjectActionData::GridList>(
