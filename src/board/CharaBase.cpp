@@ -146,6 +146,17 @@ engine::TaskHandle CharaBase::Move(Grid _grid, float _speed,
         MoveCoroutine(_grid, _speed, std::move(_curve), std::move(_callback)));
 }
 
+std::function<void(Grid, const CharaBase::MoveParam&, FinishCallback)> CharaBase::WeakMoveFunc() {
+    engine::WeakRef<CharaBase> self(this);
+    return [self](Grid _grid, const MoveParam& _moveParam, FinishCallback _callback) {
+        if (CharaBase* chara = self.Get()) {
+            chara->Move(_grid, _moveParam, std::move(_callback));
+        } else {
+            engine::Invoke(_callback);
+        }
+    };
+}
+
 engine::TaskHandle CharaBase::Move(Grid _grid, const MoveParam& _moveParam,
                                    FinishCallback _callback) {
     return Move(_grid, _moveParam.GetSpeedValue(), _moveParam.Curve(), std::move(_callback));

@@ -127,6 +127,9 @@ protected:
 
     // A move with the speed and curve of _moveParam.
     engine::TaskHandle Move(Grid _grid, const MoveParam& _moveParam, FinishCallback _callback);
+    // That move for a behaviour to call: it moves the character while it lives and only calls
+    // back once the character has gone.
+    std::function<void(Grid, const MoveParam&, FinishCallback)> WeakMoveFunc();
     // One user-data text of the character's animation: "Action" is ignored; a command list
     // runs in order, "break" calling _callback and "camera" handing its parameters to
     // m_cameraActionEvent.

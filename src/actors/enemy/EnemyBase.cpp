@@ -119,16 +119,7 @@ engine::Task<> EnemyBase::SetupCoroutine(FinishCallback _firstFinish,
         });
     }
 
-    engine::WeakRef<EnemyBase> self(this);
-    ActionBase::MoveFunc move = [self](Grid _grid, const MoveParam& _moveParam,
-                                       FinishCallback _callback) {
-        if (EnemyBase* enemy = self.Get()) {
-            enemy->Move(_grid, _moveParam, std::move(_callback));
-        } else {
-            engine::Invoke(_callback);
-        }
-    };
-    m_action = ActionBase::Create(ObjectType::ENEMY, *this, std::move(move), m_getManagerFunc,
+    m_action = ActionBase::Create(ObjectType::ENEMY, *this, WeakMoveFunc(), m_getManagerFunc,
                                   m_cameraActionEvent);
     if (m_action == nullptr) {
         engine::Invoke(_firstFinish);

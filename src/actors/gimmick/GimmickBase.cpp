@@ -115,16 +115,7 @@ engine::Task<> GimmickBase::SetupCoroutine(FinishCallback _firstFinish,
     }
 
     if (IsSummon(id)) {
-        engine::WeakRef<GimmickBase> self(this);
-        ActionBase::MoveFunc move = [self](Grid _grid, const MoveParam& _moveParam,
-                                           FinishCallback _callback) {
-            if (GimmickBase* gimmick = self.Get()) {
-                gimmick->Move(_grid, _moveParam, std::move(_callback));
-            } else {
-                engine::Invoke(_callback);
-            }
-        };
-        m_action = ActionBase::Create(ObjectType::GIMMICK, *this, std::move(move), m_getManagerFunc,
+        m_action = ActionBase::Create(ObjectType::GIMMICK, *this, WeakMoveFunc(), m_getManagerFunc,
                                       m_cameraActionEvent);
         if (m_action == nullptr) {
             engine::Invoke(_firstFinish);
