@@ -37,7 +37,8 @@ std::map<std::string, std::string> Tables() {
          "3,enemy_a,20,2,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
          "4,enemy_a,20,2,5,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
          "5,enemy_a,20,-1,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
-         "6,enemy_a,20,-1,-1,P_E_E_3,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"},
+         "6,enemy_a,20,-1,-1,P_E_E_3,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"
+         "7,enemy_a,20,99,-1,P_E_C_5,GROUND+ENEMY,-1,-1,-1,FALSE,-1,0,0,0\n"},
         {"ItemDropData", "Id,MinCount,MaxCount,Rate,Id1,Weight1\n3,1,1,100,40,1\n"},
         {"CommonSettingData",
          "Key,Param\nBaseMapId,999\nBaseMapStartId,2\nPlayerMaterialIndex,1\n"
@@ -169,8 +170,10 @@ TEST_F(TwoEnemiesTurnTest, PendingAttacksStrikeInListOrderAndATargetOutOfReachSp
 
 class SpecialEnemyTurnTest : public EnemyTurnTest {
 protected:
-    // An enemy with both attacks, and one with none, both next to the player.
-    SpecialEnemyTurnTest() : EnemyTurnTest("0,ENEMY_BASIC,4,11,10\n0,ENEMY_BASIC,5,9,10\n") {}
+    // An enemy with both attacks, one with none and one whose attack is not in the effect table,
+    // all next to the player.
+    SpecialEnemyTurnTest()
+        : EnemyTurnTest("0,ENEMY_BASIC,4,11,10\n0,ENEMY_BASIC,5,9,10\n0,ENEMY_BASIC,7,10,9\n") {}
 };
 
 TEST_F(SpecialEnemyTurnTest, TheSpecialAttackComesFirstAndAnEnemyWithoutAttacksNeverArms) {
@@ -178,10 +181,15 @@ TEST_F(SpecialEnemyTurnTest, TheSpecialAttackComesFirstAndAnEnemyWithoutAttacksN
     Punch();
     EXPECT_EQ(Param().m_life, 13);
     EXPECT_EQ(m_sound.SeCues(), (std::vector<int32_t>{40, 43}));
-    ASSERT_EQ(Enemies().size(), 2u);
-    EXPECT_FALSE(Enemies()[1]->GetIsContractAttack());
-    // Without attacks it only chases: the player's cell is taken, so it stays beside it.
-    EXPECT_EQ(GameCommonFunc::GetDistanceCount(Enemies()[1]->Basic()->Grid(), PlayerCell()), 1);
+    ASSERT_EQ(Enemies().size(), 3u);
+    // Without attacks (or with one the table lacks) they only chase: the player's cell is
+    // taken, so they stay beside it.
+    for (EnemyBase* enemy : {Enemies()[1], Enemies()[2]}) {
+        EXPECT_FALSE(enemy->GetIsContractAttack());
+        EXPECT_EQ(GameCommonFunc::GetDistanceCount(enemy->Basic()->Grid(), PlayerCell()), 1);
+    }
+    Punch();
+    EXPECT_EQ(Param().m_life, 6);  // only the first enemy strikes again
 }
 
 class WatchingEnemyTurnTest : public EnemyTurnTest {
