@@ -544,7 +544,10 @@ void GameCore::TurnFinish(TurnFinishType _type, int32_t _id, int32_t _value) {
     switch (_type) {
         case TurnFinishType::NORMAL:
             if (m_mapMasterData != nullptr && m_mapMasterData->IsDungeon()) {
-                ++save.Param().m_dungeonRecode.m_totalTurn;
+                // -1 stands for a run without a count yet: the first turn counts as 1, like
+                // the first defeat in the kill count.
+                int32_t& total = save.Param().m_dungeonRecode.m_totalTurn;
+                total = std::max(total, 0) + 1;
             }
             m_phaseIndex = -1;
             m_phaseActionObjects.clear();

@@ -112,7 +112,7 @@ TEST_F(GameCoreCommandTest, DroppingPutsTheItemOnThePlayersCellAndOnlyThePlayerT
     EXPECT_EQ(m_game.m_items->m_creates, std::vector<std::string>{"basic 10 (5,5) 7"});
     EXPECT_EQ(m_game.m_enemy->m_actionCount, 0);
     EXPECT_EQ(m_game.m_player->m_actionCount, 0);
-    EXPECT_EQ(m_game.Save().Param().m_dungeonRecode.m_totalTurn, turns + 1);
+    EXPECT_EQ(m_game.Save().Param().m_dungeonRecode.m_totalTurn, std::max(turns, 0) + 1);
     // No display switch at the start; the normal end raises one.
     EXPECT_EQ(m_game.m_ui.back(), std::make_pair(true, false));
 }

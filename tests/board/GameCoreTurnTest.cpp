@@ -121,8 +121,8 @@ TEST_F(GameCoreTurnTest, AStepOnAnEmptyMapEndsWhenThePlayerAndTheCameraHaveRepor
     EXPECT_EQ(log.Count("_objectType = PLAYER"), 1);
     EXPECT_EQ(log.Count("m_phaseActionObjects[m_phaseIndex].Count = 1"), 1);
     EXPECT_EQ(log.Count("TurnFinish"), 1);
-    // Map 1 is a dungeon: the run counts the turn.
-    EXPECT_EQ(m_game.Save().Param().m_dungeonRecode.m_totalTurn, 0);
+    // Map 1 is a dungeon: the run counts the turn (a fresh save has no count yet).
+    EXPECT_EQ(m_game.Save().Param().m_dungeonRecode.m_totalTurn, 1);
 }
 
 TEST_F(GameCoreTurnTest, AnAttackResolvesEverythingThePlayerCausedBeforeTheOthersAct) {
