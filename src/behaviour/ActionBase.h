@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/BoardCallbacks.h"
@@ -150,6 +151,9 @@ protected:
     const std::string& AIParam(size_t _index) const;
     // Every kind reports NOT_EXIST for _grid.
     bool IsEmptyCell(Grid _grid) const;
+    // The common setting _key as an integer; 0, after one log line from _owner, when the
+    // settings lack it or it is not an integer.
+    static int32_t SettingInt(std::string_view _key, std::string_view _owner);
 
     std::vector<std::string> m_aiParams;
     int32_t m_hp = 0;
