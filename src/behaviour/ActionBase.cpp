@@ -1,7 +1,6 @@
 #include "behaviour/ActionBase.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <utility>
 
@@ -10,18 +9,20 @@
 #include "actors/player/PlayerBase.h"
 #include "actors/player/PlayerManager.h"
 #include "behaviour/ActionCommon.h"
-#include "behaviour/ActionEnemyBoss07.h"
-#include "behaviour/ActionEnemySpecial01.h"
+#include "behaviour/ActionEnemyBoss01.h"
+#include "behaviour/ActionEnemyBoss02.h"
+#include "behaviour/ActionEnemyBoss03.h"
+#include "behaviour/ActionEnemyBoss04.h"
+#include "behaviour/ActionEnemyBoss05.h"
+#include "behaviour/ActionEnemyBoss06.h"
 #include "board/BoardSound.h"
 #include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
-#include "data/CommonSettingData.h"
 #include "data/EnemyData.h"
 #include "data/GameServices.h"
 #include "data/GimmickData.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
-#include "data/TableRow.h"
 #include "engine/AnimatorController.h"
 #include "engine/Curve.h"
 #include "engine/Log.h"
@@ -50,17 +51,29 @@ constexpr int32_t kChangeIdEnd = 9;
 constexpr const char* kShadowPart = "Shadow";
 constexpr const char* kHitUserData = "Action";
 
-// The selectors of the boss and special behaviours. Their classes are added to MakeBehaviour
-// when they exist; until then an object naming one has no behaviour.
+// The selectors of the boss and special behaviours. MakeBehaviour makes the class of each;
+// a selector listed here without a class there gives no behaviour.
 constexpr std::string_view kSpecialSelectors[] = {"B01", "B02", "B03", "B04",
                                                   "B05", "B06", "B07", "S01"};
 
 std::unique_ptr<ActionBase> MakeBehaviour(const std::string& _selector) {
-    if (_selector == "B07") {
-        return std::make_unique<ActionEnemyBoss07>();
+    if (_selector == "B01") {
+        return std::make_unique<ActionEnemyBoss01>();
     }
-    if (_selector == "S01") {
-        return std::make_unique<ActionEnemySpecial01>();
+    if (_selector == "B02") {
+        return std::make_unique<ActionEnemyBoss02>();
+    }
+    if (_selector == "B03") {
+        return std::make_unique<ActionEnemyBoss03>();
+    }
+    if (_selector == "B04") {
+        return std::make_unique<ActionEnemyBoss04>();
+    }
+    if (_selector == "B05") {
+        return std::make_unique<ActionEnemyBoss05>();
+    }
+    if (_selector == "B06") {
+        return std::make_unique<ActionEnemyBoss06>();
     }
     if (std::find(std::begin(kSpecialSelectors), std::end(kSpecialSelectors), _selector) !=
         std::end(kSpecialSelectors)) {
@@ -368,32 +381,6 @@ bool ActionBase::GetIsEnableWalk(Grid _grid) const {
     }
     const auto& types = GameCommonFunc::GroundObjectTypes();
     return std::none_of(types.begin(), types.end(), isClosed);
-}
-
-int32_t ActionBase::SettingInt(std::string_view _key, std::string_view _owner) {
-    const CommonSettingData* settings = GameServices::Master().CommonSettingData();
-    const CommonSettingData::Data* found = nullptr;
-    if (settings != nullptr) {
-        // Searched here rather than with Find, so a missing setting makes one line, not two.
-        for (const CommonSettingData::Data& data : settings->Datas()) {
-            if (data.Key() == _key) {
-                found = &data;
-                break;
-            }
-        }
-    }
-    const std::string where = std::string(_owner) + ": setting \"" + std::string(_key) + "\"";
-    if (found == nullptr) {
-        engine::Log::Error(where + " is not in CommonSettingData; 0 is used");
-        return 0;
-    }
-    int64_t value = 0;
-    if (!TableRow::ParseInt(found->Param(), std::numeric_limits<int32_t>::min(),
-                            std::numeric_limits<int32_t>::max(), value)) {
-        engine::Log::Error(where + " = \"" + found->Param() + "\" is not an integer; 0 is used");
-        return 0;
-    }
-    return static_cast<int32_t>(value);
 }
 
 bool ActionBase::IsEmptyCell(Grid _grid) const {

@@ -130,7 +130,7 @@ TEST_F(EnemyBehaviourTest, FactoryChoosesTheBehaviourOrLogsWhyThereIsNone) {
     const std::vector<Case> cases = {
         {1, true, ""},
         {4, false, "ActionBase::Create: AI type \"P_R\" of enemy 4 needs at least 3 fields"},
-        {6, false, "ActionBase::Create: behaviour \"B01\" of enemy 6 is not available"},
+        {6, true, ""},
         {5, true, "ActionCommon: AI type \"P_E_E_far\" of object 5 has no integer notice distance"},
     };
     int32_t column = 3;

@@ -1,0 +1,91 @@
+#include "behaviour/ActionEnemyBoss01.h"
+
+#include <charconv>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/CharaBase.h"
+#include "data/GameServices.h"
+#include "engine/Invoke.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "spriteanim/SpriteAnimObject.h"
+
+namespace kw {
+
+engine::Task<> ActionEnemyBoss01::FindTarget() {
+    const std::string& text = AIParam(kNoticeDistanceField);
+    int32_t distance = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, distance);
+    if (text.empty() || error != std::errc() || ptr != end) {
+        engine::Log::Error("ActionEnemyBoss01: enemy " + std::to_string(m_myChara->Basic()->Id()) +
+                           " has no integer notice distance in AI field 3");
+        co_return;
+    }
+    CharaBase* found = GetTarget(AIParam(kTargetTypeField), distance);
+    if (found == nullptr) {
+        co_return;
+    }
+    m_targetChara = engine::WeakRef<CharaBase>(found);
+    TurnTo(GameCommonFunc::GetDir(MyGrid(), found->Basic()->Grid()));
+    if (distance < kSilentNoticeDistance) {
+        co_await PlayReaction("ReactionHit");
+    }
+}
+
+int32_t ActionEnemyBoss01::DrawWindUp() {
+    return GameServices::Random().Range(1, 3);
+}
+
+engine::Task<> ActionEnemyBoss01::BossAction(std::optional<MoveParam> _moveParam,
+                                             ActionFinishFunc _actionFinishEvent) {
+    if (m_contractAttack) {
+        m_contractAttack = false;
+        // No reach check: the blow lands where the wind-up aimed.
+        m_actions = BuildActions(m_normalActionEffectTable, m_myChara->Dir());
+        co_await StrikeAndFinish(std::move(_actionFinishEvent));
+        co_return;
+    }
+    const std::optional<Grid> targetGrid = TargetGrid();
+    if (!targetGrid) {
+        co_await FindTarget();
+        FinishEmpty(_actionFinishEvent);
+        co_return;
+    }
+
+    const Grid myGrid = MyGrid();
+    const DirType dir = GameCommonFunc::GetDir(myGrid, *targetGrid);
+    if (m_value >= 2) {
+        --m_value;
+        WindUpTo(dir);
+        FinishEmpty(_actionFinishEvent);
+        co_return;
+    }
+    if (m_value == 1) {
+        m_value = 0;
+        m_contractAttack = true;
+        FinishEmpty(_actionFinishEvent);
+        co_return;
+    }
+    if (Reaches(BuildActions(m_normalActionEffectTable, dir), *targetGrid)) {
+        m_value = DrawWindUp();
+        if (m_value > 0) {
+            m_myChara->SetDir(dir);
+            if (SpriteAnimObject* ss = m_myChara->SS()) {
+                ss->SetAnimationLoop(kWindUpAnimation + static_cast<int>(dir));
+            }
+            FinishEmpty(_actionFinishEvent);
+            co_return;
+        }
+    }
+    const Grid next = GetNextGrid(AIParam(kClassField));
+    TurnTo(GameCommonFunc::GetDir(next, *targetGrid));
+    if (_moveParam) {
+        co_await MoveTo(next, *_moveParam);
+    }
+    FinishEmpty(_actionFinishEvent);
+}
+
+}  // namespace kw
