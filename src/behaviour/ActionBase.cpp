@@ -1,6 +1,7 @@
 #include "behaviour/ActionBase.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -15,14 +16,18 @@
 #include "behaviour/ActionEnemyBoss04.h"
 #include "behaviour/ActionEnemyBoss05.h"
 #include "behaviour/ActionEnemyBoss06.h"
+#include "behaviour/ActionEnemyBoss07.h"
+#include "behaviour/ActionEnemySpecial01.h"
 #include "board/BoardSound.h"
 #include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
+#include "data/CommonSettingData.h"
 #include "data/EnemyData.h"
 #include "data/GameServices.h"
 #include "data/GimmickData.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
+#include "data/TableRow.h"
 #include "engine/AnimatorController.h"
 #include "engine/Curve.h"
 #include "engine/Log.h"
@@ -74,6 +79,12 @@ std::unique_ptr<ActionBase> MakeBehaviour(const std::string& _selector) {
     }
     if (_selector == "B06") {
         return std::make_unique<ActionEnemyBoss06>();
+    }
+    if (_selector == "B07") {
+        return std::make_unique<ActionEnemyBoss07>();
+    }
+    if (_selector == "S01") {
+        return std::make_unique<ActionEnemySpecial01>();
     }
     if (std::find(std::begin(kSpecialSelectors), std::end(kSpecialSelectors), _selector) !=
         std::end(kSpecialSelectors)) {
@@ -381,6 +392,32 @@ bool ActionBase::GetIsEnableWalk(Grid _grid) const {
     }
     const auto& types = GameCommonFunc::GroundObjectTypes();
     return std::none_of(types.begin(), types.end(), isClosed);
+}
+
+int32_t ActionBase::SettingInt(std::string_view _key, std::string_view _owner) {
+    const CommonSettingData* settings = GameServices::Master().CommonSettingData();
+    const CommonSettingData::Data* found = nullptr;
+    if (settings != nullptr) {
+        // Searched here rather than with Find, so a missing setting makes one line, not two.
+        for (const CommonSettingData::Data& data : settings->Datas()) {
+            if (data.Key() == _key) {
+                found = &data;
+                break;
+            }
+        }
+    }
+    const std::string where = std::string(_owner) + ": setting \"" + std::string(_key) + "\"";
+    if (found == nullptr) {
+        engine::Log::Error(where + " is not in CommonSettingData; 0 is used");
+        return 0;
+    }
+    int64_t value = 0;
+    if (!TableRow::ParseInt(found->Param(), std::numeric_limits<int32_t>::min(),
+                            std::numeric_limits<int32_t>::max(), value)) {
+        engine::Log::Error(where + " = \"" + found->Param() + "\" is not an integer; 0 is used");
+        return 0;
+    }
+    return static_cast<int32_t>(value);
 }
 
 bool ActionBase::IsEmptyCell(Grid _grid) const {
