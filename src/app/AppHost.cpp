@@ -89,6 +89,12 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& _options, std::string* _
         engine::Log::Error("AppHost: " + _what);
         return nullptr;
     };
+    if (!_options.headless && (!_options.draw || _options.frameTime != 0.0)) {
+        return fail("only headless runs may leave out drawing or set the frame time");
+    }
+    if (!(_options.frameTime >= 0.0)) {
+        return fail("frame time " + std::to_string(_options.frameTime) + " is negative");
+    }
     if (_options.width <= 0 || _options.height <= 0) {
         return fail("size " + std::to_string(_options.width) + "x" +
                     std::to_string(_options.height) + " is not a picture size");
@@ -102,6 +108,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& _options, std::string* _
     if (_options.headless) {
         host->m_loop = std::make_unique<engine::FrameLoop>(engine::FrameLoop::Mode::VIRTUAL,
                                                            _options.frameRate);
+        host->m_loop->SetVirtualFrameTime(_options.frameTime);
         host->m_renderer = engine::Renderer::CreateOffscreen(_options.width, _options.height);
         if (!host->m_renderer) {
             return fail("cannot make the offscreen renderer");
@@ -209,6 +216,11 @@ void AppHost::Handle(const engine::InputEvent& _event) {
 }
 
 void AppHost::Screenshot(const std::filesystem::path& _path) {
+    if (!Draws()) {
+        engine::Log::Error("AppHost: no screenshot " + _path.string() + ": nothing is drawn");
+        m_screenshotFailed = true;
+        return;
+    }
     if (m_renderer->SaveScreenshot(_path.string())) {  // the renderer logs the file
         m_screenshots.push_back(_path);
     } else {
@@ -222,8 +234,10 @@ void AppHost::RunFrame() {
     if (m_frameHandler) {
         m_frameHandler();
     }
-    m_renderer->Clear(m_options.clearColor);
-    m_drawer->Draw(*m_scene);
+    if (Draws()) {
+        m_renderer->Clear(m_options.clearColor);
+        m_drawer->Draw(*m_scene);
+    }
     if (!m_options.screenshotPath.empty() && m_loop->FrameCount() == m_options.screenshotFrame) {
         Screenshot(m_options.screenshotPath);
     }
@@ -231,7 +245,9 @@ void AppHost::RunFrame() {
         Screenshot(m_screenshotNext);
         m_screenshotNext.clear();
     }
-    m_renderer->Present();
+    if (Draws()) {
+        m_renderer->Present();
+    }
     if (m_options.maxFrames && m_loop->FrameCount() >= *m_options.maxFrames) {
         m_quit = true;
     }

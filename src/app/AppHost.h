@@ -32,6 +32,7 @@ namespace kw {
 //
 // One frame: input (window events, then injected ones), the loop's frame (tasks, scene update,
 // deferred destruction), the frame handler, drawing, the screenshot due at this frame, present.
+// Headless runs may leave out the drawing and the presenting (Options::draw).
 class AppHost {
 public:
     struct Options {
@@ -53,6 +54,11 @@ public:
         std::string screenshotPath;
         std::int64_t screenshotFrame = 1;
         engine::Color clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+        // Headless only. False: frames run the loop and the scene but never draw or present
+        // (nobody looks, as in the balance simulator); screenshots then fail.
+        bool draw = true;
+        // Headless only: seconds per frame of the virtual clock; 0 for 1/frameRate.
+        double frameTime = 0.0;
     };
 
     // Key commands (COMMAND_DOWN and COMMAND_UP) other than full screen and screenshot.
@@ -77,6 +83,7 @@ public:
 
     const Options& GetOptions() const { return m_options; }
     bool IsHeadless() const { return m_options.headless; }
+    bool Draws() const { return !m_options.headless || m_options.draw; }
     engine::FrameLoop& Loop() { return *m_loop; }
     engine::Scene& GetScene() { return *m_scene; }
     engine::Renderer& GetRenderer() { return *m_renderer; }

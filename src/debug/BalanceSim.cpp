@@ -80,6 +80,9 @@ std::string BalanceSim::Check(const Options& _options) {
     if (_options.budget <= 0) {
         return "--budget " + std::to_string(_options.budget) + ": a run needs at least one turn";
     }
+    if (!(_options.frameTime >= 0.0)) {
+        return "--frame-time " + Fixed(_options.frameTime, 3) + ": cannot be negative";
+    }
     if (_options.maxFrames < 0) {
         return "--max-frames " + std::to_string(_options.maxFrames) + ": cannot be negative";
     }
@@ -105,7 +108,9 @@ std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int3
     const SeededClock clock(_seed);
     AppHost::Options hostOptions;
     hostOptions.headless = true;
-    // Nobody looks at the picture: the smaller, the less drawing per frame.
+    hostOptions.draw = false;
+    hostOptions.frameTime = _options.frameTime;
+    // The picture is never drawn; its size is only the scene's screen size.
     hostOptions.width = 90;
     hostOptions.height = 160;
     hostOptions.shippedDir = _options.shippedDir;
@@ -190,6 +195,7 @@ std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int3
         }
         host->RunFrame();
     }
+    run.frames = frame;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
     const SaveData::Parameter& param = sandbox->Save().Param();
@@ -237,16 +243,20 @@ std::string BalanceSim::TotalLine(const std::vector<Run>& _runs) {
 std::vector<std::string> BalanceSim::TimeLines(const std::vector<Run>& _runs) {
     double seconds = 0.0;
     int64_t turns = 0;
+    int64_t frames = 0;
     for (const Run& run : _runs) {
         seconds += run.seconds;
         turns += run.turns;
+        frames += run.frames;
     }
     if (turns == 0) {
         return {"time " + Fixed(seconds, 3) + " s, no turns played"};
     }
+    const auto perTurn = [turns](double _value) { return _value / static_cast<double>(turns); };
     return {
-        "time-per-turn " + Fixed(1000.0 * seconds / static_cast<double>(turns), 3) + " ms",
-        "turns-per-second " + Fixed(seconds > 0.0 ? static_cast<double>(turns) / seconds : 0.0, 1)};
+        "time-per-turn " + Fixed(1000.0 * perTurn(seconds), 3) + " ms",
+        "turns-per-second " + Fixed(seconds > 0.0 ? static_cast<double>(turns) / seconds : 0.0, 1),
+        "frames-per-turn " + Fixed(perTurn(static_cast<double>(frames)), 2)};
 }
 
 }  // namespace kw

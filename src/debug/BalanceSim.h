@@ -11,7 +11,7 @@ namespace kw {
 // The balance simulator: plays auto-mode runs headless on the virtual clock, one fresh board
 // (BoardSandbox) per seed, and sums up how they went. A run carries on through every exit to
 // the next map until the player retires, the content has no next map, the turn budget is spent,
-// or the auto mode gives up (or the frame cap is hit).
+// or the auto mode gives up (or the frame cap is hit). Nothing is drawn.
 class BalanceSim {
 public:
     struct Options {
@@ -22,6 +22,8 @@ public:
         std::vector<int32_t> seeds;
         int32_t budget = 1000;       // turns a run may take
         std::int64_t maxFrames = 0;  // frames a run may take; 0: budget * kFramesPerTurn
+        // Seconds per frame of the virtual clock; 0 for the game's 1/60.
+        double frameTime = kFrameTime;
     };
 
     enum class End { EXIT, RETIRE, BUDGET, STOPPED };
@@ -34,11 +36,17 @@ public:
         int32_t lifeMax = 0;
         int32_t maps = 0;  // exits taken
         End end = End::STOPPED;
+        std::int64_t frames = 0;
         double seconds = 0.0;  // wall time of the frames played
     };
 
     // A stuck board (no turn ends) is given up after this many frames per budgeted turn.
     static constexpr std::int64_t kFramesPerTurn = 600;
+    // Nobody watches a run, so its frames are long: every wait and tween of the board (moves,
+    // damage displays, the enemies' appearance waits of up to 2 s, camera moves) ends in the
+    // first frame it sees, and a turn takes two or three frames instead of forty. The rules
+    // count turns and seconds, never frames, so the reports match those of 1/60 s frames.
+    static constexpr double kFrameTime = 10.0;
 
     // "7", "1-100" or "1,5,9-12" to the seeds in order; nothing with *_error naming the fault.
     static std::optional<std::vector<int32_t>> ParseSeeds(const std::string& _text,

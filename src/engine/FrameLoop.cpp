@@ -61,10 +61,18 @@ void FrameLoop::SetTargetFrameRate(int _rate) {
     m_nextDue = m_lastStart + 1.0 / m_targetFrameRate;
 }
 
+void FrameLoop::SetVirtualFrameTime(double _seconds) {
+    if (!(_seconds >= 0.0)) {
+        Log::Warn("Virtual frame time cannot be negative: " + std::to_string(_seconds));
+        return;
+    }
+    m_virtualFrameTime = _seconds;
+}
+
 double FrameLoop::NextDeltaTime() {
     const double step = 1.0 / m_targetFrameRate;
     if (m_clock == nullptr) {
-        return step;
+        return m_virtualFrameTime > 0.0 ? m_virtualFrameTime : step;
     }
     const double due = m_nextDue;
     double now = m_clock->Now();

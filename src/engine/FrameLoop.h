@@ -49,6 +49,11 @@ public:
     int TargetFrameRate() const noexcept { return m_targetFrameRate; }
     // The game offers 30 and 60; any positive rate works, anything else is refused with a log line.
     void SetTargetFrameRate(int _rate);
+    // Virtual mode: every frame lasts _seconds instead of 1/rate; 0 goes back to 1/rate. A run
+    // that nobody watches may take long frames, so that every timed wait and tween ends within a
+    // frame or two. Real mode ignores it (its frames last what the clock says).
+    void SetVirtualFrameTime(double _seconds);
+    double VirtualFrameTime() const noexcept { return m_virtualFrameTime; }
 
     // Advances one frame.
     void RunFrame();
@@ -84,8 +89,9 @@ private:
     double m_deltaTime = 0.0;
     double m_time = 0.0;
     std::int64_t m_frameCount = 0;
-    double m_lastStart = 0.0;  // real mode: clock time of the last frame's start
-    double m_nextDue = 0.0;    // real mode: clock time the next frame may start
+    double m_lastStart = 0.0;         // real mode: clock time of the last frame's start
+    double m_nextDue = 0.0;           // real mode: clock time the next frame may start
+    double m_virtualFrameTime = 0.0;  // virtual mode: 0 for 1/rate
     bool m_inFrame = false;
     std::vector<std::function<void()>> m_endOfFrame;
     std::vector<std::function<void()>> m_running;

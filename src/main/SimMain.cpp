@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
     app.add_option("--budget", options.budget, "Turns a run may take (default 1000)");
     app.add_option("--max-frames", options.maxFrames,
                    "Frames a run may take before it counts as stopped (default: 600 per turn)");
+    app.add_option("--frame-time", options.frameTime,
+                   "Seconds per frame of the virtual clock (default 10: every wait ends in a "
+                   "frame; 0: the game's 1/60)");
     app.add_option("--log", logLevel, "Log level: debug, info, warn, error or off");
     CLI11_PARSE(app, argc, argv);
 

@@ -125,6 +125,46 @@ TEST(AppHostTest, HeadlessFramesRunOnTheVirtualClockAndScreenshotsShowTheirFrame
     EXPECT_EQ(Rgb(after.At(60, 100)), Rgb(kBlue));
 }
 
+TEST(AppHostTest, AHostThatDoesNotDrawStillRunsTheSceneOnItsOwnFrameTime) {
+    kwtest::TempDir dir;
+    AppHost::Options options = Headless(dir);
+    options.draw = false;
+    options.frameTime = 2.0;
+    options.maxFrames = 3;
+    auto host = Make(options);
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->Draws());
+    Screen screen(*host);
+    int handled = 0;
+    host->SetFrameHandler([&] {
+        ++handled;
+        if (handled == 2) {
+            host->RequestScreenshot(dir.Path() / "never.png");
+        }
+    });
+    EXPECT_EQ(host->Run(), 1);  // the screenshot could not be taken
+    EXPECT_EQ(handled, 3);
+    EXPECT_DOUBLE_EQ(host->Loop().Time(), 6.0);
+    EXPECT_TRUE(host->ScreenshotFailed());
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "never.png"));
+    // Not even the clear colour reached the picture.
+    const auto pixels = host->GetRenderer().ReadPixels();
+    ASSERT_EQ(pixels.width, 120);
+    EXPECT_NE(Rgb(pixels.At(60, 100)), Rgb(kRed));
+    EXPECT_NE(Rgb(pixels.At(5, 5)), Rgb(kGrey));
+
+    // A window always draws, and a frame time is the virtual clock's.
+    for (const bool draw : {false, true}) {
+        AppHost::Options windowed = Headless(dir);
+        windowed.headless = false;
+        windowed.draw = draw;
+        windowed.frameTime = draw ? 1.0 : 0.0;
+        std::string error;
+        EXPECT_EQ(AppHost::Create(windowed, &error), nullptr);
+        EXPECT_EQ(error, "only headless runs may leave out drawing or set the frame time");
+    }
+}
+
 TEST(AppHostTest, KeyCommandsReachTheHandlerAndF12WritesIntoTheDataFolder) {
     kwtest::TempDir dir;
     auto host = Make(Headless(dir));

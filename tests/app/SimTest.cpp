@@ -107,8 +107,9 @@ TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
     EXPECT_NE(total.find("total runs 2 "), std::string::npos) << total;
     EXPECT_NE(total.find(" exits 1 retires 0 budgets 1 stopped 0 "), std::string::npos) << total;
     const auto times = BalanceSim::TimeLines({budget, exit});
-    ASSERT_EQ(times.size(), 2u);
+    ASSERT_EQ(times.size(), 3u);
     EXPECT_EQ(times[1].rfind("turns-per-second ", 0), 0u);
+    EXPECT_EQ(times[2].rfind("frames-per-turn ", 0), 0u);
 }
 
 TEST(SimOptions, SeedsAndBadOptionsAreNamed) {

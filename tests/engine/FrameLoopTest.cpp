@@ -6,6 +6,7 @@
 
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "engine/Seconds.h"
 
 namespace {
 
@@ -49,6 +50,32 @@ TEST(FrameLoop, VirtualFramesStepByTheTargetRate) {
     loop.SetTargetFrameRate(0);
     EXPECT_EQ(loop.TargetFrameRate(), 30);
     EXPECT_EQ(capture.Count("Target frame rate must be positive: 0"), 1);
+}
+
+Task<> WaitThenMark(double _seconds, int* _done) {
+    co_await engine::Seconds{_seconds};
+    ++*_done;
+}
+
+TEST(FrameLoop, ALongVirtualFrameEndsEveryShorterWaitInOneFrame) {
+    FrameLoop loop;
+    loop.SetVirtualFrameTime(10.0);
+    TaskOwner owner;
+    int done = 0;
+    loop.Start(owner, WaitThenMark(0.5, &done));
+    loop.Start(owner, WaitThenMark(2.0, &done));
+    EXPECT_EQ(done, 0);
+    loop.RunFrame();
+    EXPECT_DOUBLE_EQ(loop.DeltaTime(), 10.0);
+    EXPECT_EQ(done, 2);
+
+    // Back to the rate's step; a negative time is refused and changes nothing.
+    loop.SetVirtualFrameTime(0.0);
+    engine::LogCapture capture;
+    loop.SetVirtualFrameTime(-1.0);
+    EXPECT_EQ(capture.Count("Virtual frame time cannot be negative: -1.000000"), 1);
+    loop.RunFrame();
+    EXPECT_DOUBLE_EQ(loop.DeltaTime(), 1.0 / 60.0);
 }
 
 Task<> BusyFor(ManualClock* _clock, std::vector<double> _frameCosts) {
