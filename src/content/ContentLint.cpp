@@ -1,6 +1,7 @@
 #include "content/ContentLint.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -64,6 +65,15 @@ std::vector<std::string> Split(const std::string& _text, char _separator) {
         }
     }
     return pieces;
+}
+
+// The codes the behaviours' next-cell choice knows; "E" and "F" are the deliberate ways to
+// stand still.
+bool IsMovementCode(const std::string& _code) {
+    static const std::set<std::string> kCodes = {"C",   "C2",  "R",   "W0",  "W4",
+                                                 "S01", "B01", "B02", "B03", "B04",
+                                                 "B05", "B06", "B07", "E",   "F"};
+    return kCodes.count(_code) > 0;
 }
 
 bool IsScenarioName(const std::string& _name) {
@@ -575,6 +585,29 @@ private:
         const bool special =
             selector == "S01" || (selector.size() == 3 && selector[0] == 'B' &&
                                   selector[1] == '0' && selector[2] >= '1' && selector[2] <= '7');
+        // Any code the next-cell strategies do not know leaves the object standing still.
+        const char* const kFieldNames[] = {"", "idle move (second field)",
+                                           "chase move (third field)"};
+        for (const size_t field : {size_t{1}, size_t{2}}) {
+            const std::string& code = fields[field];
+            if (IsMovementCode(code)) {
+                continue;
+            }
+            const bool looksLikeSelector = code.size() == 3 && (code[0] == 'B' || code[0] == 'S') &&
+                                           std::isdigit(static_cast<unsigned char>(code[1])) &&
+                                           std::isdigit(static_cast<unsigned char>(code[2]));
+            if (field == 2 && looksLikeSelector) {
+                Problem(_sheet, _row, _column,
+                        "no behaviour is named \"" + code +
+                            "\" (the bosses are B01 to B07, the caller S01); the object would "
+                            "get the standard behaviour and stand still");
+            } else {
+                Problem(_sheet, _row, _column,
+                        "unknown movement code \"" + code + "\" as the " + kFieldNames[field] +
+                            " (C, C2, R, W0, W4, S01, B01 to B07, or E or F to stand still); the "
+                            "object would stand still");
+            }
+        }
         int32_t distance = 0;
         if (!special && (fields.size() < 4 || !ParseInt(fields[3], distance))) {
             Problem(_sheet, _row, _column,
