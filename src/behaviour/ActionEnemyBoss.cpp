@@ -100,7 +100,6 @@ engine::Task<> ActionEnemyBoss::ReceiveCoroutine(ObjectActionData _objectActionD
             ValueType::OPEN_DIALOG_2,
             static_cast<int32_t>(ObjectActionData::OpenDialogType::SCENARIO), kDefeatScenarioId));
     } else if (isHit) {
-        m_contractAttack = false;
         OnHit();
     }
     engine::Invoke(_actionFinishEvent, std::move(m_actions));

@@ -43,8 +43,8 @@ protected:
     // of _actionFinishEvent.
     virtual engine::Task<> BossAction(std::optional<MoveParam> _moveParam,
                                       ActionFinishFunc _actionFinishEvent) = 0;
-    // A damaging hit that reached the boss and did not finish it; the attack it had armed is
-    // already dropped.
+    // A damaging hit that reached the boss and did not finish it. Bosses that answer hits drop
+    // their armed attack here and change their phase; the others keep both.
     virtual void OnHit() {}
 
     // Faces _dir with its looping animation, only when _dir is new.

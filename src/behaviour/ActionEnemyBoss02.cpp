@@ -28,6 +28,7 @@ int32_t DashDistance(ActionEnemyBoss02::ValueType _phase) {
 }  // namespace
 
 void ActionEnemyBoss02::OnHit() {
+    m_contractAttack = false;
     m_value = static_cast<int32_t>(ValueType::MOVE_1);
 }
 

@@ -33,6 +33,7 @@ int32_t LeapDistance(int32_t _phase) {
 }  // namespace
 
 void ActionEnemyBoss03::OnHit() {
+    m_contractAttack = false;
     if (m_value > Phase(ValueType::TYPE_A2)) {
         m_value = Phase(ValueType::TYPE_A1);
     }

@@ -7,6 +7,7 @@
 namespace kw {
 
 void ActionEnemyBoss05::OnHit() {
+    m_contractAttack = false;
     m_value = static_cast<int32_t>(ValueType::CREATE_ENEMY);
 }
 

@@ -61,6 +61,23 @@ TEST(BossBehaviourTest, BossOneWindsUpTwiceReaimsAndStrikesWhereItLastAimed) {
     EXPECT_EQ(std::count(cues.begin(), cues.end(), 41), 0) << testing::PrintToString(cues);
 }
 
+TEST(BossBehaviourTest, BossOneKeepsItsArmedBlowThroughAHit) {
+    // Enemy 7 (first in the list) strikes the player and the boss beside it before the boss's
+    // own blow, in both turns.
+    BossBoard board("0,ENEMY_BASIC,7,10,11\n0,ENEMY_BASIC,50,11,10\n");
+    EnemyBase* boss = board.Enemy(50);
+    board.Turn(DirType::UP);
+    board.Random().Seed(kwtest::SeedDrawing(1, 3, 1));
+    board.Punch();
+    EXPECT_EQ(BossBoard::Boss(boss)->Value(), 1);
+    EXPECT_EQ(board.Param().m_life, kLife - 2);
+    board.Turn(DirType::UP);
+    board.Punch();
+    ASSERT_NE(board.Enemy(7), nullptr);
+    EXPECT_EQ(boss->Behaviour()->HP(), 8);
+    EXPECT_EQ(board.Param().m_life, kLife - 2 - 2 - 3);
+}
+
 TEST(BossBehaviourTest, BossFourTakesThePlayerFromAfarAndAWindUpOfNoneChasesOn) {
     BossBoard board("0,ENEMY_BASIC,53,20,10\n");
     EnemyBase* boss = board.Enemy(53);
