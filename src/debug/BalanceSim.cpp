@@ -103,9 +103,9 @@ const char* BalanceSim::EndName(End _end) {
     return "stopped";
 }
 
-std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int32_t _seed,
-                                                   std::string* _error) {
-    const SeededClock clock(_seed);
+std::unique_ptr<BalanceSim> BalanceSim::Create(const Options& _options, std::string* _error) {
+    const auto began = std::chrono::steady_clock::now();
+    std::unique_ptr<BalanceSim> sim(new BalanceSim(_options));
     AppHost::Options hostOptions;
     hostOptions.headless = true;
     hostOptions.draw = false;
@@ -117,23 +117,49 @@ std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int3
     hostOptions.dataDir = _options.dataDir.empty()
                               ? std::filesystem::temp_directory_path() / "kindlewood-sim"
                               : _options.dataDir;
-    std::unique_ptr<AppHost> host = AppHost::Create(hostOptions, _error);
-    if (!host) {
+    sim->m_host = AppHost::Create(hostOptions, _error);
+    if (!sim->m_host) {
+        return nullptr;
+    }
+    sim->m_content = BoardSandbox::LoadContent(*sim->m_host, _error);
+    if (!sim->m_content) {
+        return nullptr;
+    }
+    sim->m_loadSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return sim;
+}
+
+BalanceSim::BalanceSim(const Options& _options) : m_options(_options) {}
+
+BalanceSim::~BalanceSim() = default;
+
+std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int32_t _seed,
+                                                   std::string* _error) {
+    std::unique_ptr<BalanceSim> sim = Create(_options, _error);
+    if (!sim) {
         return std::nullopt;
     }
+    return sim->Play(_seed, _error);
+}
+
+std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _error) {
+    const SeededClock clock(_seed);
+    const auto building = std::chrono::steady_clock::now();
     BoardSandbox::Options board;
-    board.mapId = _options.mapId;
+    board.mapId = m_options.mapId;
     board.seed = _seed;
-    std::unique_ptr<BoardSandbox> sandbox = BoardSandbox::Create(*host, board, _error);
+    std::unique_ptr<BoardSandbox> sandbox = BoardSandbox::Create(*m_host, m_content, board, _error);
     if (!sandbox) {
         return std::nullopt;
     }
     const MapData* maps = GameServices::Master().MapData();
-    if (maps == nullptr || maps->Find(_options.mapId) == nullptr) {
-        *_error = "--map " + std::to_string(_options.mapId) + ": no such map in " +
-                  (host->ShippedDir() / "masterdata").string();
+    if (maps == nullptr || maps->Find(m_options.mapId) == nullptr) {
+        *_error = "--map " + std::to_string(m_options.mapId) + ": no such map in " +
+                  (m_host->ShippedDir() / "masterdata").string();
         return std::nullopt;
     }
+    std::chrono::duration<double> boardTime = std::chrono::steady_clock::now() - building;
 
     bool retired = false;
     // A fresh run counts from nothing (a fresh save has no counts yet).
@@ -162,8 +188,8 @@ std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int3
     });
 
     const std::int64_t maxFrames =
-        _options.maxFrames > 0 ? _options.maxFrames
-                               : static_cast<std::int64_t>(_options.budget) * kFramesPerTurn;
+        m_options.maxFrames > 0 ? m_options.maxFrames
+                                : static_cast<std::int64_t>(m_options.budget) * kFramesPerTurn;
     const auto began = std::chrono::steady_clock::now();
     std::int64_t frame = 0;
     for (;; ++frame) {
@@ -175,7 +201,7 @@ std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int3
             run.end = End::EXIT;
             break;
         }
-        if (turns() >= _options.budget) {
+        if (turns() >= m_options.budget) {
             run.end = End::BUDGET;
             break;
         }
@@ -193,7 +219,7 @@ std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int3
                 break;
             }
         }
-        host->RunFrame();
+        m_host->RunFrame();
     }
     run.frames = frame;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -205,7 +231,10 @@ std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int3
     run.turns = turns();
     run.life = param.m_life;
     run.lifeMax = std::max(param.m_lifeMax, 0);
+    const auto removing = std::chrono::steady_clock::now();
     sandbox.reset();
+    boardTime += std::chrono::steady_clock::now() - removing;
+    run.boardSeconds = boardTime.count();
     return run;
 }
 
@@ -244,10 +273,12 @@ std::vector<std::string> BalanceSim::TimeLines(const std::vector<Run>& _runs) {
     double seconds = 0.0;
     int64_t turns = 0;
     int64_t frames = 0;
+    double boardSeconds = 0.0;
     for (const Run& run : _runs) {
         seconds += run.seconds;
         turns += run.turns;
         frames += run.frames;
+        boardSeconds += run.boardSeconds;
     }
     if (turns == 0) {
         return {"time " + Fixed(seconds, 3) + " s, no turns played"};
@@ -256,7 +287,9 @@ std::vector<std::string> BalanceSim::TimeLines(const std::vector<Run>& _runs) {
     return {
         "time-per-turn " + Fixed(1000.0 * perTurn(seconds), 3) + " ms",
         "turns-per-second " + Fixed(seconds > 0.0 ? static_cast<double>(turns) / seconds : 0.0, 1),
-        "frames-per-turn " + Fixed(perTurn(static_cast<double>(frames)), 2)};
+        "frames-per-turn " + Fixed(perTurn(static_cast<double>(frames)), 2),
+        "board-setup-per-run " +
+            Fixed(1000.0 * boardSeconds / static_cast<double>(_runs.size()), 3) + " ms"};
 }
 
 }  // namespace kw

@@ -2,16 +2,21 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "debug/BoardSandbox.h"
+
 namespace kw {
 
+class AppHost;
+
 // The balance simulator: plays auto-mode runs headless on the virtual clock, one fresh board
-// (BoardSandbox) per seed, and sums up how they went. A run carries on through every exit to
-// the next map until the player retires, the content has no next map, the turn budget is spent,
-// or the auto mode gives up (or the frame cap is hit). Nothing is drawn.
+// (BoardSandbox) per seed on content loaded once, and sums up how they went. A run carries on
+// through every exit to the next map until the player retires, the content has no next map, the
+// turn budget is spent, or the auto mode gives up (or the frame cap is hit). Nothing is drawn.
 class BalanceSim {
 public:
     struct Options {
@@ -37,7 +42,8 @@ public:
         int32_t maps = 0;  // exits taken
         End end = End::STOPPED;
         std::int64_t frames = 0;
-        double seconds = 0.0;  // wall time of the frames played
+        double seconds = 0.0;       // wall time of the frames played
+        double boardSeconds = 0.0;  // wall time of building and removing the board
     };
 
     // A stuck board (no turn ends) is given up after this many frames per budgeted turn.
@@ -56,7 +62,19 @@ public:
 
     static const char* EndName(End _end);
 
-    // Plays one run; nothing with *_error when the board cannot be built.
+    // Opens a host that never draws and loads the content for every run; null with *_error.
+    static std::unique_ptr<BalanceSim> Create(const Options& _options, std::string* _error);
+    ~BalanceSim();
+    BalanceSim(const BalanceSim&) = delete;
+    BalanceSim& operator=(const BalanceSim&) = delete;
+
+    // Plays one run on a fresh board and save; a seed gives the same run whatever was played
+    // before it. Nothing with *_error when the board cannot be built.
+    std::optional<Run> Play(int32_t _seed, std::string* _error);
+    // Wall time of opening the host and loading the content.
+    double LoadSeconds() const { return m_loadSeconds; }
+
+    // One run on a host and content of its own (Create, then Play).
     static std::optional<Run> PlayRun(const Options& _options, int32_t _seed, std::string* _error);
 
     // "seed 3 turns 120 kills 4 life 12/30 maps 1 end exit": the same for the same seed.
@@ -66,6 +84,15 @@ public:
     static std::string TotalLine(const std::vector<Run>& _runs);
     // The wall-time lines, which vary from one machine and moment to the next.
     static std::vector<std::string> TimeLines(const std::vector<Run>& _runs);
+
+private:
+    explicit BalanceSim(const Options& _options);
+
+    Options m_options;
+    std::unique_ptr<AppHost> m_host;
+    // After the host: the content's textures and sound go before the host's renderer and audio.
+    std::shared_ptr<BoardSandbox::Content> m_content;
+    double m_loadSeconds = 0.0;
 };
 
 }  // namespace kw

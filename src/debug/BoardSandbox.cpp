@@ -119,16 +119,54 @@ public:
     }
 };
 
-BoardSandbox::BoardSandbox(AppHost& _host, const Options& _options)
-    : m_host(_host), m_options(_options) {}
+struct BoardSandbox::Content {
+    MasterData master;
+    BundleData bundle;
+    SpriteAnimData sprites;
+    engine::TemplateLibrary templates;
+    std::unique_ptr<SoundSystem> sound;
+    std::unique_ptr<AppBoardSound> boardSound;
+
+    std::string Load(AppHost& _host);
+};
+
+BoardSandbox::BoardSandbox(AppHost& _host, std::shared_ptr<Content> _content,
+                           const Options& _options)
+    : m_host(_host),
+      m_options(_options),
+      m_content(std::move(_content)),
+      m_master(&m_content->master),
+      m_bundle(&m_content->bundle),
+      m_sprites(&m_content->sprites),
+      m_templates(m_content->templates) {}
+
+std::shared_ptr<BoardSandbox::Content> BoardSandbox::LoadContent(AppHost& _host,
+                                                                 std::string* _error) {
+    auto content = std::make_shared<Content>();
+    const std::string error = content->Load(_host);
+    if (!error.empty()) {
+        if (_error != nullptr) {
+            *_error = error;
+        }
+        return nullptr;
+    }
+    return content;
+}
 
 std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host, const Options& _options,
                                                    std::string* _error) {
-    std::unique_ptr<BoardSandbox> sandbox(new BoardSandbox(_host, _options));
-    std::string error = sandbox->Load();
-    if (error.empty()) {
-        error = sandbox->BuildBoard();
+    std::shared_ptr<Content> content = LoadContent(_host, _error);
+    if (!content) {
+        return nullptr;
     }
+    return Create(_host, std::move(content), _options, _error);
+}
+
+std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host,
+                                                   std::shared_ptr<Content> _content,
+                                                   const Options& _options, std::string* _error) {
+    std::unique_ptr<BoardSandbox> sandbox(new BoardSandbox(_host, std::move(_content), _options));
+    const std::string error = sandbox->BuildBoard();
     if (!error.empty()) {
         if (_error != nullptr) {
             *_error = error;
@@ -156,66 +194,63 @@ BoardSandbox::~BoardSandbox() {
     SpriteAnimData::Install(nullptr);
 }
 
-std::string BoardSandbox::Load() {
-    const std::filesystem::path& dir = m_host.ShippedDir();
+std::string BoardSandbox::Content::Load(AppHost& _host) {
+    const std::filesystem::path& dir = _host.ShippedDir();
     std::string error;
 
-    auto master = Open(dir / "masterdata", &error);
-    if (!master) {
+    auto masterPackage = Open(dir / "masterdata", &error);
+    if (!masterPackage) {
         return error;
     }
-    m_master = std::make_unique<MasterData>();
     bool succeeded = false;
     bool failed = false;
     {
         engine::TaskOwner owner;
-        m_host.Loop().Start(
-            owner, m_master->Load(
-                       master, [&succeeded] { succeeded = true; }, [&failed] { failed = true; }));
-        m_host.Loop().RunUntil([&] { return succeeded || failed; }, kMaxLoadFrames);
+        _host.Loop().Start(owner, master.Load(
+                                      masterPackage, [&succeeded] { succeeded = true; },
+                                      [&failed] { failed = true; }));
+        _host.Loop().RunUntil([&] { return succeeded || failed; }, kMaxLoadFrames);
     }
     if (!succeeded) {
         return (dir / "masterdata").string() + ": " +
-               (failed ? m_master->LastError() : "the master data did not finish loading");
+               (failed ? master.LastError() : "the master data did not finish loading");
     }
 
-    auto bundle = Open(dir / BundleData::kPackageName, &error);
-    if (!bundle) {
+    auto bundlePackage = Open(dir / BundleData::kPackageName, &error);
+    if (!bundlePackage) {
         return error;
     }
-    AppWidgets::Register(m_templates);
-    m_bundle = std::make_unique<BundleData>();
-    error = m_bundle->LoadNow(bundle, m_host.GetRenderer(), m_host.Drawer(), m_templates);
+    AppWidgets::Register(templates);
+    error = bundle.LoadNow(bundlePackage, _host.GetRenderer(), _host.Drawer(), templates);
     if (!error.empty()) {
         return error;
     }
 
-    auto sprites = Open(dir / BundleData::kSpritePackageName, &error);
-    if (!sprites) {
+    auto spritePackage = Open(dir / BundleData::kSpritePackageName, &error);
+    if (!spritePackage) {
         return error;
     }
-    m_sprites = std::make_unique<SpriteAnimData>();
-    error = BundleData::LoadSprites(sprites, m_host.GetRenderer(), *m_sprites);
+    error = BundleData::LoadSprites(spritePackage, _host.GetRenderer(), sprites);
     if (!error.empty()) {
         return error;
     }
 
     // Sound is a nicety here: without its package the board is silent.
-    if (auto sound = Open(dir / "sounddata", &error)) {
+    if (auto soundPackage = Open(dir / "sounddata", &error)) {
         std::error_code ignored;  // an unwritable folder shows up as the sound's own error
-        std::filesystem::create_directories(m_host.DataDir(), ignored);
-        m_sound = std::make_unique<SoundSystem>(m_host.Audio(), m_host.DataDir());
+        std::filesystem::create_directories(_host.DataDir(), ignored);
+        sound = std::make_unique<SoundSystem>(_host.Audio(), _host.DataDir());
         bool loaded = false;
         bool refused = false;
         {
             engine::TaskOwner owner;
-            m_host.Loop().Start(
-                owner, m_sound->Load(
-                           sound, [&loaded] { loaded = true; }, [&refused] { refused = true; }));
-            m_host.Loop().RunUntil([&] { return loaded || refused; }, kMaxLoadFrames);
+            _host.Loop().Start(owner, sound->Load(
+                                          soundPackage, [&loaded] { loaded = true; },
+                                          [&refused] { refused = true; }));
+            _host.Loop().RunUntil([&] { return loaded || refused; }, kMaxLoadFrames);
         }
         if (loaded) {
-            m_boardSound = std::make_unique<AppBoardSound>(*m_sound);
+            boardSound = std::make_unique<AppBoardSound>(*sound);
         } else {
             engine::Log::Warn("sandbox: no sound (sounddata did not load)");
         }
@@ -231,10 +266,10 @@ std::string BoardSandbox::BuildBoard() {
     m_common = std::make_unique<GameCommonFunc>(m_bundle->PriorityGrid());
     GameServices::SetRandom(&m_random);
     GameServices::SetSave(&m_save);
-    GameServices::SetMaster(m_master.get());
+    GameServices::SetMaster(m_master);
     GameServices::SetAnalytics(m_analytics.get());
     GameCommonFunc::SetInstance(m_common.get());
-    SpriteAnimData::Install(m_sprites.get());
+    SpriteAnimData::Install(m_sprites);
 
     SaveData::Parameter& param = m_save.Param();
     param.m_mapId = m_options.mapId;
@@ -310,19 +345,11 @@ std::string BoardSandbox::BuildBoard() {
     });
     m_dialog = &scene.CreateNode("Dialog", m_root).AddComponent<SandboxDialog>();
 
-    // The debug line on a screen canvas above the board.
-    engine::Node& hud = scene.CreateNode("SandboxHud", m_root);
-    hud.AddComponent<engine::Canvas>();
-    m_line = hud.CreateChild("DebugLine");
-    const float width = static_cast<float>(m_host.GetRenderer().Width());
-    const float height = static_cast<float>(m_host.GetRenderer().Height());
-    m_line->SetLocalPosition(-0.5f * width + 8.0f, 0.5f * height - 8.0f);
-    m_line->SetSize(width - 16.0f, 0.0f);
-    m_line->SetPivot({0.0f, 1.0f});
-    auto& label = m_line->AddComponent<engine::TextLabel>();
-    label.SetAlignment(engine::TextLabel::Alignment::UPPER_LEFT);
-    label.SetFontSize(std::max(12.0f, width / 36.0f));
-    label.SetWrapWidth(width - 16.0f);
+    // The debug line on a screen canvas above the board; a host that never draws has no use for
+    // it, and laying its text out every frame is not free.
+    if (m_host.Draws()) {
+        BuildDebugLine(scene);
+    }
 
     m_core->Initialize(
         [this](int32_t _mapId, int32_t _startId) {
@@ -362,6 +389,21 @@ std::string BoardSandbox::BuildBoard() {
     m_host.SetKeyHandler([this](const engine::InputEvent& _event) { HandleKey(_event); });
     m_host.SetFrameHandler([this] { Frame(); });
     return {};
+}
+
+void BoardSandbox::BuildDebugLine(engine::Scene& _scene) {
+    engine::Node& hud = _scene.CreateNode("SandboxHud", m_root);
+    hud.AddComponent<engine::Canvas>();
+    m_line = hud.CreateChild("DebugLine");
+    const float width = static_cast<float>(m_host.GetRenderer().Width());
+    const float height = static_cast<float>(m_host.GetRenderer().Height());
+    m_line->SetLocalPosition(-0.5f * width + 8.0f, 0.5f * height - 8.0f);
+    m_line->SetSize(width - 16.0f, 0.0f);
+    m_line->SetPivot({0.0f, 1.0f});
+    auto& label = m_line->AddComponent<engine::TextLabel>();
+    label.SetAlignment(engine::TextLabel::Alignment::UPPER_LEFT);
+    label.SetFontSize(std::max(12.0f, width / 36.0f));
+    label.SetWrapWidth(width - 16.0f);
 }
 
 void BoardSandbox::StartMap() {
@@ -588,13 +630,16 @@ std::string BoardSandbox::DebugLine() const {
 }
 
 void BoardSandbox::RefreshLine() {
-    const std::string line = DebugLine();
-    if (line == m_shownLine || m_line == nullptr) {
+    if (m_line == nullptr) {
         return;
     }
-    m_shownLine = line;
+    std::string line = DebugLine();
+    if (line == m_shownLine) {
+        return;
+    }
+    m_shownLine = std::move(line);
     if (auto* label = m_line->GetComponent<engine::TextLabel>()) {
-        label->SetText(line);
+        label->SetText(m_shownLine);
     }
 }
 

@@ -18,6 +18,7 @@
 namespace engine {
 class Component;
 class Node;
+class Scene;
 }  // namespace engine
 
 namespace kw {
@@ -41,7 +42,7 @@ class SpriteAnimData;
 // chose. Keys: the eight moves step (Shift held turns in place), Space or Enter attacks with the
 // selected item-bar slots, 1-5 select slots, Shift+1-5 eat that slot's item, Shift+Space (or a
 // controller's Start) drops the selected item, Esc quits. A text line on top shows life, statuses,
-// bag and turn count.
+// bag and turn count (when the host draws).
 //
 // Headless, RunScript plays a script of commands and checks (see RunScript).
 class BoardSandbox {
@@ -58,10 +59,20 @@ public:
     // Frames until-idle runs at most.
     static constexpr int kIdleFrameCap = 3000;
 
-    // Loads masterdata, bundledata and ssdata (and sounddata when present) from the host's
-    // shipped folder and sets up the map. Null with *_error naming the package and entry.
+    // What a sandbox loads from the host's shipped folder: the master data, the bundle
+    // (templates, textures, atlases), the sprite animations and, when present, the sound. Its
+    // textures and atlases live in the host's renderer, so it serves boards on that host only;
+    // boards made there one after another may share it instead of loading it each time.
+    struct Content;
+    // Null with *_error naming the package and entry.
+    static std::shared_ptr<Content> LoadContent(AppHost& _host, std::string* _error);
+
+    // Loads the content (see LoadContent) and sets up the map. Null with *_error.
     static std::unique_ptr<BoardSandbox> Create(AppHost& _host, const Options& _options,
                                                 std::string* _error);
+    // Sets up the map on content loaded on the same host.
+    static std::unique_ptr<BoardSandbox> Create(AppHost& _host, std::shared_ptr<Content> _content,
+                                                const Options& _options, std::string* _error);
     ~BoardSandbox();
     BoardSandbox(const BoardSandbox&) = delete;
     BoardSandbox& operator=(const BoardSandbox&) = delete;
@@ -113,9 +124,9 @@ private:
     struct PendingAnswer;
     class Analytics;
 
-    BoardSandbox(AppHost& _host, const Options& _options);
-    std::string Load();
+    BoardSandbox(AppHost& _host, std::shared_ptr<Content> _content, const Options& _options);
     std::string BuildBoard();
+    void BuildDebugLine(engine::Scene& _scene);
     void StartMap();
     void HandleKey(const engine::InputEvent& _event);
     void Frame();
@@ -131,14 +142,13 @@ private:
     Options m_options;
     engine::Random m_random;
     SaveData m_save;
-    std::unique_ptr<MasterData> m_master;
-    std::unique_ptr<BundleData> m_bundle;
-    std::unique_ptr<SpriteAnimData> m_sprites;
-    std::unique_ptr<SoundSystem> m_sound;
-    std::unique_ptr<AppBoardSound> m_boardSound;
+    std::shared_ptr<Content> m_content;
+    MasterData* m_master;
+    BundleData* m_bundle;
+    SpriteAnimData* m_sprites;
+    engine::TemplateLibrary& m_templates;
     std::unique_ptr<Analytics> m_analytics;
     std::unique_ptr<GameCommonFunc> m_common;
-    engine::TemplateLibrary m_templates;
     engine::Node* m_root = nullptr;
     engine::Node* m_line = nullptr;
     GameCore* m_core = nullptr;

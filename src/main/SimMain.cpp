@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    std::unique_ptr<kw::BalanceSim> sim = kw::BalanceSim::Create(options, &error);
+    if (!sim) {
+        std::cerr << "kindlewood-sim: " << error << "\n";
+        return 1;
+    }
     std::vector<kw::BalanceSim::Run> runs;
     for (const int32_t seed : options.seeds) {
-        const auto run = kw::BalanceSim::PlayRun(options, seed, &error);
+        const auto run = sim->Play(seed, &error);
         if (!run) {
             std::cerr << "kindlewood-sim: seed " << seed << ": " << error << "\n";
             return 1;
@@ -68,5 +74,6 @@ int main(int argc, char** argv) {
     for (const std::string& line : kw::BalanceSim::TimeLines(runs)) {
         std::cout << line << "\n";
     }
+    std::cout << "content-load " << static_cast<long>(1000.0 * sim->LoadSeconds() + 0.5) << " ms\n";
     return 0;
 }

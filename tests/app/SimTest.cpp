@@ -85,6 +85,29 @@ TEST_F(SimTest, TheSameSeedGivesTheSameReport) {
     EXPECT_GT(first.turns, 0);
     EXPECT_EQ(BalanceSim::RunLine(first).rfind("seed 7 turns ", 0), 0u)
         << BalanceSim::RunLine(first);
+
+    // Runs one after another on the same loaded content, and the game's own short frames,
+    // give that run too.
+    for (const double frameTime : {BalanceSim::kFrameTime, 0.0}) {
+        BalanceSim::Options shared = options;
+        shared.frameTime = frameTime;
+        std::string error;
+        const auto sim = BalanceSim::Create(shared, &error);
+        ASSERT_NE(sim, nullptr) << error;
+        for (const int32_t seed : {3, 7}) {
+            const auto run = sim->Play(seed, &error);
+            ASSERT_TRUE(run) << error;
+            if (seed == 7) {
+                EXPECT_EQ(BalanceSim::RunLine(*run), BalanceSim::RunLine(first)) << frameTime;
+                // Long frames end every wait at once; 1/60 s frames play each one out.
+                if (frameTime > 0.0) {
+                    EXPECT_EQ(run->frames, first.frames);
+                } else {
+                    EXPECT_GT(run->frames, 5 * first.frames);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
@@ -107,9 +130,10 @@ TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
     EXPECT_NE(total.find("total runs 2 "), std::string::npos) << total;
     EXPECT_NE(total.find(" exits 1 retires 0 budgets 1 stopped 0 "), std::string::npos) << total;
     const auto times = BalanceSim::TimeLines({budget, exit});
-    ASSERT_EQ(times.size(), 3u);
+    ASSERT_EQ(times.size(), 4u);
     EXPECT_EQ(times[1].rfind("turns-per-second ", 0), 0u);
     EXPECT_EQ(times[2].rfind("frames-per-turn ", 0), 0u);
+    EXPECT_EQ(times[3].rfind("board-setup-per-run ", 0), 0u);
 }
 
 TEST(SimOptions, SeedsAndBadOptionsAreNamed) {
