@@ -56,11 +56,8 @@ constexpr int32_t kChangeIdEnd = 9;
 constexpr const char* kShadowPart = "Shadow";
 constexpr const char* kHitUserData = "Action";
 
-// The selectors of the boss and special behaviours. MakeBehaviour makes the class of each;
-// a selector listed here without a class there gives no behaviour.
-constexpr std::string_view kSpecialSelectors[] = {"B01", "B02", "B03", "B04",
-                                                  "B05", "B06", "B07", "S01"};
-
+// The class chosen by AI field 2: the boss and caller selectors name their own, every other
+// value is a movement code of the standard behaviour.
 std::unique_ptr<ActionBase> MakeBehaviour(const std::string& _selector) {
     if (_selector == "B01") {
         return std::make_unique<ActionEnemyBoss01>();
@@ -85,10 +82,6 @@ std::unique_ptr<ActionBase> MakeBehaviour(const std::string& _selector) {
     }
     if (_selector == "S01") {
         return std::make_unique<ActionEnemySpecial01>();
-    }
-    if (std::find(std::begin(kSpecialSelectors), std::end(kSpecialSelectors), _selector) !=
-        std::end(kSpecialSelectors)) {
-        return nullptr;
     }
     return std::make_unique<ActionCommon>();
 }
@@ -173,11 +166,6 @@ std::unique_ptr<ActionBase> ActionBase::Create(ObjectType _objectType, CharaBase
         return nullptr;
     }
     std::unique_ptr<ActionBase> action = MakeBehaviour(aiParams[kClassField]);
-    if (action == nullptr) {
-        engine::Log::Error("ActionBase::Create: behaviour \"" + aiParams[kClassField] + "\" of " +
-                           OwnerName(_objectType, id) + " is not available");
-        return nullptr;
-    }
     action->Initialize(std::move(aiParams), hp, normalId, specialId, std::move(_moveFunc),
                        std::move(_getManagerFunc), std::move(_cameraActionEvent), _myChara,
                        std::move(attributes), itemDropId, gimmickDropId);
@@ -428,6 +416,45 @@ bool ActionBase::IsEmptyCell(Grid _grid) const {
         }
     }
     return true;
+}
+
+std::optional<int32_t> ActionBase::NoticeDistance() {
+    if (!m_isNoticeDistanceRead) {
+        m_isNoticeDistanceRead = true;
+        int64_t value = 0;
+        if (m_aiParams.size() > kNoticeDistanceField &&
+            TableRow::ParseInt(AIParam(kNoticeDistanceField), std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max(), value)) {
+            m_noticeDistance = static_cast<int32_t>(value);
+        } else {
+            std::string joined;
+            for (const std::string& field : m_aiParams) {
+                joined += (joined.empty() ? "" : "_") + field;
+            }
+            engine::Log::Error("ActionBase: AI type \"" + joined + "\" of object " +
+                               std::to_string(m_myChara->Basic()->Id()) +
+                               " has no integer notice distance in field 3; it never notices");
+        }
+    }
+    return m_noticeDistance;
+}
+
+engine::Task<> ActionBase::NoticeTarget() {
+    const std::optional<int32_t> distance = NoticeDistance();
+    CharaBase* found = distance ? GetTarget(AIParam(kTargetTypeField), *distance) : nullptr;
+    if (found == nullptr) {
+        co_return;
+    }
+    m_targetChara = engine::WeakRef<CharaBase>(found);
+    const DirType dir = GameCommonFunc::GetDir(MyGrid(), found->Basic()->Grid());
+    FaceIfChanged(dir, static_cast<int>(dir));
+    if (*distance < kSilentNoticeDistance) {
+        co_await PlayReaction("ReactionHit");
+    }
+}
+
+void ActionBase::FinishEmpty(const ActionFinishFunc& _actionFinishEvent) {
+    engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
 }
 
 engine::Task<> ActionBase::PlayOnce(int _anim) {

@@ -42,6 +42,8 @@ public:
     static constexpr size_t kIdleMoveField = 1;
     static constexpr size_t kClassField = 2;
     static constexpr size_t kNoticeDistanceField = 3;
+    // From this notice distance on the reactions are not shown.
+    static constexpr int32_t kSilentNoticeDistance = 99;
     // Sprite animations: stand/move facing 0..7, attack 8 + facing, the two appearance steps,
     // the defeat.
     static constexpr int kAttackAnimation = 8;
@@ -57,7 +59,7 @@ public:
 
     // The behaviour of an enemy (_objectType ENEMY) or a gimmick (GIMMICK), chosen by field 2 of
     // its row's AI type and initialised from the row. Nothing (after one log line) when the row
-    // is missing, the AI type has fewer than three fields, or the chosen class does not exist.
+    // is missing or the AI type has fewer than three fields.
     static std::unique_ptr<ActionBase> Create(ObjectType _objectType, CharaBase& _myChara,
                                               MoveFunc _moveFunc, GetManagerFunc _getManagerFunc,
                                               CameraActionEvent _cameraActionEvent);
@@ -121,7 +123,17 @@ protected:
     engine::Task<> CommonReceiveCoroutine(ObjectActionData _objectActionData,
                                           UIAnimation _uiAnimation);
 
+    // Field 3 of the AI parameters; none (logged once) when it is missing or no decimal
+    // integer, and such an object never notices anything.
+    std::optional<int32_t> NoticeDistance();
+
     // Step pieces the behaviours share.
+    // The search of an object without a target: a candidate within the notice distance
+    // becomes the target, is faced (FaceIfChanged) and, unless the distance is silent, the
+    // reaction "ReactionHit" plays.
+    engine::Task<> NoticeTarget();
+    // The report of a turn that produced nothing.
+    static void FinishEmpty(const ActionFinishFunc& _actionFinishEvent);
     // Plays sprite animation _anim once and waits for its end (at once without a sprite).
     engine::Task<> PlayOnce(int _anim);
     // Plays _state on the UI animator and waits for its end; nothing when the animator lacks it.
@@ -174,6 +186,9 @@ protected:
     int32_t m_gimmickDropId = -1;
 
 private:
+    bool m_isNoticeDistanceRead = false;
+    std::optional<int32_t> m_noticeDistance;
+
     // Runs the owner's transformation into enemy _id (enemies only).
     engine::Task<> Transform(int32_t _id);
 };

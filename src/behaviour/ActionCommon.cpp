@@ -1,7 +1,6 @@
 #include "behaviour/ActionCommon.h"
 
 #include <algorithm>
-#include <charconv>
 #include <memory>
 #include <utility>
 
@@ -26,29 +25,6 @@ namespace {
 constexpr float kAppearWaitMax = 2.0f;
 
 }  // namespace
-
-std::optional<int32_t> ActionCommon::NoticeDistance() {
-    if (!m_isNoticeDistanceRead) {
-        m_isNoticeDistanceRead = true;
-        const std::string& text = AIParam(kNoticeDistanceField);
-        int32_t value = 0;
-        const char* end = text.data() + text.size();
-        const auto [ptr, error] = std::from_chars(text.data(), end, value);
-        if (m_aiParams.size() <= kNoticeDistanceField || text.empty() || error != std::errc() ||
-            ptr != end) {
-            std::string joined;
-            for (const std::string& field : m_aiParams) {
-                joined += (joined.empty() ? "" : "_") + field;
-            }
-            engine::Log::Error("ActionCommon: AI type \"" + joined + "\" of object " +
-                               std::to_string(m_myChara->Basic()->Id()) +
-                               " has no integer notice distance in field 3; it never notices");
-        } else {
-            m_noticeDistance = value;
-        }
-    }
-    return m_noticeDistance;
-}
 
 void ActionCommon::TurnTo(DirType _dir) {
     SpriteAnimObject* ss = m_myChara->SS();

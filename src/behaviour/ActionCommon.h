@@ -16,8 +16,6 @@ class ActionCommon final : public ActionBase {
 public:
     // The enemy that stands on the board without ever acting.
     static constexpr int32_t kStillEnemyId = 80;
-    // From this notice distance on the reactions are not shown.
-    static constexpr int32_t kSilentNoticeDistance = 99;
 
     ActionCommon() = default;
 
@@ -28,16 +26,9 @@ public:
     engine::Task<> ReceiveCoroutine(ObjectActionData _objectActionData, UIAnimation _uiAnimation,
                                     ActionFinishFunc _actionFinishEvent) override;
 
-    // Field 3 of the AI parameters; none (logged once) when it is missing or no decimal
-    // integer, and such an object never notices anything.
-    std::optional<int32_t> NoticeDistance();
-
 private:
     // Faces _dir with its looping animation (restarted when another animation plays).
     void TurnTo(DirType _dir);
-
-    bool m_isNoticeDistanceRead = false;
-    std::optional<int32_t> m_noticeDistance;
 };
 
 }  // namespace kw

@@ -45,10 +45,6 @@ std::optional<Grid> ActionEnemyBoss::TargetGrid() const {
     return target->Basic()->Grid();
 }
 
-void ActionEnemyBoss::FinishEmpty(const ActionFinishFunc& _actionFinishEvent) {
-    engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
-}
-
 engine::Task<> ActionEnemyBoss::StrikeAndFinish(ActionFinishFunc _actionFinishEvent) {
     // Bosses carry their sound in their animations.
     co_await StrikeSequence(false);

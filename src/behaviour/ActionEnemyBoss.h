@@ -57,8 +57,6 @@ protected:
     std::optional<Grid> TargetGrid() const;
     // The strike sequence with the requests in m_actions, then the report with them.
     engine::Task<> StrikeAndFinish(ActionFinishFunc _actionFinishEvent);
-    // The report of a turn that produced nothing.
-    static void FinishEmpty(const ActionFinishFunc& _actionFinishEvent);
 
 private:
     int32_t m_bossId;

@@ -1,6 +1,5 @@
 #include "behaviour/ActionEnemyBoss01.h"
 
-#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,24 +14,7 @@
 namespace kw {
 
 engine::Task<> ActionEnemyBoss01::FindTarget() {
-    const std::string& text = AIParam(kNoticeDistanceField);
-    int32_t distance = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, error] = std::from_chars(text.data(), end, distance);
-    if (text.empty() || error != std::errc() || ptr != end) {
-        engine::Log::Error("ActionEnemyBoss01: enemy " + std::to_string(m_myChara->Basic()->Id()) +
-                           " has no integer notice distance in AI field 3");
-        co_return;
-    }
-    CharaBase* found = GetTarget(AIParam(kTargetTypeField), distance);
-    if (found == nullptr) {
-        co_return;
-    }
-    m_targetChara = engine::WeakRef<CharaBase>(found);
-    TurnTo(GameCommonFunc::GetDir(MyGrid(), found->Basic()->Grid()));
-    if (distance < kSilentNoticeDistance) {
-        co_await PlayReaction("ReactionHit");
-    }
+    co_await NoticeTarget();
 }
 
 int32_t ActionEnemyBoss01::DrawWindUp() {

@@ -13,8 +13,6 @@ namespace kw {
 class ActionEnemyBoss01 : public ActionEnemyBoss {
 public:
     static constexpr int32_t kBossId = 50;
-    // Notice distances from this one on show no reaction.
-    static constexpr int32_t kSilentNoticeDistance = 99;
 
     ActionEnemyBoss01() : ActionEnemyBoss(kBossId) {}
 

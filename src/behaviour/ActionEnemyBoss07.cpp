@@ -21,10 +21,6 @@ namespace {
 
 using EffectValueType = ActionEffectData::ValueType;
 
-void FinishEmpty(const ActionFinishFunc& _actionFinishEvent) {
-    engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
-}
-
 bool IsRightward(DirType _dir) {
     return _dir == DirType::RIGHT || _dir == DirType::DR;
 }

@@ -27,28 +27,7 @@ using EffectValueType = ActionEffectData::ValueType;
 // One gauge step is a thousandth of the full gauge.
 constexpr int32_t kProgressPerStep = 1000;
 
-void FinishEmpty(const ActionFinishFunc& _actionFinishEvent) {
-    engine::Invoke(_actionFinishEvent, std::vector<ObjectActionData>{});
-}
-
 }  // namespace
-
-std::optional<int32_t> ActionEnemySpecial01::NoticeDistance() {
-    if (!m_isNoticeDistanceRead) {
-        m_isNoticeDistanceRead = true;
-        int64_t value = 0;
-        if (m_aiParams.size() > kNoticeDistanceField &&
-            TableRow::ParseInt(AIParam(kNoticeDistanceField), std::numeric_limits<int32_t>::min(),
-                               std::numeric_limits<int32_t>::max(), value)) {
-            m_noticeDistance = static_cast<int32_t>(value);
-        } else {
-            engine::Log::Error("ActionEnemySpecial01: enemy " +
-                               std::to_string(m_myChara->Basic()->Id()) +
-                               " has no integer notice distance in AI field 3; it never notices");
-        }
-    }
-    return m_noticeDistance;
-}
 
 void ActionEnemySpecial01::SetupGauge() {
     const int32_t progress = GameServices::Save().Param().m_callProgress;
@@ -151,16 +130,7 @@ engine::Task<> ActionEnemySpecial01::ActionCoroutine(std::optional<MoveParam> _m
         co_return;
     }
 
-    const std::optional<int32_t> distance = NoticeDistance();
-    CharaBase* found = distance ? GetTarget(AIParam(kTargetTypeField), *distance) : nullptr;
-    if (found != nullptr) {
-        m_targetChara = engine::WeakRef<CharaBase>(found);
-        const DirType dir = GameCommonFunc::GetDir(MyGrid(), found->Basic()->Grid());
-        FaceIfChanged(dir, static_cast<int>(dir));
-        if (*distance < kSilentNoticeDistance) {
-            co_await PlayReaction("ReactionHit");
-        }
-    }
+    co_await NoticeTarget();
     FinishEmpty(_actionFinishEvent);
 }
 

@@ -20,8 +20,6 @@ public:
     static constexpr int32_t kCallEffectId = 151;
     // Seconds between the two appearance animations.
     static constexpr float kAppearWaitSeconds = 2.0f;
-    // From this notice distance on the reaction is not shown.
-    static constexpr int32_t kSilentNoticeDistance = 99;
 
     ActionEnemySpecial01() = default;
 
@@ -43,12 +41,8 @@ public:
 private:
     // The call: the enemies on the target's cell, the scenario, the call animation, the effect.
     engine::Task<> Call(Grid _targetGrid);
-    // Field 3 of the AI parameters; none (logged once) when it is missing or no integer.
-    std::optional<int32_t> NoticeDistance();
 
     int32_t m_addCallProgressParam = 0;
-    bool m_isNoticeDistanceRead = false;
-    std::optional<int32_t> m_noticeDistance;
 };
 
 }  // namespace kw

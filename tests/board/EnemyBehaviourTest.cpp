@@ -131,7 +131,7 @@ TEST_F(EnemyBehaviourTest, FactoryChoosesTheBehaviourOrLogsWhyThereIsNone) {
         {1, true, ""},
         {4, false, "ActionBase::Create: AI type \"P_R\" of enemy 4 needs at least 3 fields"},
         {6, true, ""},
-        {5, true, "ActionCommon: AI type \"P_E_E_far\" of object 5 has no integer notice distance"},
+        {5, true, "ActionBase: AI type \"P_E_E_far\" of object 5 has no integer notice distance"},
     };
     int32_t column = 3;
     for (const Case& c : cases) {
