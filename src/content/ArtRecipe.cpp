@@ -107,11 +107,11 @@ ArtRecipe ArtRecipe::Read(const fs::path& _source) {
                 c.where = Where(label, r);
                 c.ssName = row.Text(0);
                 c.kind = row.Text(1);
-                if (!OneOf(c.kind, {"player", "enemy", "minor", "tree", "exit", "flower", "thorn",
-                                    "fire", "prop", "item", "title", "gacha"})) {
+                if (!OneOf(c.kind, {"player", "enemy", "boss", "boss_wide", "minor", "tree", "exit",
+                                    "flower", "thorn", "fire", "prop", "item", "title", "gacha"})) {
                     row.Fail(1,
-                             "a kind (player, enemy, minor, tree, exit, flower, thorn, fire, "
-                             "prop, item, title, gacha)",
+                             "a kind (player, enemy, boss, boss_wide, minor, tree, exit, flower, "
+                             "thorn, fire, prop, item, title, gacha)",
                              c.kind);
                 }
                 c.emoji = Emoji(row, 2, c.kind == "item");
@@ -121,8 +121,11 @@ ArtRecipe ArtRecipe::Read(const fs::path& _source) {
                     row.Fail(4, "left, right or front", c.faces);
                 }
                 c.size = row.Int(5);
-                if (c.size < 16 || c.size > 240) {
-                    row.Fail(5, "a height of 16 to 240 pixels", row.Text(5));
+                // A wide boss stands for several cells of the board and may be drawn larger.
+                const int largest = c.kind == "boss_wide" ? 480 : 240;
+                if (c.size < 16 || c.size > largest) {
+                    row.Fail(5, "a height of 16 to " + std::to_string(largest) + " pixels",
+                             row.Text(5));
                 }
                 c.light = row.Bool(6);
                 c.floating = row.Bool(7);

@@ -60,6 +60,20 @@ ArtCanvas GaugeImage(int _filled) {
     return c;
 }
 
+// A soft glow the size of the body, in a dark shade of the boss's tint, so a boss stands out
+// from the floor and from ordinary enemies.
+ArtCanvas AuraImage(const ArtCanvas& _body, const ArtColor& _tint) {
+    const int size = std::max(_body.Width(), _body.Height()) * 5 / 4 + 16;
+    ArtCanvas c(size, size);
+    const ArtColor deep = ArtColor{0.62f, 0.12f, 0.32f, 0.8f}.Mix(_tint.WithAlpha(0.8f), 0.35f);
+    c.FillGlow(size * 0.5f, size * 0.5f, size * 0.5f, deep);
+    return c;
+}
+
+bool IsBoss(const std::string& _kind) {
+    return _kind == "boss" || _kind == "boss_wide";
+}
+
 // ---- motion helpers --------------------------------------------------------------------
 
 void Stand(Rig& _rig, ArtAnim::Animation& _a, int _dir) {
@@ -322,6 +336,189 @@ void Vanish(Rig& _rig, const std::string& _name) {
     a.ActionText(6);
 }
 
+// A boss gathering itself for a blow: crouched low towards the facing, trembling, its aura
+// pulsing. It loops until the blow comes.
+void WindUp(Rig& _rig, int _dir) {
+    ArtAnim::Animation& a = _rig.anim.AddAnimation(std::string("windup_") + kDirNames[_dir], 16);
+    float dx, dy;
+    CharacterArt::Direction(_dir, dx, dy);
+    Stand(_rig, a, _dir);
+    const float base = kFeet + _rig.hover;
+    for (int f = 0; f <= 16; f += 2) {
+        const float jitter = (f / 2) % 2 == 0 ? -2.0f : 2.0f;
+        a.Number("Body", "x", f, -dx * 8.0f + jitter);
+        a.Number("Body", "y", f, base - dy * 6.0f);
+        a.Number("Body", "rotation", f, dx * 6.0f);
+        a.Number("Body", "scaleX", f, 1.08);
+        a.Number("Body", "scaleY", f, 0.9);
+    }
+    for (int f = 0; f <= 16; f += 4) {
+        a.Number("Aura", "alpha", f, f % 8 == 0 ? 0.45 : 1.0);
+        a.Number("Aura", "scaleX", f, f % 8 == 0 ? 1.0 : 1.2);
+        a.Number("Aura", "scaleY", f, f % 8 == 0 ? 1.0 : 1.2);
+        a.Number("Flash", "alpha", f, f % 8 == 0 ? 0.0 : 0.35);
+    }
+    a.Tint("Sprite", 0, "#ffb0a0");
+}
+
+// The great boss that stands for a whole stretch of the board: it faces the viewer, sways from
+// side to side and swings to its right or left, so it has its own numbered set.
+void WideSet(Rig& _rig) {
+    const float base = kFeet + _rig.hover;
+    const float h = _rig.height;
+    {
+        ArtAnim::Animation& a = _rig.anim.AddAnimation("wait", 48);  // 0
+        for (int f = 0; f <= 48; f += 6) {
+            const float s = std::sin(static_cast<float>(f) / 48.0f * 2.0f * kPi);
+            a.Number("Body", "y", f, base + 4.0f * s);
+            a.Number("Body", "scaleY", f, 1.0 + 0.025 * s);
+            a.Number("Aura", "alpha", f, 0.75 + 0.2 * s);
+        }
+    }
+    {
+        ArtAnim::Animation& a = _rig.anim.AddAnimation("move", 18);  // 1
+        a.Number("Body", "y", 0, base);
+        a.Number("Body", "y", 6, base + h * 0.08f);
+        a.Number("Body", "y", 12, base);
+        a.Number("Body", "y", 17, base);
+        a.Number("Body", "scaleY", 0, 1.0);
+        a.Number("Body", "scaleY", 12, 0.92);
+        a.Number("Body", "scaleX", 12, 1.06);
+        a.Number("Body", "scaleY", 17, 1.0);
+        a.Number("Body", "scaleX", 17, 1.0);
+        a.Number("Shadow", "scaleX", 6, 0.85);
+        a.Number("Shadow", "scaleX", 12, 1.05);
+        a.Command(12, "camera", {"shake", "6", "0.25"});
+    }
+    for (int side = 0; side < 2; ++side) {  // 2 right, 3 left
+        const float dx = side == 0 ? 1.0f : -1.0f;
+        ArtAnim::Animation& a =
+            _rig.anim.AddAnimation(side == 0 ? "attack_right" : "attack_left", 26);
+        a.Number("Body", "x", 0, 0);
+        a.Number("Body", "y", 0, base);
+        a.Number("Body", "rotation", 0, 0);
+        a.Number("Body", "x", 8, -dx * h * 0.06f);
+        a.Number("Body", "rotation", 8, dx * 10.0f);
+        a.Number("Body", "x", 13, dx * h * 0.16f);
+        a.Number("Body", "y", 13, base - h * 0.04f);
+        a.Number("Body", "rotation", 13, -dx * 16.0f);
+        a.Number("Body", "x", 25, 0);
+        a.Number("Body", "y", 25, base);
+        a.Number("Body", "rotation", 25, 0);
+        a.Number("Flash", "alpha", 10, 0.0);
+        a.Number("Flash", "alpha", 13, 0.6);
+        a.Number("Flash", "alpha", 18, 0.0);
+        a.ActionText(13);
+        a.Command(13, "camera", {"shake", "10", "0.3"});
+    }
+    {
+        ArtAnim::Animation& a = _rig.anim.AddAnimation("damage", 24);  // 4: knocked down
+        a.Number("Body", "y", 0, base);
+        a.Number("Body", "y", 23, base - h * 0.12f);
+        a.Number("Body", "rotation", 0, 0);
+        a.Number("Body", "rotation", 8, -6);
+        a.Number("Body", "rotation", 23, 14);
+        a.Number("Body", "scaleY", 0, 1.0);
+        a.Number("Body", "scaleY", 23, 0.72);
+        a.Number("Body", "scaleX", 23, 1.1);
+        for (int f = 0; f < 12; f += 2) {
+            a.Number("Flash", "alpha", f, (f / 2) % 2 == 0 ? 0.9 : 0.0, true);
+        }
+        a.Number("Flash", "alpha", 12, 0.0, true);
+        a.Tint("Sprite", 0, "#ff8080");
+        a.Tint("Sprite", 12, "#c8c8d8");
+        a.Number("Aura", "alpha", 0, 0.8);
+        a.Number("Aura", "alpha", 23, 0.15);
+        a.Command(20, "camera", {"shake", "14", "0.4"});
+    }
+    {
+        ArtAnim::Animation& a = _rig.anim.AddAnimation("damage_wait", 40);  // 5: lying, dazed
+        a.Number("Body", "y", 0, base - h * 0.12f);
+        a.Number("Body", "scaleY", 0, 0.72);
+        a.Number("Body", "scaleX", 0, 1.1);
+        a.Tint("Sprite", 0, "#c8c8d8");
+        a.Number("Aura", "alpha", 0, 0.15);
+        for (int f = 0; f <= 40; f += 5) {
+            a.Number("Body", "rotation", f, 14.0 + 3.0 * std::sin(f / 40.0 * 2.0 * kPi));
+        }
+    }
+    {
+        ArtAnim::Animation& a = _rig.anim.AddAnimation("damage_end", 20);  // 6: rises again
+        a.Number("Body", "y", 0, base - h * 0.12f);
+        a.Number("Body", "y", 12, base + h * 0.05f);
+        a.Number("Body", "y", 19, base);
+        a.Number("Body", "rotation", 0, 14);
+        a.Number("Body", "rotation", 12, -4);
+        a.Number("Body", "rotation", 19, 0);
+        a.Number("Body", "scaleY", 0, 0.72);
+        a.Number("Body", "scaleX", 0, 1.1);
+        a.Number("Body", "scaleY", 12, 1.08);
+        a.Number("Body", "scaleX", 12, 0.96);
+        a.Number("Body", "scaleY", 19, 1.0);
+        a.Number("Body", "scaleX", 19, 1.0);
+        a.Tint("Sprite", 0, "#c8c8d8");
+        a.Tint("Sprite", 12, "#ffffff");
+        a.Number("Aura", "alpha", 0, 0.15);
+        a.Number("Aura", "alpha", 19, 0.8);
+    }
+    {
+        ArtAnim::Animation& a = _rig.anim.AddAnimation("ready", 30);  // 7: rises out of the dark
+        a.Number("Body", "y", 0, base - h * 0.3f);
+        a.Number("Body", "y", 24, base);
+        a.Number("Body", "alpha", 0, 0.0);
+        a.Number("Body", "alpha", 18, 1.0);
+        a.Number("Shadow", "scaleX", 0, 0.2);
+        a.Number("Shadow", "scaleX", 24, 1.0);
+        a.Number("Aura", "alpha", 0, 0.0);
+        a.Number("Aura", "alpha", 29, 0.8);
+    }
+    {
+        ArtAnim::Animation& a = _rig.anim.AddAnimation("go", 30);  // 8: the roar
+        a.Number("Body", "y", 0, base);
+        for (int f = 4; f <= 24; f += 2) {
+            a.Number("Body", "x", f, (f / 2) % 2 == 0 ? -4.0 : 4.0);
+        }
+        a.Number("Body", "x", 26, 0);
+        a.Number("Body", "scaleX", 0, 1.0);
+        a.Number("Body", "scaleY", 0, 1.0);
+        a.Number("Body", "scaleX", 6, 1.1);
+        a.Number("Body", "scaleY", 6, 1.1);
+        a.Number("Body", "scaleX", 26, 1.0);
+        a.Number("Body", "scaleY", 26, 1.0);
+        a.Number("Flash", "alpha", 4, 0.0);
+        a.Number("Flash", "alpha", 6, 0.5);
+        a.Number("Flash", "alpha", 16, 0.0);
+        a.Number("Aura", "scaleX", 0, 1.0);
+        a.Number("Aura", "scaleY", 0, 1.0);
+        a.Number("Aura", "scaleX", 8, 1.35);
+        a.Number("Aura", "scaleY", 8, 1.35);
+        a.Number("Aura", "scaleX", 29, 1.0);
+        a.Number("Aura", "scaleY", 29, 1.0);
+        a.Command(6, "camera", {"shake", "12", "0.6"});
+    }
+    {
+        ArtAnim::Animation& a = _rig.anim.AddAnimation("ded", 48);  // 9: fades away for good
+        a.Number("Body", "y", 0, base - h * 0.12f);
+        a.Number("Body", "y", 47, base - h * 0.2f);
+        a.Number("Body", "rotation", 0, 14);
+        a.Number("Body", "scaleY", 0, 0.72);
+        a.Number("Body", "scaleX", 0, 1.1);
+        a.Number("Body", "scaleY", 47, 0.4);
+        a.Number("Body", "scaleX", 47, 1.3);
+        for (int f = 0; f < 16; f += 2) {
+            a.Number("Flash", "alpha", f, (f / 2) % 2 == 0 ? 1.0 : 0.2, true);
+        }
+        a.Number("Flash", "alpha", 16, 0.7);
+        a.Number("Flash", "alpha", 40, 0.0);
+        a.Number("Body", "alpha", 16, 1.0);
+        a.Number("Body", "alpha", 44, 0.0);
+        a.Number("Shadow", "alpha", 16, 1.0);
+        a.Number("Shadow", "alpha", 44, 0.0);
+        a.Number("Aura", "alpha", 0, 0.6);
+        a.Number("Aura", "alpha", 30, 0.0);
+    }
+}
+
 // ---- kinds ------------------------------------------------------------------------------
 
 void CharacterSet(Rig& _rig, bool _player) {
@@ -348,9 +545,16 @@ void CharacterSet(Rig& _rig, bool _player) {
         Spin(_rig, "transform_out", false);        // 39
         return;
     }
-    Appear(_rig);                // 16
-    DropIn(_rig);                // 17
-    Defeat(_rig, "ded");         // 18
+    Appear(_rig);         // 16
+    DropIn(_rig);         // 17
+    Defeat(_rig, "ded");  // 18
+    if (_rig.recipe.kind == "boss") {
+        // Bosses never evolve; 19 + facing is the wind-up before their heavy blows.
+        for (int d = 0; d < kDirections; ++d) {
+            WindUp(_rig, d);  // 19-26
+        }
+        return;
+    }
     Spin(_rig, "evolve", true);  // 19
 }
 
@@ -468,6 +672,7 @@ ArtDocument CharacterArt::Build(const Recipe& _r, EmojiArt& _emoji) {
     anim.atlas = _r.ssName + "_atlas";
     const bool isItem = _r.kind == "item";
     const bool player = _r.kind == "player";
+    const bool boss = IsBoss(_r.kind);
 
     AtlasPacker packer;
     ArtCanvas body;
@@ -484,8 +689,12 @@ ArtDocument CharacterArt::Build(const Recipe& _r, EmojiArt& _emoji) {
                                    ArtColor{1, 1, 1, 1});
         packer.Add("overlay", overlay, 0.5f, 1.0f);
     }
-    const int shadowWidth = isItem ? 44 : std::max(36, std::min(body.Width(), 110) * 3 / 4);
+    const int shadowWidth =
+        isItem ? 44 : std::max(36, std::min(body.Width(), boss ? 400 : 110) * 3 / 4);
     packer.Add("shadow", ShadowImage(shadowWidth));
+    if (boss) {
+        packer.Add("aura", AuraImage(body, _r.tint), 0.5f, 0.5f);
+    }
     if (isItem) {
         ArtCanvas glint(24, 24);
         glint.FillGlow(12, 12, 12, ArtColor{1, 1, 0.85f, 0.9f});
@@ -518,6 +727,10 @@ ArtDocument CharacterArt::Build(const Recipe& _r, EmojiArt& _emoji) {
         anim.AddPart("Glint", "part_1", "glint", 3).rest = {{"x", 18}, {"y", 18}, {"alpha", 0}};
     } else {
         anim.AddPart("Body", "root", "", 2).rest = {{"y", kFeet + rig.hover}};
+        if (boss) {
+            // The aura glows behind the body, centred on it.
+            anim.AddPart("Aura", "Body", "aura", 3).rest = {{"y", _r.size * 0.5}, {"alpha", 0.8}};
+        }
         anim.AddPart("Facing", "Body", "", 3);
         if (!body.Empty()) {
             anim.AddPart("Sprite", "Facing", "body", 4);
@@ -549,7 +762,9 @@ ArtDocument CharacterArt::Build(const Recipe& _r, EmojiArt& _emoji) {
             part.hidden = i != 0;
         }
     }
-    if (player || _r.kind == "enemy" || _r.kind == "minor") {
+    if (_r.kind == "boss_wide") {
+        WideSet(rig);
+    } else if (player || _r.kind == "enemy" || _r.kind == "minor" || _r.kind == "boss") {
         CharacterSet(rig, player);
     } else {
         PropSet(rig);

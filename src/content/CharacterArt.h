@@ -25,7 +25,8 @@ public:
     // One row of content/art/characters.csv.
     struct Recipe {
         std::string ssName;
-        // player, enemy, minor, tree, exit, flower, thorn, fire, prop, item, title, gacha
+        // player, enemy, boss, boss_wide, minor, tree, exit, flower, thorn, fire, prop, item,
+        // title, gacha
         std::string kind;
         std::uint32_t emoji = 0;
         std::uint32_t overlay = 0;  // second glyph drawn over the first, 0 for none
@@ -39,8 +40,10 @@ public:
     };
 
     // Animation numbers of each kind's document, for checks.
-    static constexpr int kPlayerAnimations = 40;  // 0-39
-    static constexpr int kEnemyAnimations = 20;   // 0-19
+    static constexpr int kPlayerAnimations = 40;    // 0-39
+    static constexpr int kEnemyAnimations = 20;     // 0-19
+    static constexpr int kBossAnimations = 27;      // 0-18 as enemies, 19-26 wind-up by facing
+    static constexpr int kWideBossAnimations = 10;  // 0 wait ... 9 defeated
 
     static ArtDocument Build(const Recipe& _recipe, EmojiArt& _emoji);
 

@@ -121,6 +121,16 @@ public:
 private:
     // Sprites of one tile set: numbers 0 to 63.
     static constexpr int32_t kTileCount = 64;
+    // What the boss and caller behaviours name by number.
+    static constexpr const char* kCallerSelector = "S01";
+    static constexpr int32_t kFirstBossId = 50;  // B01 is written for 50 ... B07 for 56
+    static constexpr int32_t kWideBossId = 56;   // closes the rows above its own
+    static constexpr int32_t kWideBossLastRow = 11;
+    static constexpr int32_t kBossFallEffectId = 150;
+    static constexpr int32_t kCallEffectId = 151;
+    static constexpr int32_t kBossScenarioId = 30902;
+    static constexpr int32_t kLastBossScenarioId = 90902;
+    static constexpr int32_t kCallScenarioId = 10000;
 
     // ---- reporting -----------------------------------------------------------------------
 
@@ -239,6 +249,7 @@ private:
         m_statuses = Ids("StatusData");
         m_minors = Ids("MinorData");
         m_texts = Ids("LocalizeData");
+        CollectBehaviours();
         for (const auto& sheet : m_source.Walks().sheets) {
             m_walks.insert(sheet.name);
         }
@@ -267,6 +278,51 @@ private:
             const auto layouts = m_randomLayouts.find(random);
             if (layouts != m_randomLayouts.end()) {
                 m_mapLayouts[map] = layouts->second;
+            }
+        }
+    }
+
+    // The behaviour class each enemy row selects with the third field of its AI type.
+    void CollectBehaviours() {
+        for (const auto& row : Table("EnemyData").csv.rows) {
+            int32_t id = 0;
+            if (row.cells.size() <= 5 || !ParseInt(row.cells[0], id)) {
+                continue;
+            }
+            const auto fields = Split(row.cells[5], '_');
+            if (fields.size() >= 3) {
+                m_selectors.emplace(id, fields[2]);
+                if (fields[2] == kCallerSelector) {
+                    m_callers.insert(id);
+                }
+            }
+        }
+        for (const auto& row : Table("EnemyDropData").csv.rows) {
+            int32_t id = 0;
+            if (row.cells.empty() || !ParseInt(row.cells[0], id)) {
+                continue;
+            }
+            for (size_t c = 4; c + 1 < row.cells.size(); c += 2) {
+                int32_t enemy = 0;
+                int32_t weight = 0;
+                if (!ParseInt(row.cells[c], enemy) || !ParseInt(row.cells[c + 1], weight)) {
+                    break;
+                }
+                if (m_callers.count(enemy) > 0 && weight > 0) {
+                    m_dropsWithCaller.insert(id);
+                }
+            }
+        }
+    }
+
+    // A howler's call creates the enemies of the drop row whose id is the map it calls on.
+    void CallerMapLists(const Sheet& _sheet, const Row& _row, size_t _column,
+                        const std::string& _what) {
+        for (int32_t map : MapsUsingOption(_sheet.name)) {
+            if (m_enemyDrops.count(map) == 0) {
+                Problem(_sheet, _row, _column,
+                        _what + " calls the enemies of EnemyDropData row " + std::to_string(map) +
+                            " (the id of the map it calls on), which does not exist");
             }
         }
     }
@@ -449,8 +505,22 @@ private:
                     RefId(sheet, row, column, id, m_minors, "MinorData");
                 } else if (type == FormatType::ENEMY_BASIC) {
                     RefId(sheet, row, column, id, m_enemies, "EnemyData");
+                    if (m_callers.count(id) > 0) {
+                        CallerMapLists(sheet, row, column, "enemy " + std::to_string(id));
+                    }
+                    if (id == kWideBossId && values[2].first > kWideBossLastRow) {
+                        Problem(sheet, row, values[2].second,
+                                "enemy " + std::to_string(kWideBossId) + " closes rows 0 to " +
+                                    std::to_string(kWideBossLastRow) +
+                                    " and must stand in them, found row " +
+                                    std::to_string(values[2].first));
+                    }
                 } else if (type == FormatType::ENEMY_RANDOM) {
                     RefId(sheet, row, column, id, m_enemyDrops, "EnemyDropData");
+                    if (m_dropsWithCaller.count(id) > 0) {
+                        CallerMapLists(sheet, row, column,
+                                       "a howler of EnemyDropData row " + std::to_string(id));
+                    }
                 } else if (type == FormatType::GIMMICK_BASIC) {
                     RefId(sheet, row, column, id, m_gimmicks, "GimmickData");
                     if (id == 1) {
@@ -623,12 +693,91 @@ private:
             Ref(sheet, row, 3, m_effects, "ActionEffectData", 1);
             Ref(sheet, row, 4, m_effects, "ActionEffectData", 1);
             CheckAiType(sheet, row, 5);
+            CheckSpecialBehaviour(sheet, row);
             Ref(sheet, row, 7, m_itemDrops, "ItemDropData");
             Ref(sheet, row, 8, m_gimmickDrops, "GimmickDropData");
             Ref(sheet, row, 9, m_enemies, "EnemyData");
             TextRef(sheet, row, 13);
             TextRef(sheet, row, 14);
         }
+    }
+
+    // Boss and caller behaviours name effects and scenarios of their own, and each boss class
+    // handles its fall only for the one enemy id it was written for.
+    void CheckSpecialBehaviour(const Sheet& _sheet, const Row& _row) {
+        int32_t id = 0;
+        if (_row.cells.size() <= 5 || !ParseInt(_row.cells[0], id)) {
+            return;
+        }
+        const auto selector = m_selectors.find(id);
+        if (selector == m_selectors.end()) {
+            return;
+        }
+        const std::string& name = selector->second;
+        int32_t boss = 0;
+        if (name.size() == 3 && name[0] == 'B' && name[1] == '0' && name[2] >= '1' &&
+            name[2] <= '7') {
+            boss = name[2] - '0';
+        }
+        if (boss == 0 && name != kCallerSelector) {
+            return;
+        }
+        auto needEffect = [&](int32_t _effect, const std::string& _why) {
+            if (m_effects.count(_effect) == 0) {
+                Problem(_sheet, _row, 5,
+                        name + " " + _why + " action effect " + std::to_string(_effect) +
+                            ", which is not in ActionEffectData");
+            }
+        };
+        auto needScenario = [&](int32_t _scenario, const std::string& _why) {
+            const std::string script = ScenarioName(_scenario);
+            if (m_scripts.count(script) == 0 || m_infos.count(script) == 0) {
+                Problem(_sheet, _row, 5,
+                        name + " " + _why + " scenario " + std::to_string(_scenario) +
+                            ", which has no script with a ScenarioInfoData row");
+            }
+        };
+        if (name == kCallerSelector) {
+            needEffect(kCallEffectId, "ends its call with");
+            needScenario(kCallScenarioId, "opens with its call");
+            return;
+        }
+        const int32_t bossId = kFirstBossId + boss - 1;
+        if (id != bossId) {
+            Problem(_sheet, _row, 0,
+                    "enemy " + std::to_string(id) + " uses " + name +
+                        ", which handles its fall only for enemy " + std::to_string(bossId) +
+                        ": it would be removed without its finishing effect and scenario");
+        }
+        needEffect(kBossFallEffectId, "falls with");
+        needScenario(boss == 7 ? kLastBossScenarioId : kBossScenarioId, "opens at its fall");
+        // Bosses 5 and 6 summon with their normal effect: it has to create enemies.
+        int32_t normal = 0;
+        if ((boss == 5 || boss == 6) && _row.cells.size() > 3 && ParseInt(_row.cells[3], normal)) {
+            const Row* effect = EffectRow(normal);
+            bool creates = false;
+            for (size_t kind : {size_t{8}, size_t{11}}) {
+                creates = creates || (effect != nullptr && kind < effect->cells.size() &&
+                                      (effect->cells[kind] == "CREATE_ENEMY" ||
+                                       effect->cells[kind] == "CREATE_ENEMY_LIST"));
+            }
+            if (!creates) {
+                Problem(_sheet, _row, 3,
+                        name + " summons with its normal effect, but effect " +
+                            std::to_string(normal) + " creates no enemies (CREATE_ENEMY or " +
+                            "CREATE_ENEMY_LIST)");
+            }
+        }
+    }
+
+    const Row* EffectRow(int32_t _id) const {
+        for (const auto& row : Table("ActionEffectData").csv.rows) {
+            int32_t id = 0;
+            if (!row.cells.empty() && ParseInt(row.cells[0], id) && id == _id) {
+                return &row;
+            }
+        }
+        return nullptr;
     }
 
     void CheckDrops(const char* _name, const IdSet& _ids, const char* _target) {
@@ -962,7 +1111,10 @@ private:
     IdSet m_maps, m_randoms, m_effects, m_enemies, m_enemyDrops, m_gimmicks, m_gimmickDrops,
         m_items, m_itemDrops, m_levels, m_players, m_statuses, m_minors, m_texts;
     std::set<std::string> m_walks, m_options, m_scripts, m_infos;
-    std::map<int32_t, int32_t> m_mapRandom;                       // map id: random id
+    std::map<int32_t, std::string> m_selectors;  // enemy id: third field of its AI type
+    IdSet m_callers;                             // enemies whose behaviour calls its pack
+    IdSet m_dropsWithCaller;                     // enemy drop rows that can yield one
+    std::map<int32_t, int32_t> m_mapRandom;      // map id: random id
     std::map<int32_t, std::vector<std::string>> m_randomLayouts;  // random id: options
     std::map<int32_t, std::vector<std::string>> m_mapLayouts;     // map id: options
     std::map<std::string, int> m_optionStarts;  // option sheet: fewest starts of any flag table

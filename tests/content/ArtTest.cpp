@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -134,6 +135,27 @@ TEST(ArtBuild, EveryAnimationTheContentPlaysHasADocumentWithItsNumbers) {
                 for (int d = 0; d < 8; ++d) {
                     EXPECT_TRUE(HasText(anims[8 + d], "Action"));
                 }
+            } else if (character->kind == "boss") {
+                // As enemies up to the defeat at 18, then a wind-up loop per facing at 19-26.
+                ASSERT_EQ(anims.size(), 27u);
+                for (int d = 0; d < 8; ++d) {
+                    EXPECT_TRUE(HasText(anims[8 + d], "Action"));
+                    EXPECT_EQ(anims[19 + d].name.rfind("windup_", 0), 0u) << anims[19 + d].name;
+                }
+                EXPECT_GE(doc->FindPart("Aura"), 0);
+            } else if (character->kind == "boss_wide") {
+                // 0 wait, 1 move, 2 and 3 the blows to its right and left, 4-6 down and up,
+                // 7 and 8 the entrance, 9 defeated.
+                ASSERT_EQ(anims.size(), 10u);
+                const char* names[] = {"wait",   "move",        "attack_right", "attack_left",
+                                       "damage", "damage_wait", "damage_end",   "ready",
+                                       "go",     "ded"};
+                for (size_t n = 0; n < 10; ++n) {
+                    EXPECT_EQ(anims[n].name, names[n]);
+                }
+                EXPECT_TRUE(HasText(anims[2], "Action"));
+                EXPECT_TRUE(HasText(anims[3], "Action"));
+                EXPECT_GE(doc->FindPart("Aura"), 0);
             } else if (character->kind == "item") {
                 ASSERT_GE(anims.size(), 2u);
                 EXPECT_GE(doc->FindPart("part_1"), 0);
@@ -142,6 +164,11 @@ TEST(ArtBuild, EveryAnimationTheContentPlaysHasADocumentWithItsNumbers) {
             }
             if (character->kind == "flower") {
                 EXPECT_TRUE(HasText(anims[2], "Action"));
+            }
+            for (int i = 0; i < 10; ++i) {
+                char gauge[16];
+                std::snprintf(gauge, sizeof(gauge), "Gauge%02d", i);
+                EXPECT_EQ(doc->FindPart(gauge) >= 0, character->gauge) << gauge;
             }
         } else {
             // Effects: one animation per facing, each with its impact.
@@ -205,8 +232,8 @@ TEST(ArtBuild, EveryTileSetHasAnOpaqueSpriteForEveryTileNumber) {
             EXPECT_EQ(atlas.Cropped(sx, sy, 96, 96).InkedPixels(0.99f), 96u * 96u) << "tile " << n;
         }
     }
-    // The layouts use tile sets 1 (base camp) and 2 (the woods).
-    EXPECT_EQ(ids, (std::set<int>{1, 2}));
+    // The layouts use tile sets 1 (base camp), 2 (the woods) and 3 (the boss clearings).
+    EXPECT_EQ(ids, (std::set<int>{1, 2, 3}));
 }
 
 TEST(ArtBuild, IconListsHoldEveryIndexTheTablesUse) {
@@ -244,7 +271,7 @@ TEST(ArtBuild, MissingRecipesAndBadRowsNameTheirPlace) {
 
     kwtest::ContentCopy colour;
     const fs::path tiles = colour.Source() / "art" / "tilesets.csv";
-    std::ofstream(tiles, std::ios::app) << "3,x,forest,#12345,#000000,#000000,#000000,#000000,"
+    std::ofstream(tiles, std::ios::app) << "9,x,forest,#12345,#000000,#000000,#000000,#000000,"
                                            "#000000,#000000,1\n";
     EXPECT_NE(ErrorOf([&] { kw::ArtRecipe::Read(colour.Source()); }).find("#12345"),
               std::string::npos);

@@ -62,14 +62,16 @@ TEST(ContentBuild, RealContentBuildsTheSameBytesEveryTimeInTheStoresReadOrder) {
     const auto scenarioList = std::find(paths.begin(), paths.end(), "master/ScenarioDataNames.csv");
     ASSERT_NE(scenarioList, paths.end());
     EXPECT_EQ(*(scenarioList - 1), "master/MinorData.csv");
-    EXPECT_EQ(*(scenarioList + 1), "master/ScenarioData/10001.csv");
+    EXPECT_EQ(*(scenarioList + 1), "master/ScenarioData/10000.csv");
 
     // The name lists come from the folders: sorted file names without extension.
     auto opened = engine::Package::OpenFile((content.Scratch("a") / "masterdata").string());
     ASSERT_TRUE(opened.package) << opened.error;
     const auto list = opened.package->ReadNow("MapWalkDataNames", engine::PackageEntryType::TABLE);
     ASSERT_TRUE(list.entry);
-    EXPECT_EQ(std::string(list.entry->Bytes()), "Name\nBase01_Walk\nDungeon01_Walk\n");
+    EXPECT_EQ(std::string(list.entry->Bytes()),
+              "Name\nArena01_Walk\nArena07_Walk\nBase01_Walk\nDungeon01_Walk\nDungeon02_"
+              "Walk\nHeart01_Walk\n");
 }
 
 TEST(ContentBuild, SheetsKeepTheirLinesSoPackageErrorsNameTheSourceLine) {
@@ -177,7 +179,8 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
         const char* file;
         const char* from;
         const char* to;
-        const char* expected;  // after "<file>, "
+        const char* expected;              // after "<file>, "
+        const char* reportedIn = nullptr;  // the file named in the problem, when not _file
     };
     const Case cases[] = {
         {"EnemyData.csv", "1,enemy_mossling,5,101,", "1,enemy_mossling,5,999,",
@@ -201,12 +204,12 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,64",
          "row 3, column 32 (x31): tile number 64 is outside the tile sets (0 to 63)"},
-        {"MapOptionData/Dungeon01_Option.csv", "0,ENEMY_RANDOM,1,26,6", "0,ENEMY_RANDOM,4,26,6",
-         "row 8, column 3 (Value1): id 4 is not in EnemyDropData"},
+        {"MapOptionData/Dungeon01_Option.csv", "0,ENEMY_RANDOM,1,26,6", "0,ENEMY_RANDOM,9,26,6",
+         "row 8, column 3 (Value1): id 9 is not in EnemyDropData"},
         {"MapOptionData/Dungeon01_Option.csv", "0,ITEM_BASIC,10,7,7", "0,ITEM_BASIC,10,7",
          "row 13, column 2 (Type): ITEM_BASIC needs 3 values, found 2"},
-        {"MinorData.csv", "10,minor_bigtree,2", "10,minor_bigtree,7",
-         "row 5, column 3 (CommonParam): map 7 is not in MapData"},
+        {"MinorData.csv", "10,minor_bigtree,2", "10,minor_bigtree,70",
+         "row 5, column 3 (CommonParam): map 70 is not in MapData"},
         {"StatusData.csv", "1,true,DEFENSE,1,10,2,0,6001", "1,true,DEFENSE,1,10,2,0,6999",
          "row 3, column 8 (NameId): id 6999 is not in LocalizeData"},
         {"LocalizeData.csv", "2001,森の広場,Forest Camp,森林营地", "2001,森の広場,Forest Camp,",
@@ -229,13 +232,33 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
         {"EnemyData.csv", "P_R_C2_6", "P_R_C2",
          "row 5, column 6 (AIType): the standard behaviour reads a notice distance as its fourth "
          "field, found \"P_R_C2\""},
+        // Boss and caller behaviours: what they name by number, and the rows they need.
+        {"EnemyData.csv", "52,boss_shadowcat,", "57,boss_shadowcat,",
+         "row 18, column 1 (Id): enemy 57 uses B03, which handles its fall only for enemy 52: "
+         "it would be removed without its finishing effect and scenario"},
+        {"EnemyData.csv", "54,boss_moss_queen,34,165,", "54,boss_moss_queen,34,160,",
+         "row 20, column 4 (NormalActionEffectId): B05 summons with its normal effect, but "
+         "effect 160 creates no enemies (CREATE_ENEMY or CREATE_ENEMY_LIST)"},
+        {"ScenarioInfoData.csv", "30902,true", "30912,true",
+         "row 16, column 6 (AIType): B01 opens at its fall scenario 30902, which has no script "
+         "with a ScenarioInfoData row",
+         "EnemyData.csv"},
+        {"EnemyDropData.csv", "4,2,3,100,", "40,2,3,100,",
+         "row 7, column 3 (Value1): enemy 9 calls the enemies of EnemyDropData row 4 (the id of "
+         "the map it calls on), which does not exist",
+         "MapOptionData/Dungeon03_Option.csv"},
+        {"MapOptionData/Arena07_Option.csv", "0,ENEMY_BASIC,56,15,11", "0,ENEMY_BASIC,56,15,12",
+         "row 5, column 5 (Value3): enemy 56 closes rows 0 to 11 and must stand in them, found "
+         "row 12"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.expected);
         ContentCopy content;
         content.Replace(testCase.file, testCase.from, testCase.to);
         const auto report = kw::ContentLint::Run(content.Source());
-        const std::string expected = content.File(testCase.file) + ", " + testCase.expected;
+        const std::string expected =
+            content.File(testCase.reportedIn != nullptr ? testCase.reportedIn : testCase.file) +
+            ", " + testCase.expected;
         EXPECT_NE(std::find(report.problems.begin(), report.problems.end(), expected),
                   report.problems.end())
             << "expected: " << expected << "\nfound:\n"
