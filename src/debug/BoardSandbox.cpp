@@ -1,8 +1,6 @@
 #include "debug/BoardSandbox.h"
 
 #include <algorithm>
-#include <fstream>
-#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -25,6 +23,7 @@
 #include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "data/TableRow.h"
+#include "debug/SandboxScript.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/FrameLoop.h"
@@ -322,9 +321,9 @@ std::string BoardSandbox::BuildBoard() {
     auto* minor = &boardNode("Minor").AddComponent<MinorManager>();
     minor->SetObjectTemplate(m_templates, "Minor");
     minor->SetContentTransforms(&boardNode("MinorSS"), &boardNode("MinorUI"));
-    auto* enemy = &boardNode("Enemy").AddComponent<EnemyManager>();
-    enemy->SetObjectTemplate(m_templates, "Enemy");
-    enemy->SetContentTransforms(&boardNode("EnemySS"), &boardNode("EnemyUI"));
+    m_enemies = &boardNode("Enemy").AddComponent<EnemyManager>();
+    m_enemies->SetObjectTemplate(m_templates, "Enemy");
+    m_enemies->SetContentTransforms(&boardNode("EnemySS"), &boardNode("EnemyUI"));
     auto* gimmick = &boardNode("Gimmick").AddComponent<GimmickManager>();
     gimmick->SetObjectTemplate(m_templates, "Gimmick");
     gimmick->SetContentTransforms(&boardNode("GimmickSS"), &boardNode("GimmickUI"));
@@ -333,7 +332,7 @@ std::string BoardSandbox::BuildBoard() {
     m_core->SetManager(ObjectType::MAP, m_map);
     m_core->SetManager(ObjectType::PLAYER, m_player);
     m_core->SetManager(ObjectType::MINOR, minor);
-    m_core->SetManager(ObjectType::ENEMY, enemy);
+    m_core->SetManager(ObjectType::ENEMY, m_enemies);
     m_core->SetManager(ObjectType::GIMMICK, gimmick);
     m_core->SetManager(ObjectType::ITEM, m_items);
     m_core->SetContentTransforms(&front, &center, &center2);
@@ -371,6 +370,7 @@ std::string BoardSandbox::BuildBoard() {
         [this] {
             Note("sandbox: auto mode ended");
             m_autoEnded = true;
+            m_autoKept = false;
         },
         [this](int32_t _scenarioId, FinishCallback _callback) {
             m_answers.push_back([this, _scenarioId, _callback] {
@@ -409,12 +409,28 @@ void BoardSandbox::BuildDebugLine(engine::Scene& _scene) {
 void BoardSandbox::StartMap() {
     m_nextMap = false;
     m_settingUp = true;
-    m_core->Setup(nullptr, [this] { m_settingUp = false; });
+    m_core->Setup(nullptr, [this] {
+        m_settingUp = false;
+        // As the game screen does, the key's wish switches the mode on again on the new map
+        // (with the path and steps left from the last one), once the set-up has returned.
+        if (m_autoKept) {
+            m_answers.push_back([this] { m_core->SetupAutoMode(true); });
+        }
+    });
+}
+
+void BoardSandbox::ToggleAutoMode() {
+    m_autoKept = !IsAutoMode();
+    SetAutoMode(m_autoKept);
 }
 
 void BoardSandbox::SetAutoMode(bool _isAuto) {
     m_autoEnded = false;
     m_core->SetupAutoMode(_isAuto);
+}
+
+bool BoardSandbox::IsAutoMode() const {
+    return m_core->GetAutoModeData().m_isAuto;
 }
 
 void BoardSandbox::OpenDialog(const std::string& _name,
@@ -507,6 +523,12 @@ void BoardSandbox::HandleKey(const engine::InputEvent& _event) {
         }
         case engine::KeyCommand::MENU:
             Drop();
+            break;
+        case engine::KeyCommand::AUTO:
+            // A map still being set up has no exit to walk to yet: the mode would end at once.
+            if (!m_settingUp && !m_nextMap) {
+                ToggleAutoMode();
+            }
             break;
         case engine::KeyCommand::BACK:
             m_host.Quit();
@@ -626,6 +648,9 @@ std::string BoardSandbox::DebugLine() const {
             line << " " << slot + 1;
         }
     }
+    if (IsAutoMode()) {
+        line << "  auto";
+    }
     return line.str();
 }
 
@@ -646,165 +671,12 @@ void BoardSandbox::RefreshLine() {
 int BoardSandbox::RunScript(const std::filesystem::path& _file, std::ostream& _out,
                             std::ostream& _err) {
     std::ostream* previous = std::exchange(m_out, &_out);
-    const int status = PlayScript(_file, _err);
+    const int status = SandboxScript(*this).Play(_file, _err);
     m_out = previous;
     if (status == 0) {
         _out << "sandbox: " << _file.string() << ": ok (" << DebugLine() << ")\n";
     }
     return status;
-}
-
-int BoardSandbox::PlayScript(const std::filesystem::path& _file, std::ostream& _err) {
-    std::ifstream in(_file);
-    if (!in) {
-        _err << _file.string() << ": cannot be read\n";
-        return 1;
-    }
-    if (!RunUntilIdle()) {
-        _err << _file.string() << ": the map did not finish setting up\n";
-        return 1;
-    }
-    const std::map<std::string, int> moves = {{"up", 0},         {"up-right", 1}, {"right", 2},
-                                              {"down-right", 3}, {"down", 4},     {"down-left", 5},
-                                              {"left", 6},       {"up-left", 7}};
-    std::string text;
-    int number = 0;
-    while (std::getline(in, text)) {
-        ++number;
-        const std::string where = _file.string() + ":" + std::to_string(number) + ": ";
-        if (const auto hash = text.find('#'); hash != std::string::npos) {
-            text.erase(hash);
-        }
-        std::istringstream words(text);
-        std::string command;
-        if (!(words >> command)) {
-            continue;
-        }
-        // Expectations name what they check before the number.
-        std::string what;
-        if (command == "expect") {
-            words >> what;
-        }
-        std::string argument;
-        words >> argument;
-        std::string extra;
-        if (words >> extra) {
-            _err << where << "unexpected \"" << extra << "\" at the end of \"" << text << "\"\n";
-            return 1;
-        }
-        auto integer = [&](int* _value) {
-            int64_t value = 0;
-            if (!TableRow::ParseInt(argument, INT32_MIN, INT32_MAX, value)) {
-                return false;
-            }
-            *_value = static_cast<int>(value);
-            return true;
-        };
-        if (command == "key") {
-            engine::InputEvent event;
-            event.type = engine::InputEvent::Type::COMMAND_DOWN;
-            std::string name = argument;
-            if (name.rfind("shift+", 0) == 0) {
-                event.turnHeld = true;
-                name.erase(0, 6);
-            }
-            if (const auto move = moves.find(name); move != moves.end()) {
-                event.command = static_cast<engine::KeyCommand>(
-                    static_cast<int>(engine::KeyCommand::MOVE_UP) + move->second);
-            } else if (name == "space" || name == "enter") {
-                event.command = engine::KeyCommand::ATTACK;
-            } else if (name.size() == 1 && name[0] >= '1' && name[0] <= '5') {
-                event.command = static_cast<engine::KeyCommand>(
-                    static_cast<int>(engine::KeyCommand::ITEM_1) + (name[0] - '1'));
-            } else if (name == "esc") {
-                event.command = engine::KeyCommand::BACK;
-            } else {
-                _err << where << "unknown key \"" << argument << "\"\n";
-                return 1;
-            }
-            m_host.PushInput(event);
-            m_host.RunFrame();
-        } else if (command == "eat" || command == "drop") {
-            if (!(command == "eat" ? Eat() : Drop())) {
-                _err << where << command << ": no item to " << command
-                     << (IsIdle() ? " in the selected slot" : " while a turn runs") << "\n";
-                return 1;
-            }
-            m_host.RunFrame();
-        } else if (command == "take") {
-            SetConfirm(Confirm::TAKE);
-        } else if (command == "eat-on-confirm") {
-            SetConfirm(Confirm::EAT);
-        } else if (command == "wait") {
-            int frames = 0;
-            if (!integer(&frames) || frames < 0) {
-                _err << where << "wait needs a frame count, found \"" << argument << "\"\n";
-                return 1;
-            }
-            for (int i = 0; i < frames; ++i) {
-                m_host.RunFrame();
-            }
-        } else if (command == "until-idle") {
-            if (!RunUntilIdle()) {
-                _err << where << "still busy after " << kIdleFrameCap << " frames\n";
-                return 1;
-            }
-        } else if (command == "screenshot") {
-            if (argument.empty()) {
-                _err << where << "screenshot needs a file name\n";
-                return 1;
-            }
-            m_host.RequestScreenshot(argument);
-            m_host.RunFrame();
-            if (m_host.ScreenshotFailed()) {
-                _err << where << "cannot write " << argument << "\n";
-                return 1;
-            }
-        } else if (command == "expect") {
-            int value = 0;
-            if (!integer(&value)) {
-                _err << where << "expect needs a number, found \"" << argument << "\"\n";
-                return 1;
-            }
-            const SaveData::Parameter& param = m_save.Param();
-            bool ok = false;
-            std::string found;
-            if (what == "life") {
-                ok = param.m_life == value;
-                found = std::to_string(param.m_life);
-            } else if (what == "map") {
-                ok = param.m_mapId == value;
-                found = std::to_string(param.m_mapId);
-            } else if (what == "turn") {
-                ok = m_turnCount == value;
-                found = std::to_string(m_turnCount);
-            } else if (what == "item") {
-                for (const auto& item : param.m_userItems) {
-                    ok = ok || item.m_itemId == value;
-                    found += (found.empty() ? "" : " ") + std::to_string(item.m_itemId);
-                }
-                found = "bag [" + found + "]";
-            } else if (what == "status") {
-                for (const auto& status : param.m_playerStatuses) {
-                    ok = ok || status.m_id == value;
-                    found += (found.empty() ? "" : " ") + std::to_string(status.m_id);
-                }
-                found = "statuses [" + found + "]";
-            } else {
-                _err << where << "cannot expect \"" << what
-                     << "\" (life, map, item, status or turn)\n";
-                return 1;
-            }
-            if (!ok) {
-                _err << where << "expected " << what << " " << value << ", found " << found << "\n";
-                return 1;
-            }
-        } else {
-            _err << where << "unknown command \"" << command << "\"\n";
-            return 1;
-        }
-    }
-    return 0;
 }
 
 }  // namespace kw

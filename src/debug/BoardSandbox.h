@@ -26,6 +26,7 @@ namespace kw {
 class AppBoardSound;
 class AppHost;
 class BundleData;
+class EnemyManager;
 class GameCommonFunc;
 class GameCore;
 class ItemManager;
@@ -41,10 +42,11 @@ class SpriteAnimData;
 // Dialogs and scenarios the engine opens are answered at once by stand-ins that log what they
 // chose. Keys: the eight moves step (Shift held turns in place), Space or Enter attacks with the
 // selected item-bar slots, 1-5 select slots, Shift+1-5 eat that slot's item, Shift+Space (or a
-// controller's Start) drops the selected item, Esc quits. A text line on top shows life, statuses,
-// bag and turn count (when the host draws).
+// controller's Start) drops the selected item, Tab (or a controller's Y) switches the auto mode on
+// and off, Esc quits. A text line on top shows life, statuses, bag, turn count and "auto" while
+// the auto mode is on (when the host draws).
 //
-// Headless, RunScript plays a script of commands and checks (see RunScript).
+// Headless, RunScript plays a script of commands and checks (see SandboxScript).
 class BoardSandbox {
 public:
     struct Options {
@@ -89,6 +91,10 @@ public:
     // Switches the auto mode on or off; AutoModeEnded tells whether it has since switched itself
     // off (out of path, or no exit to walk to).
     void SetAutoMode(bool _isAuto);
+    // The auto-mode key: switches the mode on or off, and on stays wished for across maps until
+    // switched off or ended by itself (as the game screen keeps it).
+    void ToggleAutoMode();
+    bool IsAutoMode() const;
     bool AutoModeEnded() const { return m_autoEnded; }
     // Hears every map change the engine raises (an exit or a retirement), after the save moved on
     // and before the next map is set up.
@@ -106,17 +112,13 @@ public:
     const std::vector<int32_t>& SelectedSlots() const { return m_selected; }
     SaveData& Save() { return m_save; }
     GameCore& Core() { return *m_core; }
+    const SaveData& Save() const { return m_save; }
+    const EnemyManager& Enemies() const { return *m_enemies; }
+    AppHost& Host() { return m_host; }
     std::string DebugLine() const;
 
-    // Plays a script, one command a line ("#" starts a comment):
-    //   key <name>         name: up down left right up-left up-right down-left down-right,
-    //                      space, enter, 1-5, esc; "shift+" before a move turns in place
-    //   eat | drop         the selected item (as Eat/Drop)
-    //   take | eat-on-confirm   how the next item confirmation is answered
-    //   wait <frames>      until-idle      screenshot <file.png>
-    //   expect life|map|item|status|turn <number>   (item: in the bag; status: held; turn: turns
-    //                      ended normally since the sandbox started)
-    // The stand-ins' lines go to _out while it plays, then one line with the debug line.
+    // Plays a script of key presses and checks (SandboxScript). The stand-ins' lines go to _out
+    // while it plays, then one line with the debug line.
     // Returns 0, or 1 after writing the failure ("<file>:<line>: ...") to _err.
     int RunScript(const std::filesystem::path& _file, std::ostream& _out, std::ostream& _err);
 
@@ -131,7 +133,6 @@ private:
     void HandleKey(const engine::InputEvent& _event);
     void Frame();
     void Note(const std::string& _line);
-    int PlayScript(const std::filesystem::path& _file, std::ostream& _err);
     void OpenDialog(const std::string& _name, std::function<void(engine::Component*)> _added,
                     std::function<void(engine::Component*)> _removed);
     const SaveData::Parameter::Item* SlotItem(int32_t _slot) const;
@@ -155,6 +156,7 @@ private:
     MapManager* m_map = nullptr;
     PlayerManager* m_player = nullptr;
     ItemManager* m_items = nullptr;
+    EnemyManager* m_enemies = nullptr;
     SandboxDialog* m_dialog = nullptr;
     std::deque<std::function<void()>> m_answers;
     Confirm m_confirm = Confirm::TAKE;
@@ -162,6 +164,7 @@ private:
     bool m_settingUp = false;
     bool m_nextMap = false;
     bool m_autoEnded = false;
+    bool m_autoKept = false;
     MapChangeHandler m_mapChange;
     int32_t m_turnCount = 0;
     std::vector<int32_t> m_selected;

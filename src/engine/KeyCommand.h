@@ -23,6 +23,7 @@ enum class KeyCommand {
     ITEM_5,
     BACK,
     MENU,
+    AUTO,  // toggles playing by itself (debug screens)
     FULL_SCREEN,
     SCREENSHOT,
 };

@@ -70,6 +70,8 @@ std::optional<KeyCommand> CommandForScancode(SDL_Scancode _code) {
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:
             return KeyCommand::BACK;
+        case SDL_SCANCODE_TAB:
+            return KeyCommand::AUTO;
         case SDL_SCANCODE_F11:
             return KeyCommand::FULL_SCREEN;
         case SDL_SCANCODE_F12:
@@ -95,6 +97,8 @@ std::optional<KeyCommand> CommandForButton(Uint8 _button) {
             return KeyCommand::BACK;
         case SDL_CONTROLLER_BUTTON_START:
             return KeyCommand::MENU;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return KeyCommand::AUTO;
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
             return KeyCommand::TURN;
         default:

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,9 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Adds rows to a sheet, on a line of their own even when the sheet's last row has no line end.
 void Append(const fs::path& _file, const std::string& _text) {
-    std::ofstream out(_file, std::ios::app);
-    out << _text;
+    std::ifstream in(_file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    std::ofstream out(_file, std::ios::app | std::ios::binary);
+    out << (text.empty() || text.back() == '\n' ? "" : "\n") << _text;
 }
 
 void Write(const fs::path& _file, const std::string& _text) {
@@ -52,9 +57,15 @@ std::string OpenWalk() {
     return text;
 }
 
-// The shipped content with a fixture floor added: map 50 is a room where the player starts at
+// The shipped content with fixture floors added: map 50 is a room where the player starts at
 // (5, 5) with a pebble (10), a bitter mushroom (16, eaten it poisons) and an ice shard (13) to
 // the right, and an exit to map 51 five cells to the right.
+// Map 52 is a fight on rows of its own: the player starts at (5, 5) with a sling (95: 3 damage to
+// the three cells ahead, no life per use) on the next cell, and a lurker (enemy 95, life 6) stands
+// at (9, 5). The lurker stays put until the player comes within three cells, then chases one cell
+// a turn, bites the cell ahead for 2 and, defeated, always drops a keepsake (96).
+// Map 53 has an exit three cells to the right of the player's start (5, 5), to map 54, which has
+// none.
 class SandboxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -63,13 +74,25 @@ protected:
         fs::copy(fs::path(__FILE__).parent_path() / "../../content", source,
                  fs::copy_options::recursive);
         const fs::path master = source / "master";
-        Append(master / "MapData.csv", "50,true,50,2,2003\n51,true,51,2,2003\n");
+        Append(master / "MapData.csv",
+               "50,true,50,2,2003\n51,true,51,2,2003\n52,true,52,2,2003\n"
+               "53,true,53,2,2003\n54,true,54,2,2003\n");
         Append(master / "MapRandomData.csv",
-               "50,Fixture_Walk,Fixture_Option,2,2,,,,\n51,Fixture_Walk,Fixture_Exit,2,2,,,,\n");
+               "50,Fixture_Walk,Fixture_Option,2,2,,,,\n51,Fixture_Walk,Fixture_Exit,2,2,,,,\n"
+               "52,Fixture_Walk,Fixture_Fight,2,2,,,,\n53,Fixture_Walk,Fixture_Auto,2,2,,,,\n"
+               "54,Fixture_Walk,Fixture_Exit,2,2,,,,\n");
         Append(master / "ActionEffectData.csv",
-               "26,-1,-1,CIRCLE,0,0,1,3025,STATUS_GET,PLAYER,50,-1,,\n");
-        Append(master / "ItemLevelData.csv", "7,1,0,1,26,,,,,,,,\n");
-        Append(master / "ItemData.csv", "16,ITEM,7,15,-1,-1,0,5015,5115,false\n");
+               "26,-1,-1,CIRCLE,0,0,1,3025,STATUS_GET,PLAYER,50,-1,,\n"
+               "951,effect_pebble,102,LINE,0,1,4,3011,DAMAGE,ENEMY,3,-1,,\n"
+               "952,effect_bite,111,LINE,0,1,2,3101,DAMAGE,GROUND+FLOAT,2,-1,,\n");
+        Append(master / "ItemLevelData.csv", "7,1,0,1,26,,,,,,,,\n95,1,0,0,-1,,,,,,,,\n");
+        Append(master / "ItemData.csv",
+               "16,ITEM,7,15,-1,-1,0,5015,5115,false\n"
+               "95,ITEM,95,10,951,-1,0,5010,5110,false\n"
+               "96,ITEM,95,13,-1,-1,0,5013,5113,false\n");
+        Append(master / "ItemDropData.csv", "95,1,1,100,96,1\n");
+        Append(master / "EnemyData.csv",
+               "95,enemy_mossling,6,952,-1,P_N_C_3,GROUND+ENEMY,95,-1,-1,false,-1,0,4001,4101\n");
         Write(master / "MapWalkData" / "Fixture_Walk.csv", OpenWalk());
         Write(master / "MapOptionData" / "Fixture_Option.csv",
               "Flag,Type,Value1,Value2,Value3,Value4\n"
@@ -80,6 +103,15 @@ protected:
               "0,MAP_CONNECT,51,1,10,5\n");
         Write(master / "MapOptionData" / "Fixture_Exit.csv",
               "Flag,Type,Value1,Value2,Value3,Value4\n0,PLAYER_BASIC,1,20,20\n");
+        Write(master / "MapOptionData" / "Fixture_Fight.csv",
+              "Flag,Type,Value1,Value2,Value3,Value4\n"
+              "0,PLAYER_BASIC,1,5,5\n"
+              "0,ITEM_BASIC,95,6,5\n"
+              "0,ENEMY_BASIC,95,9,5\n");
+        Write(master / "MapOptionData" / "Fixture_Auto.csv",
+              "Flag,Type,Value1,Value2,Value3,Value4\n"
+              "0,PLAYER_BASIC,1,5,5\n"
+              "0,GIMMICK_BASIC,1,8,5\n");
         ContentBuilder::Build(
             source, s_dir->Path() / "data",
             ContentBuilder::MASTER | ContentBuilder::BUNDLE | ContentBuilder::ART);
@@ -94,8 +126,15 @@ protected:
         std::string error;
         m_host = AppHost::Create(options, &error);
         ASSERT_TRUE(m_host) << error;
+        Open(50);
+    }
+
+    // A fresh sandbox on _mapId.
+    void Open(int32_t _mapId) {
+        m_sandbox.reset();
         BoardSandbox::Options board;
-        board.mapId = 50;
+        board.mapId = _mapId;
+        std::string error;
         m_sandbox = BoardSandbox::Create(*m_host, board, &error);
         ASSERT_TRUE(m_sandbox) << error;
     }
@@ -192,6 +231,88 @@ TEST_F(SandboxTest, ARunTakesUsesEatsDropsAndLeavesByTheExit) {
     EXPECT_EQ(Bag(), (std::vector<int32_t>{10}));
 }
 
+TEST_F(SandboxTest, AnEnemyNoticesChasesStrikesAndIsDefeatedForItsDrop) {
+    Open(52);
+    const int32_t life = Param().m_life;
+    const std::string script = R"(
+        expect enemies 1
+        expect enemy 0 cell 9,5
+        expect enemy 0 noticed false
+        expect enemy 0 life 6
+        key right               # onto the sling, three cells from the lurker: it notices
+        until-idle
+        expect item 95
+        expect enemy 0 noticed true
+        expect enemy 0 cell 9,5 # noticing costs its turn
+        key down                # it chases one cell a turn
+        until-idle
+        expect enemy 0 cell 8,5
+        key up
+        until-idle
+        expect enemy 0 cell 7,5
+        expect enemy 0 facing left
+        key space               # a punch upwards that hits nothing; next to the player the
+        until enemy 0 attacking true  # lurker arms and bites in the same turn's follow-up
+        expect life LIFE
+        until-idle
+        expect enemy 0 attacking false
+        expect enemy 0 armed false
+        expect life LIFE-2
+        key shift+right         # turning in place costs the lurker no turn
+        until-idle
+        key 1                   # two sling shots defeat it; it bites once more in between
+        key space
+        until-idle
+        expect enemy 0 life 3
+        expect life LIFE-4
+        key 1
+        key space
+        until-idle
+        expect enemies 0
+        expect kills 1
+        expect life LIFE-4
+        key right               # its keepsake lies where it stood
+        until-idle
+        expect item 96
+    )";
+    std::string filled = script;
+    for (const auto& [name, lost] : {std::pair{"LIFE-4", 4}, {"LIFE-2", 2}, {"LIFE", 0}}) {
+        for (auto at = filled.find(name); at != std::string::npos; at = filled.find(name)) {
+            filled.replace(at, std::string(name).size(), std::to_string(life - lost));
+        }
+    }
+    EXPECT_EQ(Play(filled), "");
+    EXPECT_EQ(Bag(), (std::vector<int32_t>{95, 96}));
+}
+
+TEST_F(SandboxTest, TheAutoKeySwitchesTheAutoModeOnAndOff) {
+    Open(53);
+    engine::InputEvent tab;
+    tab.type = engine::InputEvent::Type::COMMAND_DOWN;
+    tab.command = engine::KeyCommand::AUTO;
+    // While the map is being set up the key does nothing.
+    m_host->PushInput(tab);
+    m_host->RunFrame();
+    EXPECT_FALSE(m_sandbox->IsAutoMode());
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    // On, the debug line says so; pressed again it is off, and the turn already running ends on
+    // this map.
+    m_host->PushInput(tab);
+    m_host->RunFrame();
+    EXPECT_TRUE(m_sandbox->IsAutoMode());
+    EXPECT_NE(m_sandbox->DebugLine().find("  auto"), std::string::npos) << m_sandbox->DebugLine();
+    m_host->PushInput(tab);
+    m_host->RunFrame();
+    EXPECT_FALSE(m_sandbox->IsAutoMode());
+    EXPECT_EQ(m_sandbox->DebugLine().find("auto"), std::string::npos) << m_sandbox->DebugLine();
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    EXPECT_EQ(Param().m_mapId, 53);
+
+    // From a script: on, it walks to the exit; the next map has none, so it switches itself off.
+    EXPECT_EQ(Play("key auto\nexpect auto true\nuntil map 54\nuntil auto false\n"), "");
+    EXPECT_NE(m_output.find("sandbox: auto mode ended\n"), std::string::npos) << m_output;
+}
+
 TEST_F(SandboxTest, FailedChecksAndBadLinesNameTheLine) {
     const struct {
         std::string script;
@@ -201,15 +322,40 @@ TEST_F(SandboxTest, FailedChecksAndBadLinesNameTheLine) {
         {"# comment\n\nexpect map 7\n", ":3: expected map 7, found 50"},
         {"expect item 16\n", ":1: expected item 16, found bag []"},
         {"expect status 50\n", ":1: expected status 50, found statuses []"},
-        {"expect turn x\n", ":1: expect needs a number, found \"x\""},
-        {"expect color 3\n", ":1: cannot expect \"color\""},
+        {"expect turn x\n", ":1: turn needs a number, found \"x\""},
+        {"expect color 3\n", ":1: cannot check \"color\""},
         {"key f7\n", ":1: unknown key \"f7\""},
         {"wait\n", ":1: wait needs a frame count"},
         {"jump 3\n", ":1: unknown command \"jump\""},
         {"key right left\n", ":1: unexpected \"left\""},
         {"drop\n", ":1: drop: no item to drop"},
+        {"expect enemies 2\n", ":1: expected enemies 2, found 0"},
+        {"expect kills 1 2\n", ":1: unexpected \"2\" at the end of \"expect kills 1 2\""},
+        {"expect auto maybe\n", ":1: auto needs true or false, found \"maybe\""},
+        {"expect enemy 0 cell 1,1\n",
+         ":1: expected enemy 0 cell 1,1, found no enemy 0 (0 on the board)"},
+        {"expect enemy x cell 1,1\n", ":1: enemy needs a number, found \"x\""},
+        {"expect enemy 0 speed 3\n", ":1: cannot check enemy \"speed\""},
+        {"expect enemy 0\n", ":1: cannot check enemy \"\""},
     };
     for (const auto& c : cases) {
+        const std::string error = Play(c.script);
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.script << " gave: " << error;
+    }
+
+    // Checks of an enemy's properties read their words once there is an enemy.
+    Open(52);
+    const struct {
+        std::string script;
+        std::string error;
+    } enemyCases[] = {
+        {"expect enemy 0 cell 9;5\n", ":1: enemy cell needs X,Y, found \"9;5\""},
+        {"expect enemy 0 cell 8,5\n", ":1: expected enemy 0 cell 8,5, found 9,5"},
+        {"expect enemy 0 facing sideways\n", ":1: enemy facing needs a direction"},
+        {"expect enemy 0 life many\n", ":1: enemy life needs a number, found \"many\""},
+        {"expect enemy 0 armed yes\n", ":1: enemy armed needs true or false, found \"yes\""},
+    };
+    for (const auto& c : enemyCases) {
         const std::string error = Play(c.script);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.script << " gave: " << error;
     }

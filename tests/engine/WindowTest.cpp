@@ -83,6 +83,7 @@ TEST_F(WindowTest, KeysBecomeCommands) {
         {SDL_SCANCODE_1, KeyCommand::ITEM_1},
         {SDL_SCANCODE_5, KeyCommand::ITEM_5},
         {SDL_SCANCODE_ESCAPE, KeyCommand::BACK},
+        {SDL_SCANCODE_TAB, KeyCommand::AUTO},
         {SDL_SCANCODE_F12, KeyCommand::SCREENSHOT},
     };
     for (const Case& c : cases) {
@@ -201,8 +202,9 @@ TEST_F(WindowTest, ControllerButtonsAndStickSectors) {
     button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
     button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
     button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+    button(SDL_CONTROLLER_BUTTON_Y, true);
     auto events = Poll();
-    ASSERT_EQ(events.size(), 7u);
+    ASSERT_EQ(events.size(), 8u);
     EXPECT_EQ(events[0].command, KeyCommand::ATTACK);
     EXPECT_EQ(events[1].command, KeyCommand::BACK);
     EXPECT_EQ(events[2].command, KeyCommand::MENU);
@@ -210,6 +212,7 @@ TEST_F(WindowTest, ControllerButtonsAndStickSectors) {
     EXPECT_FALSE(events[3].turnHeld);
     EXPECT_EQ(events[4].command, KeyCommand::TURN);
     EXPECT_TRUE(events[5].turnHeld);
+    EXPECT_EQ(events[7].command, KeyCommand::AUTO);
 
     // Right, then down too: the down-right move; a small wobble keeps it; x centred leaves down;
     // both centred let it go.
