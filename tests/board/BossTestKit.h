@@ -1,25 +1,17 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <functional>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "actors/enemy/EnemyBase.h"
-#include "actors/enemy/EnemyManager.h"
-#include "actors/player/PlayerBase.h"
-#include "actors/player/PlayerManager.h"
 #include "behaviour/ActionEnemyBoss.h"
-#include "board/GameCoreTestKit.h"
+#include "board/EnemyBoardKit.h"
 #include "engine/Random.h"
 #include "engine/SpriteAnimPlayer.h"
 #include "spriteanim/SpriteAnimObject.h"
-#include "support/SoundRecorder.h"
-#include "support/SpriteAnimFixture.h"
 
 // The turn engine with the real player and enemy managers and the bosses of the enemy table,
 // for whole turns of boss fights. The player stands on (10, 10) unless the option rows place it
@@ -80,47 +72,18 @@ inline int SeedDrawing(int _a, int _b, int _wanted) {
     }
 }
 
-class BossBoard {
+// A boss fight set up at once, with life enough for any number of blows.
+class BossBoard : public EnemyBoard {
 public:
     // _enemies: option rows after the player's.
     explicit BossBoard(const std::string& _enemies, int _playerEffectId = 1,
                        const std::string& _player = "0,PLAYER_BASIC,1,10,10\n")
-        : m_game("Flag,Type,Value1,Value2,Value3\n" + _player + _enemies,
-                 BossTables(_playerEffectId)) {
-        BoardScene& board = m_game.m_board;
-        kw::PlayerManager::RegisterWidgets(board.Templates());
-        kw::EnemyManager::RegisterWidgets(board.Templates());
-        board.AddContentTemplate("Character");
-        board.AddContentTemplate("Player");
-        board.AddContentTemplate("Enemy");
-        engine::Scene& scene = board.Scene();
-        m_players = &scene.CreateNode("PlayerManager").AddComponent<kw::PlayerManager>();
-        m_players->SetObjectTemplate(board.Templates(), "Player");
-        m_players->SetContentTransforms(&scene.CreateNode("PlayerSS"),
-                                        &scene.CreateNode("PlayerUI"));
-        m_enemies = &scene.CreateNode("EnemyManager").AddComponent<kw::EnemyManager>();
-        m_enemies->SetObjectTemplate(board.Templates(), "Enemy");
-        m_enemies->SetContentTransforms(&scene.CreateNode("EnemySS"), &scene.CreateNode("EnemyUI"));
-        m_game.m_core->SetManager(kw::ObjectType::PLAYER, m_players);
-        m_game.m_core->SetManager(kw::ObjectType::ENEMY, m_enemies);
-        Param().m_lifeMax = 999;
-        Param().m_life = 999;
-        Param().m_dungeonRecode.m_killEnemyCount = 0;
-        m_game.Initialize();
-        bool done = false;
-        m_game.m_core->Setup(nullptr, [&done] { done = true; });
-        EXPECT_TRUE(board.Loop().RunUntil([&done] { return done; }, 400));
-        m_game.m_journal.clear();
-    }
+        : EnemyBoard(_player + _enemies, BossTables(_playerEffectId), Options()) {}
 
-    kw::SaveData::Parameter& Param() { return m_game.Save().Param(); }
-    kw::Grid PlayerCell() { return m_players->PlayerGrid(); }
-    kw::PlayerBase* Player() { return m_players->Player(); }
-    const std::vector<kw::EnemyBase*>& Enemies() { return m_enemies->Enemies(); }
     engine::Random& Random() { return m_game.m_board.Random(); }
 
     // The first enemy with _id, or null.
-    kw::EnemyBase* Enemy(int32_t _id) {
+    kw::EnemyBase* Enemy(int32_t _id) const {
         for (kw::EnemyBase* enemy : Enemies()) {
             if (enemy->Basic()->Id() == _id) {
                 return enemy;
@@ -134,56 +97,22 @@ public:
     }
     static kw::Grid Cell(kw::EnemyBase* _enemy) { return _enemy->Basic()->Grid(); }
 
-    // Turning in place costs no turn.
-    void Turn(kw::DirType _dir) {
-        Command([&] { m_game.m_core->DragEvent(Move(_dir, SpeedType::STOP)); });
-    }
-    void Step(kw::DirType _dir) {
-        Command([&] { m_game.m_core->DragEvent(Move(_dir, SpeedType::LOW)); });
-    }
-    void Punch() {
-        Command([&] { m_game.m_core->OnAttackButtonPressed({}); });
-    }
-
-    // Runs a command's turn to its end; _watch sees every frame of it. A scenario the board
-    // opens is played through at once.
-    void Command(const std::function<void()>& _start, const std::function<void()>& _watch = {}) {
-        _start();
-        const bool finished = m_game.m_board.Loop().RunUntil(
-            [&] {
-                if (_watch) {
-                    _watch();
-                }
-                if (m_game.m_scenarioEnd) {
-                    std::exchange(m_game.m_scenarioEnd, {})();
-                }
-                return m_game.m_core->PhaseIndex() < 0;
-            },
-            900);
-        ASSERT_TRUE(finished) << "the turn did not end";
-    }
-
-    int Scenarios(int32_t _id) const {
-        const std::string line = "Scenario " + std::to_string(_id);
-        return static_cast<int>(std::count(m_game.m_journal.begin(), m_game.m_journal.end(), line));
-    }
-
     static bool ShadowDrawn(kw::EnemyBase* _enemy) {
         const auto& instance = _enemy->SS()->Player()->Instance();
         return instance.PartStates()[static_cast<size_t>(instance.PartId("Shadow") - 1)].drawn;
     }
 
-    kw::GameCommonFunc::MoveParam Move(kw::DirType _dir, SpeedType _speed) {
-        return m_game.Move(_dir, _speed);
+private:
+    static EnemyBoardOptions Options() {
+        EnemyBoardOptions options;
+        // 27 animations: the wind-up loops go up to 26.
+        options.m_sprites = {{"player_a", SpriteAnimFixture::Character(40, 6)},
+                             {"boss", SpriteAnimFixture::Character(27, 6)}};
+        options.m_lifeMax = 999;
+        options.m_life = 999;
+        options.m_start = true;
+        return options;
     }
-
-    GameCoreBoard m_game;
-    // 27 animations: the wind-up loops go up to 26.
-    SpriteAnimFixture m_anims{{{"player_a", SpriteAnimFixture::Character(40, 6)},
-                               {"boss", SpriteAnimFixture::Character(27, 6)}}};
-    SoundRecorder m_sound;
-    kw::PlayerManager* m_players = nullptr;
-    kw::EnemyManager* m_enemies = nullptr;
 };
 
 }  // namespace kwtest

@@ -5,19 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "actors/enemy/EnemyBase.h"
-#include "actors/enemy/EnemyManager.h"
-#include "actors/player/PlayerBase.h"
-#include "actors/player/PlayerManager.h"
-#include "behaviour/ActionBase.h"
-#include "board/GameCoreTestKit.h"
-#include "support/SoundRecorder.h"
-#include "support/SpriteAnimFixture.h"
+#include "board/EnemyBoardKit.h"
 
 namespace kw {
 namespace {
-
-using SpeedType = GameCommonFunc::MoveParam::SpeedType;
 
 std::map<std::string, std::string> Tables() {
     return {
@@ -46,60 +37,21 @@ std::map<std::string, std::string> Tables() {
     };
 }
 
-// The turn engine with the real player and enemy managers in place of their stand-ins.
-class EnemyTurnTest : public ::testing::Test {
+// The fights start at once with 20 of 30 life; they open no scenario, so one that opens is a
+// fault rather than something to close.
+kwtest::EnemyBoardOptions StartedWithTwentyLife() {
+    kwtest::EnemyBoardOptions options;
+    options.m_lifeMax = 30;
+    options.m_life = 20;
+    options.m_start = true;
+    return options;
+}
+
+class EnemyTurnTest : public ::testing::Test, public kwtest::EnemyBoard {
 protected:
     explicit EnemyTurnTest(const std::string& _enemies)
-        : m_game("Flag,Type,Value1,Value2,Value3\n0,PLAYER_BASIC,1,10,10\n" + _enemies, Tables()) {
-        kwtest::BoardScene& board = m_game.m_board;
-        PlayerManager::RegisterWidgets(board.Templates());
-        EnemyManager::RegisterWidgets(board.Templates());
-        board.AddContentTemplate("Character");
-        board.AddContentTemplate("Player");
-        board.AddContentTemplate("Enemy");
-        engine::Scene& scene = board.Scene();
-        m_players = &scene.CreateNode("PlayerManager").AddComponent<PlayerManager>();
-        m_players->SetObjectTemplate(board.Templates(), "Player");
-        m_players->SetContentTransforms(&scene.CreateNode("PlayerSS"),
-                                        &scene.CreateNode("PlayerUI"));
-        m_enemies = &scene.CreateNode("EnemyManager").AddComponent<EnemyManager>();
-        m_enemies->SetObjectTemplate(board.Templates(), "Enemy");
-        m_enemies->SetContentTransforms(&scene.CreateNode("EnemySS"), &scene.CreateNode("EnemyUI"));
-        m_game.m_core->SetManager(ObjectType::PLAYER, m_players);
-        m_game.m_core->SetManager(ObjectType::ENEMY, m_enemies);
-        Param().m_lifeMax = 30;
-        Param().m_life = 20;
-        Param().m_dungeonRecode.m_killEnemyCount = 0;
-        // The enemies' entrances wait up to two seconds.
-        m_game.Initialize();
-        bool done = false;
-        m_game.m_core->Setup(nullptr, [&done] { done = true; });
-        EXPECT_TRUE(board.Loop().RunUntil([&done] { return done; }, 400));
-        m_game.m_journal.clear();
-    }
-
-    SaveData::Parameter& Param() { return m_game.Save().Param(); }
-    Grid PlayerCell() { return m_players->PlayerGrid(); }
-    void Turn(DirType _dir) {
-        m_game.m_core->DragEvent(m_game.Move(_dir, SpeedType::STOP));
-        ASSERT_TRUE(m_game.RunUntilIdle(600));
-    }
-    void Step(DirType _dir) {
-        m_game.m_core->DragEvent(m_game.Move(_dir, SpeedType::LOW));
-        ASSERT_TRUE(m_game.RunUntilIdle(600));
-    }
-    void Punch() {
-        m_game.m_core->OnAttackButtonPressed({});
-        ASSERT_TRUE(m_game.RunUntilIdle(600));
-    }
-    const std::vector<EnemyBase*>& Enemies() { return m_enemies->Enemies(); }
-
-    kwtest::GameCoreBoard m_game;
-    kwtest::SpriteAnimFixture m_anims{{{"player_a", kwtest::SpriteAnimFixture::Character(40, 6)},
-                                       {"enemy_a", kwtest::SpriteAnimFixture::Character(20, 6)}}};
-    kwtest::SoundRecorder m_sound;
-    PlayerManager* m_players = nullptr;
-    EnemyManager* m_enemies = nullptr;
+        : EnemyBoard("0,PLAYER_BASIC,1,10,10\n" + _enemies, Tables(), StartedWithTwentyLife()) {}
+    void TearDown() override { EXPECT_TRUE(Scenarios().empty()); }
 };
 
 class OneEnemyTurnTest : public EnemyTurnTest {

@@ -432,12 +432,13 @@ public:
             });
     }
 
-    // Initializes and sets up the map; fails the test when the set-up does not finish.
-    void Start() {
+    // Initializes and sets up the map; fails the test when the set-up does not finish within
+    // _maxFrames (the stand-ins finish at once; real managers play entrances).
+    void Start(int _maxFrames = 10) {
         Initialize();
         bool done = false;
         m_core->Setup(nullptr, [&done] { done = true; });
-        EXPECT_TRUE(m_board.Loop().RunUntil([&done] { return done; }, 10));
+        EXPECT_TRUE(m_board.Loop().RunUntil([&done] { return done; }, _maxFrames));
         m_journal.clear();
         m_ui.clear();
     }
