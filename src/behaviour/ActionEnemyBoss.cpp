@@ -16,8 +16,10 @@ using ValueType = ActionEffectData::ValueType;
 
 }  // namespace
 
-Grid ActionEnemyBoss::ClampToBoard(Grid _grid) {
-    return Grid(std::clamp(_grid.x, 0, kLastCell), std::clamp(_grid.y, 0, kLastCell));
+Grid ActionEnemyBoss::KeepOnBoard(Grid _destination, Grid _targetGrid) const {
+    const Grid clamped(std::clamp(_destination.x, 0, kLastCell),
+                       std::clamp(_destination.y, 0, kLastCell));
+    return clamped != _destination && clamped == _targetGrid ? MyGrid() : clamped;
 }
 
 void ActionEnemyBoss::TurnTo(DirType _dir) {

@@ -34,7 +34,9 @@ public:
     engine::Task<> ReceiveCoroutine(ObjectActionData _objectActionData, UIAnimation _uiAnimation,
                                     ActionFinishFunc _actionFinishEvent) final;
 
-    static Grid ClampToBoard(Grid _grid);
+    // A dash or leap destination kept on the board: clamped to its columns and rows, and
+    // when the clamp lands on the target's own cell (a target at the edge), the boss stays.
+    Grid KeepOnBoard(Grid _destination, Grid _targetGrid) const;
 
 protected:
     explicit ActionEnemyBoss(int32_t _bossId) : m_bossId(_bossId) {}

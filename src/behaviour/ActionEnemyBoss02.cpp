@@ -65,7 +65,7 @@ engine::Task<> ActionEnemyBoss02::BossAction(std::optional<MoveParam> _moveParam
         const auto around = static_cast<DirType>(GameServices::Random().Range(0, 8));
         destination = GameCommonFunc::GetGrid(*targetGrid, around, DashDistance(phase));
     }
-    destination = ClampToBoard(destination);
+    destination = KeepOnBoard(destination, *targetGrid);
     m_value = (m_value + 1) % (static_cast<int32_t>(ValueType::MOVE_4) + 1);
     TurnTo(GameCommonFunc::GetDir(destination, *targetGrid));
     if (_moveParam) {

@@ -68,7 +68,7 @@ engine::Task<> ActionEnemyBoss03::BossAction(std::optional<MoveParam> _moveParam
     if (const int32_t distance = LeapDistance(m_value); distance > 0) {
         const DirType behind = GameCommonFunc::GetReverseDir(target->Dir());
         const Grid destination =
-            ClampToBoard(GameCommonFunc::GetGrid(*targetGrid, behind, distance));
+            KeepOnBoard(GameCommonFunc::GetGrid(*targetGrid, behind, distance), *targetGrid);
         TurnTo(GameCommonFunc::GetDir(destination, *targetGrid));
         if (_moveParam) {
             co_await MoveTo(destination, *_moveParam);

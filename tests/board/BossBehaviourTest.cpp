@@ -198,6 +198,27 @@ TEST(BossBehaviourTest, BossThreeLeapsBehindThePlayerAndWrapsAfterTheSixthPhase)
     EXPECT_EQ(log.Count("m_value = 6"), 1);
 }
 
+TEST(BossBehaviourTest, BossesTwoAndThreeNeverLandOnAPlayerAtTheEdge) {
+    {
+        // Behind a player on the left edge who faces right is off the board: the clamp would
+        // land on the player, so the leap stays.
+        BossBoard board("0,ENEMY_BASIC,52,5,10\n", 1, "0,PLAYER_BASIC,1,0,10\n");
+        EnemyBase* boss = board.Enemy(52);
+        board.Turn(DirType::RIGHT);
+        board.Punch();
+        EXPECT_EQ(BossBoard::Cell(boss), Grid(5, 10));
+        EXPECT_EQ(BossBoard::Boss(boss)->Value(), 1);
+    }
+    // Drawn to the left of a player on the left edge, the dash stays too.
+    BossBoard board("0,ENEMY_BASIC,51,6,6\n", 1, "0,PLAYER_BASIC,1,0,6\n");
+    EnemyBase* boss = board.Enemy(51);
+    board.Turn(DirType::DOWN);
+    board.Random().Seed(kwtest::SeedDrawing(0, 8, static_cast<int>(DirType::LEFT)));
+    board.Punch();
+    EXPECT_EQ(BossBoard::Cell(boss), Grid(6, 6));
+    EXPECT_EQ(board.PlayerCell(), Grid(0, 6));
+}
+
 TEST(BossBehaviourTest, AHitSendsBossesTwoAndThreeBackToTheirFirstPhase) {
     struct Case {
         int32_t id;
