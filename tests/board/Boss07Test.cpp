@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "behaviour/ActionEnemyBoss07.h"
-#include "board/EnemyBoardKit.h"
+#include "board/RealBoardKit.h"
 #include "engine/AnimatorController.h"
 #include "engine/Log.h"
 #include "engine/TextLabel.h"
@@ -45,14 +45,15 @@ std::map<std::string, std::string> Tables(const std::string& _settings) {
 }
 
 // The boss on row 11 and the player somewhere below it.
-class Boss07Board : public kwtest::EnemyBoard {
+class Boss07Board : public kwtest::RealBoard {
 public:
     Boss07Board(int32_t _bossId, Grid _boss, Grid _player,
                 const std::string& _settings = std::string(kSettings) + "Enemy56Endurance,10\n")
-        : EnemyBoard("0,PLAYER_BASIC,1," + std::to_string(_player.x) + "," +
-                         std::to_string(_player.y) + "\n0,ENEMY_BASIC," + std::to_string(_bossId) +
-                         "," + std::to_string(_boss.x) + "," + std::to_string(_boss.y) + "\n",
-                     Tables(_settings)) {}
+        : RealBoard({ObjectType::PLAYER, ObjectType::ENEMY},
+                    "0,PLAYER_BASIC,1," + std::to_string(_player.x) + "," +
+                        std::to_string(_player.y) + "\n0,ENEMY_BASIC," + std::to_string(_bossId) +
+                        "," + std::to_string(_boss.x) + "," + std::to_string(_boss.y) + "\n",
+                    Tables(_settings)) {}
 
     EnemyBase* BossEnemy() const { return Enemies().empty() ? nullptr : Enemies().front(); }
     Boss& Behaviour() const { return dynamic_cast<Boss&>(*BossEnemy()->Behaviour()); }

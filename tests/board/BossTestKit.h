@@ -8,7 +8,7 @@
 
 #include "actors/enemy/EnemyBase.h"
 #include "behaviour/ActionEnemyBoss.h"
-#include "board/EnemyBoardKit.h"
+#include "board/RealBoardKit.h"
 #include "engine/Random.h"
 #include "engine/SpriteAnimPlayer.h"
 #include "spriteanim/SpriteAnimObject.h"
@@ -73,12 +73,13 @@ inline int SeedDrawing(int _a, int _b, int _wanted) {
 }
 
 // A boss fight set up at once, with life enough for any number of blows.
-class BossBoard : public EnemyBoard {
+class BossBoard : public RealBoard {
 public:
     // _enemies: option rows after the player's.
     explicit BossBoard(const std::string& _enemies, int _playerEffectId = 1,
                        const std::string& _player = "0,PLAYER_BASIC,1,10,10\n")
-        : EnemyBoard(_player + _enemies, BossTables(_playerEffectId), Options()) {}
+        : RealBoard({kw::ObjectType::PLAYER, kw::ObjectType::ENEMY}, _player + _enemies,
+                    BossTables(_playerEffectId), Options()) {}
 
     engine::Random& Random() { return m_game.m_board.Random(); }
 
@@ -103,8 +104,8 @@ public:
     }
 
 private:
-    static EnemyBoardOptions Options() {
-        EnemyBoardOptions options;
+    static RealBoardOptions Options() {
+        RealBoardOptions options;
         // 27 animations: the wind-up loops go up to 26.
         options.m_sprites = {{"player_a", SpriteAnimFixture::Character(40, 6)},
                              {"boss", SpriteAnimFixture::Character(27, 6)}};

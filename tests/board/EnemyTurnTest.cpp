@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/EnemyBoardKit.h"
+#include "board/RealBoardKit.h"
 
 namespace kw {
 namespace {
@@ -39,18 +39,19 @@ std::map<std::string, std::string> Tables() {
 
 // The fights start at once with 20 of 30 life; they open no scenario, so one that opens is a
 // fault rather than something to close.
-kwtest::EnemyBoardOptions StartedWithTwentyLife() {
-    kwtest::EnemyBoardOptions options;
+kwtest::RealBoardOptions StartedWithTwentyLife() {
+    kwtest::RealBoardOptions options;
     options.m_lifeMax = 30;
     options.m_life = 20;
     options.m_start = true;
     return options;
 }
 
-class EnemyTurnTest : public ::testing::Test, public kwtest::EnemyBoard {
+class EnemyTurnTest : public ::testing::Test, public kwtest::RealBoard {
 protected:
     explicit EnemyTurnTest(const std::string& _enemies)
-        : EnemyBoard("0,PLAYER_BASIC,1,10,10\n" + _enemies, Tables(), StartedWithTwentyLife()) {}
+        : RealBoard({ObjectType::PLAYER, ObjectType::ENEMY}, "0,PLAYER_BASIC,1,10,10\n" + _enemies,
+                    Tables(), StartedWithTwentyLife()) {}
     void TearDown() override { EXPECT_TRUE(Scenarios().empty()); }
 };
 

@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "actors/gimmick/GimmickManager.h"
-#include "actors/player/PlayerManager.h"
 #include "behaviour/ActionBase.h"
-#include "board/GameCoreTestKit.h"
-#include "support/SoundRecorder.h"
+#include "board/RealBoardKit.h"
 #include "support/SpriteAnimFixture.h"
 
 namespace kw {
@@ -36,45 +34,16 @@ std::map<std::string, std::string> Tables() {
 
 // The turn engine with the real player and gimmick managers: a summoned creature next to the
 // player acts through its behaviour.
-class GimmickSummonTest : public ::testing::Test {
+class GimmickSummonTest : public ::testing::Test, public kwtest::RealBoard {
 protected:
     GimmickSummonTest()
-        : m_game(
-              "Flag,Type,Value1,Value2,Value3\n0,PLAYER_BASIC,1,10,10\n"
-              "0,GIMMICK_BASIC,50,11,10\n",
-              Tables()) {
-        kwtest::BoardScene& board = m_game.m_board;
-        PlayerManager::RegisterWidgets(board.Templates());
-        GimmickManager::RegisterWidgets(board.Templates());
-        board.AddContentTemplate("Character");
-        board.AddContentTemplate("Player");
-        board.AddContentTemplate("Gimmick");
-        engine::Scene& scene = board.Scene();
-        m_players = &scene.CreateNode("PlayerManager").AddComponent<PlayerManager>();
-        m_players->SetObjectTemplate(board.Templates(), "Player");
-        m_players->SetContentTransforms(&scene.CreateNode("PlayerSS"),
-                                        &scene.CreateNode("PlayerUI"));
-        m_gimmicks = &scene.CreateNode("GimmickManager").AddComponent<GimmickManager>();
-        m_gimmicks->SetObjectTemplate(board.Templates(), "Gimmick");
-        m_gimmicks->SetContentTransforms(&scene.CreateNode("GimmickSS"),
-                                         &scene.CreateNode("GimmickUI"));
-        m_game.m_core->SetManager(ObjectType::PLAYER, m_players);
-        m_game.m_core->SetManager(ObjectType::GIMMICK, m_gimmicks);
-        m_game.Save().Param().m_lifeMax = 30;
-        m_game.Save().Param().m_life = 20;
-        m_game.Initialize();
-        bool done = false;
-        m_game.m_core->Setup(nullptr, [&done] { done = true; });
-        EXPECT_TRUE(board.Loop().RunUntil([&done] { return done; }, 400));
-        m_game.m_journal.clear();
-    }
-
-    kwtest::GameCoreBoard m_game;
-    kwtest::SpriteAnimFixture m_anims{{{"player_a", kwtest::SpriteAnimFixture::Character(40, 6)},
-                                       {"gimmick_a", kwtest::SpriteAnimFixture::Character(20, 6)}}};
-    kwtest::SoundRecorder m_sound;
-    PlayerManager* m_players = nullptr;
-    GimmickManager* m_gimmicks = nullptr;
+        : RealBoard({ObjectType::PLAYER, ObjectType::GIMMICK},
+                    "0,PLAYER_BASIC,1,10,10\n0,GIMMICK_BASIC,50,11,10\n", Tables(),
+                    {.m_sprites = {{"player_a", kwtest::SpriteAnimFixture::Character(40, 6)},
+                                   {"gimmick_a", kwtest::SpriteAnimFixture::Character(20, 6)}},
+                     .m_lifeMax = 30,
+                     .m_life = 20,
+                     .m_start = true}) {}
 };
 
 TEST_F(GimmickSummonTest, ACreatureArmsAndStrikesInTheFollowUpPassAndEvolvesIntoAPlainPiece) {

@@ -7,9 +7,8 @@
 
 #include "actors/gimmick/GimmickManager.h"
 #include "board/GameCore.h"
-#include "board/GameCoreTestKit.h"
+#include "board/RealBoardKit.h"
 #include "spriteanim/SpriteAnimObject.h"
-#include "support/SoundRecorder.h"
 #include "support/SpriteAnimFixture.h"
 
 namespace kw {
@@ -38,30 +37,20 @@ const std::string kEffects =
 
 // The turn engine with the real gimmick manager at its index: the map's gimmick rows, the
 // gimmick pass of every step and the reactions to what the stand-in enemies send.
-class GimmickTurnTest : public ::testing::Test {
+class GimmickTurnTest : public ::testing::Test, public kwtest::RealBoard {
 protected:
+    // _options: the map's option rows after the header.
     explicit GimmickTurnTest(const std::string& _options)
-        : m_game(_options,
-                 {{"GimmickData", kGimmicks},
-                  {"ActionEffectData", kEffects},
-                  {"GimmickDropData", "Id,MinCount,MaxCount,Rate,Id1,Weight1\n5,2,2,100,10,1\n"}}),
-          m_anims({{"gimmick", kwtest::SpriteAnimFixture::Character(3, 6)}}) {
-        GimmickManager::RegisterWidgets(m_game.m_board.Templates());
-        m_game.m_board.AddContentTemplate("Character");
-        m_game.m_board.AddContentTemplate("Gimmick");
-        engine::Scene& scene = m_game.m_board.Scene();
-        m_gimmicks = &scene.CreateNode("Gimmicks").AddComponent<GimmickManager>();
-        m_gimmicks->SetObjectTemplate(m_game.m_board.Templates(), "Gimmick");
-        m_gimmicks->SetContentTransforms(&scene.CreateNode("GimmickSS"),
-                                         &scene.CreateNode("GimmickUI"));
-        m_game.m_core->SetManager(ObjectType::GIMMICK, m_gimmicks);
+        : RealBoard(
+              {ObjectType::GIMMICK}, _options,
+              {{"GimmickData", kGimmicks},
+               {"ActionEffectData", kEffects},
+               {"GimmickDropData", "Id,MinCount,MaxCount,Rate,Id1,Weight1\n5,2,2,100,10,1\n"}},
+              // The entrances play their animations: the map takes a few frames to be ready.
+              {.m_sprites = {{"gimmick", kwtest::SpriteAnimFixture::Character(3, 6)}},
+               .m_setupFrames = 120}) {
         m_game.m_player->m_closed = {{5, 5}};
-        // The entrances play their animations: the map takes a few frames to be ready.
-        m_game.Initialize();
-        bool done = false;
-        m_game.m_core->Setup(nullptr, [&done] { done = true; });
-        EXPECT_TRUE(m_game.m_board.Loop().RunUntil([&done] { return done; }, 120));
-        m_game.m_journal.clear();
+        Start();
     }
 
     // A step; true once a dialog is open or the turn is over.
@@ -93,18 +82,12 @@ protected:
         }
         return nullptr;
     }
-
-    kwtest::GameCoreBoard m_game;
-    kwtest::SpriteAnimFixture m_anims;
-    kwtest::SoundRecorder m_sound;
-    GimmickManager* m_gimmicks = nullptr;
 };
 
 class GimmickExitTest : public GimmickTurnTest {
 protected:
     GimmickExitTest()
         : GimmickTurnTest(
-              "Flag,Type,Value1,Value2,Value3\n"
               "0,GIMMICK_BASIC,1,6,5\n"
               "0,GIMMICK_BASIC,2,4,5\n") {}
 };
@@ -153,7 +136,6 @@ class GimmickFixtureTest : public GimmickTurnTest {
 protected:
     GimmickFixtureTest()
         : GimmickTurnTest(
-              "Flag,Type,Value1,Value2,Value3\n"
               "0,GIMMICK_BASIC,30,6,5\n"
               "0,GIMMICK_BASIC,10,4,5\n"
               "0,GIMMICK_BASIC,11,5,4\n"
@@ -293,7 +275,6 @@ class GimmickDropTest : public GimmickTurnTest {
 protected:
     GimmickDropTest()
         : GimmickTurnTest(
-              "Flag,Type,Value1,Value2,Value3\n"
               "0,GIMMICK_RANDOM,5,20,20\n"
               "0,GIMMICK_RANDOM,6,22,22\n") {}
 };

@@ -5,7 +5,7 @@
 
 #include "actors/item/ItemManager.h"
 #include "board/GameCore.h"
-#include "board/GameCoreTestKit.h"
+#include "board/RealBoardKit.h"
 #include "support/SpriteAnimFixture.h"
 
 namespace kw {
@@ -28,28 +28,17 @@ const std::string kDrops =
 
 // The turn engine with the real item manager in place of its stand-in: the map's item rows,
 // the item pass of a step, the check's resolution and the drop command all reach it.
-class ItemTurnTest : public ::testing::Test {
+class ItemTurnTest : public ::testing::Test, public kwtest::RealBoard {
 protected:
     ItemTurnTest()
-        : m_game(
-              "Flag,Type,Value1,Value2,Value3\n"
-              "0,ITEM_BASIC,10,6,5\n"
-              "0,ITEM_BASIC,1,7,5\n"
-              "0,ITEM_RANDOM,7,20,20\n",
-              {{"ItemData", kItems}, {"ItemLevelData", kLevels}, {"ItemDropData", kDrops}}),
-          m_anims({{ItemBase::kSSName, kwtest::SpriteAnimFixture::Character(2, 6)}}) {
-        ItemManager::RegisterWidgets(m_game.m_board.Templates());
-        m_game.m_board.AddContentTemplate("Character");
-        m_game.m_board.AddContentTemplate("Item");
-        engine::Scene& scene = m_game.m_board.Scene();
-        m_items = &scene.CreateNode("Items").AddComponent<ItemManager>();
-        m_items->SetObjectTemplate(m_game.m_board.Templates(), "Item");
-        m_items->SetContentTransforms(&scene.CreateNode("ItemSS"), &scene.CreateNode("ItemUI"));
-        m_game.m_core->SetManager(ObjectType::ITEM, m_items);
-        m_game.Initialize();
-        bool done = false;
-        m_game.m_core->Setup(nullptr, [&done] { done = true; });
-        EXPECT_TRUE(m_game.m_board.Loop().RunUntil([&done] { return done; }, 60));
+        : RealBoard({ObjectType::ITEM},
+                    "0,ITEM_BASIC,10,6,5\n"
+                    "0,ITEM_BASIC,1,7,5\n"
+                    "0,ITEM_RANDOM,7,20,20\n",
+                    {{"ItemData", kItems}, {"ItemLevelData", kLevels}, {"ItemDropData", kDrops}},
+                    {.m_sprites = {{ItemBase::kSSName, kwtest::SpriteAnimFixture::Character(2, 6)}},
+                     .m_start = true,
+                     .m_setupFrames = 60}) {
         FollowPlayer();
     }
 
@@ -73,10 +62,6 @@ protected:
         }
         return ids;
     }
-
-    kwtest::GameCoreBoard m_game;
-    kwtest::SpriteAnimFixture m_anims;
-    ItemManager* m_items = nullptr;
 };
 
 TEST_F(ItemTurnTest, StepsOntoItemsTakeThemAndADroppedItemComesBackBesideThePlayer) {

@@ -7,7 +7,7 @@
 
 #include "actors/minor/MinorManager.h"
 #include "board/GameCore.h"
-#include "board/GameCoreTestKit.h"
+#include "board/RealBoardKit.h"
 #include "spriteanim/SpriteAnimObject.h"
 #include "support/SpriteAnimFixture.h"
 
@@ -27,29 +27,18 @@ const std::string kMinors =
 
 // The turn engine with the real minor manager at its index, on a map whose option rows the
 // test writes; the player stands on (5, 5) facing down.
-class MinorBoard {
+class MinorBoard : public kwtest::RealBoard {
 public:
     explicit MinorBoard(const std::string& _rows,
                         const std::vector<int32_t>& _scenarioMemories = {})
-        : m_game("Flag,Type,Value1,Value2,Value3\n" + _rows, {{"MinorData", kMinors}}),
-          m_anims({{"minor", kwtest::SpriteAnimFixture::Character(20, 6)}}) {
-        MinorManager::RegisterWidgets(m_game.m_board.Templates());
-        m_game.m_board.AddContentTemplate("Character");
-        m_game.m_board.AddContentTemplate("Minor");
-        engine::Scene& scene = m_game.m_board.Scene();
-        m_minors = &scene.CreateNode("Minors").AddComponent<MinorManager>();
-        m_minors->SetObjectTemplate(m_game.m_board.Templates(), "Minor");
-        m_minors->SetContentTransforms(&scene.CreateNode("MinorSS"), &scene.CreateNode("MinorUI"));
-        m_game.m_core->SetManager(ObjectType::MINOR, m_minors);
+        : RealBoard({ObjectType::MINOR}, _rows, {{"MinorData", kMinors}},
+                    {.m_sprites = {{"minor", kwtest::SpriteAnimFixture::Character(20, 6)}},
+                     .m_setupFrames = 120}) {
         m_game.m_player->m_closed = {{5, 5}};
         for (const int32_t id : _scenarioMemories) {
-            m_game.Save().Param().AddMemory(SaveData::Parameter::Memory::Type::SCENARIO, id);
+            Param().AddMemory(SaveData::Parameter::Memory::Type::SCENARIO, id);
         }
-        m_game.Initialize();
-        bool done = false;
-        m_game.m_core->Setup(nullptr, [&done] { done = true; });
-        EXPECT_TRUE(m_game.m_board.Loop().RunUntil([&done] { return done; }, 120));
-        m_game.m_journal.clear();
+        Start();
     }
 
     // A command; true once a dialog or scenario is open or the turn is over.
@@ -78,10 +67,6 @@ public:
     MinorBase* First() const {
         return m_minors->Minors().empty() ? nullptr : m_minors->Minors()[0];
     }
-
-    kwtest::GameCoreBoard m_game;
-    kwtest::SpriteAnimFixture m_anims;
-    MinorManager* m_minors = nullptr;
 };
 
 TEST(MinorTurnTest, TheGachaTreeAnswersOnceEachTimeThePlayerTurnsToFaceIt) {

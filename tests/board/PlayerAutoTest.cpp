@@ -7,18 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "actors/player/PlayerManager.h"
 #include "board/BoardGimmicks.h"
-#include "board/GameCoreTestKit.h"
-#include "support/SoundRecorder.h"
-#include "support/SpriteAnimFixture.h"
+#include "board/RealBoardKit.h"
 
 namespace kw {
 namespace {
 
-const std::string kOptions =
-    "Flag,Type,Value1,Value2,Value3\n"
-    "0,PLAYER_BASIC,1,10,10\n";
+const std::string kOptions = "0,PLAYER_BASIC,1,10,10\n";
 
 std::map<std::string, std::string> Tables() {
     return {
@@ -43,32 +38,20 @@ public:
     }
 };
 
-// The turn engine with the real player manager walking by itself.
-class PlayerAutoTest : public ::testing::Test {
+// The turn engine with the real player manager walking by itself, towards a stand-in exit.
+class PlayerAutoTest : public ::testing::Test, public kwtest::RealBoard {
 protected:
-    PlayerAutoTest() {
-        kwtest::BoardScene& board = m_game.m_board;
-        PlayerManager::RegisterWidgets(board.Templates());
-        board.AddContentTemplate("Character");
-        board.AddContentTemplate("Player");
-        engine::Scene& scene = board.Scene();
-        m_manager = &scene.CreateNode("PlayerManager").AddComponent<PlayerManager>();
-        m_manager->SetObjectTemplate(board.Templates(), "Player");
-        m_manager->SetContentTransforms(&scene.CreateNode("PlayerSS"),
-                                        &scene.CreateNode("PlayerUI"));
-        m_gimmicks = &scene.CreateNode("Gimmicks").AddComponent<ExitGimmicks>(m_game.m_journal);
-        m_game.m_core->SetManager(ObjectType::PLAYER, m_manager);
-        m_game.m_core->SetManager(ObjectType::GIMMICK, m_gimmicks);
-        m_game.Save().Param().m_lifeMax = 30;
-        m_game.Save().Param().m_life = 20;
-        m_game.Start();
+    PlayerAutoTest()
+        : RealBoard({ObjectType::PLAYER}, kOptions, Tables(),
+                    {.m_lifeMax = 30, .m_life = 20, .m_setupFrames = 10}) {
+        m_exitGimmicks = &m_game.m_board.Scene()
+                              .CreateNode("Gimmicks")
+                              .AddComponent<ExitGimmicks>(m_game.m_journal);
+        m_game.m_core->SetManager(ObjectType::GIMMICK, m_exitGimmicks);
+        Start();
     }
 
-    kwtest::GameCoreBoard m_game{kOptions, Tables()};
-    kwtest::SpriteAnimFixture m_anims{{{"player_a", kwtest::SpriteAnimFixture::Character(40, 6)}}};
-    kwtest::SoundRecorder m_sound;
-    PlayerManager* m_manager = nullptr;
-    ExitGimmicks* m_gimmicks = nullptr;
+    ExitGimmicks* m_exitGimmicks = nullptr;
 };
 
 TEST_F(PlayerAutoTest, ThePlayerWalksRoundAWallOntoTheExitAndGetsTheControlsBack) {
@@ -81,7 +64,7 @@ TEST_F(PlayerAutoTest, ThePlayerWalksRoundAWallOntoTheExitAndGetsTheControlsBack
     const std::vector<Grid> path = autoMode.m_aStarData->RootGrids();
     ASSERT_TRUE(m_game.m_board.Loop().RunUntil(
         [&] {
-            const Grid cell = m_manager->PlayerGrid();
+            const Grid cell = m_players->PlayerGrid();
             if (cells.empty() || cells.back() != cell) {
                 cells.push_back(cell);
             }
@@ -90,7 +73,7 @@ TEST_F(PlayerAutoTest, ThePlayerWalksRoundAWallOntoTheExitAndGetsTheControlsBack
         600));
     // The walk is the path, first step first, and ends on the exit.
     EXPECT_EQ(std::vector<Grid>(path.rbegin(), path.rend()), cells);
-    EXPECT_EQ(m_manager->PlayerGrid(), Grid(14, 10));
+    EXPECT_EQ(m_players->PlayerGrid(), Grid(14, 10));
     for (const Grid cell : cells) {
         EXPECT_EQ(m_game.m_map->m_closed.count({cell.x, cell.y}), 0u);
     }

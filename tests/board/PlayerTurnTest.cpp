@@ -5,11 +5,8 @@
 #include <vector>
 
 #include "actors/player/PlayerBase.h"
-#include "actors/player/PlayerManager.h"
-#include "board/GameCoreTestKit.h"
+#include "board/RealBoardKit.h"
 #include "spriteanim/SpriteAnimObject.h"
-#include "support/SoundRecorder.h"
-#include "support/SpriteAnimFixture.h"
 
 namespace kw {
 namespace {
@@ -20,7 +17,6 @@ using Status = SaveData::Parameter::Status;
 
 // The player enters at (10, 10), a scenario waits two cells to the right.
 const std::string kOptions =
-    "Flag,Type,Value1,Value2,Value3\n"
     "0,PLAYER_BASIC,1,10,10\n"
     "0,SCENARIO,900,12,10\n";
 
@@ -40,40 +36,24 @@ std::map<std::string, std::string> Tables() {
 }
 
 // The turn engine with the real player manager in place of its stand-in.
-class PlayerTurnTest : public ::testing::Test {
+class PlayerTurnTest : public ::testing::Test, public kwtest::RealBoard {
 protected:
-    PlayerTurnTest() {
-        kwtest::BoardScene& board = m_game.m_board;
-        PlayerManager::RegisterWidgets(board.Templates());
-        board.AddContentTemplate("Character");
-        board.AddContentTemplate("Player");
-        engine::Scene& scene = board.Scene();
-        m_manager = &scene.CreateNode("PlayerManager").AddComponent<PlayerManager>();
-        m_manager->SetObjectTemplate(board.Templates(), "Player");
-        m_manager->SetContentTransforms(&scene.CreateNode("PlayerSS"),
-                                        &scene.CreateNode("PlayerUI"));
-        m_game.m_core->SetManager(ObjectType::PLAYER, m_manager);
-        Param().m_lifeMax = 30;
-        Param().m_life = 20;
+    PlayerTurnTest()
+        : RealBoard({ObjectType::PLAYER}, kOptions, Tables(),
+                    {.m_lifeMax = 30, .m_life = 20, .m_setupFrames = 10}) {
         Param().m_playerStatuses = {{1, 3}};
-        m_game.Start();
+        Start();
     }
 
-    SaveData::Parameter& Param() { return m_game.Save().Param(); }
-    Grid Cell() { return m_manager->PlayerGrid(); }
+    Grid Cell() { return m_players->PlayerGrid(); }
     void Drag(DirType _dir, SpeedType _speed) {
         m_game.m_core->DragEvent(m_game.Move(_dir, _speed));
         ASSERT_TRUE(m_game.RunUntilIdle());
     }
-
-    kwtest::GameCoreBoard m_game{kOptions, Tables()};
-    kwtest::SpriteAnimFixture m_anims{{{"player_a", kwtest::SpriteAnimFixture::Character(40, 6)}}};
-    kwtest::SoundRecorder m_sound;
-    PlayerManager* m_manager = nullptr;
 };
 
 TEST_F(PlayerTurnTest, StepsTurnsAndTriggersThroughTheEngine) {
-    ASSERT_TRUE(m_manager->HasPlayer());
+    ASSERT_TRUE(m_players->HasPlayer());
     EXPECT_EQ(Cell(), Grid(10, 10));
 
     Drag(DirType::RIGHT, SpeedType::LOW);
@@ -131,7 +111,7 @@ TEST_F(PlayerTurnTest, DefeatRetiresTheRunToTheBase) {
     EXPECT_EQ(Param().m_life, 0);
     // The defeat fanfare and animation came first.
     EXPECT_EQ(m_sound.Calls().back(), "SE 24");
-    EXPECT_EQ(m_manager->Player()->SS()->AnimId(), static_cast<int>(PlayerBase::AnimType::DED));
+    EXPECT_EQ(m_players->Player()->SS()->AnimId(), static_cast<int>(PlayerBase::AnimType::DED));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "behaviour/ActionEnemySpecial01.h"
-#include "board/EnemyBoardKit.h"
+#include "board/RealBoardKit.h"
 #include "engine/Format.h"
 #include "engine/Log.h"
 #include "engine/SpriteAnimPlayer.h"
@@ -41,11 +41,12 @@ std::map<std::string, std::string> Tables(const std::string& _settings) {
 
 // The player on (10, 10) facing down, the caller four cells to its right: it notices the
 // player in its entrance.
-class CallerBoard : public kwtest::EnemyBoard {
+class CallerBoard : public kwtest::RealBoard {
 public:
     explicit CallerBoard(const std::string& _settings = std::string(kSettings) +
                                                         "AddLegionParam,1000\n")
-        : EnemyBoard("0,PLAYER_BASIC,1,10,10\n0,ENEMY_BASIC,60,14,10\n", Tables(_settings)) {}
+        : RealBoard({ObjectType::PLAYER, ObjectType::ENEMY},
+                    "0,PLAYER_BASIC,1,10,10\n0,ENEMY_BASIC,60,14,10\n", Tables(_settings)) {}
 
     EnemyBase& CallerEnemy() const { return *Enemies().front(); }
     Caller& Behaviour() const { return dynamic_cast<Caller&>(*CallerEnemy().Behaviour()); }

@@ -13,6 +13,9 @@
 
 #include "actors/enemy/EnemyBase.h"
 #include "actors/enemy/EnemyManager.h"
+#include "actors/gimmick/GimmickManager.h"
+#include "actors/item/ItemManager.h"
+#include "actors/minor/MinorManager.h"
 #include "actors/player/PlayerBase.h"
 #include "actors/player/PlayerManager.h"
 #include "behaviour/ActionBase.h"
@@ -22,62 +25,73 @@
 #include "support/SoundRecorder.h"
 #include "support/SpriteAnimFixture.h"
 
-// The turn engine with the real player and enemy managers in place of their stand-ins, for
-// fights played turn by turn. Scenarios that the board opens are written into the journal and
+// The turn engine with the real managers of the kinds a test names in place of their stand-ins,
+// for boards played turn by turn. Scenarios that the board opens are written into the journal and
 // closed at once, so a turn that opens one still ends.
 namespace kwtest {
 
-struct EnemyBoardOptions {
-    // Sprite-animation templates by name, for the SSName columns of the tables.
+struct RealBoardOptions {
+    // Sprite-animation templates by name, for the SSName columns of the tables (by default the
+    // player's and an enemy's).
     std::map<std::string, std::string> m_sprites = {
         {"player_a", SpriteAnimFixture::Character(40, 6)},
         {"enemy_a", SpriteAnimFixture::Character(20, 6)}};
+    // The run's life, when the real player is on the board.
     int32_t m_lifeMax = 100;
     int32_t m_life = 100;
     // Sets the map up in the constructor; otherwise the test calls Start() once it has changed
     // what the set-up reads.
     bool m_start = false;
+    // How long the set-up may take: entrances wait up to two seconds.
+    int m_setupFrames = 400;
 };
 
-class EnemyBoard {
+class RealBoard {
 public:
     using SpeedType = kw::GameCommonFunc::MoveParam::SpeedType;
 
-    // Entrances wait up to two seconds; a turn plays its animations and any scenario it opens.
-    static constexpr int kSetupFrames = 400;
+    // A turn plays its animations and any scenario it opens.
     static constexpr int kTurnFrames = 600;
 
-    // _options are the map's option rows after the header; _tables the master entries.
-    EnemyBoard(const std::string& _options, std::map<std::string, std::string> _tables,
-               const EnemyBoardOptions& _board = {})
+    // _real: the kinds whose real managers replace the stand-ins (player, minor, enemy, gimmick,
+    // item); _options are the map's option rows after the header; _tables the master entries.
+    RealBoard(const std::vector<kw::ObjectType>& _real, const std::string& _options,
+              std::map<std::string, std::string> _tables, const RealBoardOptions& _board = {})
         : m_game("Flag,Type,Value1,Value2,Value3\n" + _options, std::move(_tables)),
-          m_anims(_board.m_sprites) {
-        BoardScene& board = m_game.m_board;
-        kw::PlayerManager::RegisterWidgets(board.Templates());
-        kw::EnemyManager::RegisterWidgets(board.Templates());
-        board.AddContentTemplate("Character");
-        board.AddContentTemplate("Player");
-        board.AddContentTemplate("Enemy");
-        engine::Scene& scene = board.Scene();
-        m_players = &scene.CreateNode("PlayerManager").AddComponent<kw::PlayerManager>();
-        m_players->SetObjectTemplate(board.Templates(), "Player");
-        m_players->SetContentTransforms(&scene.CreateNode("PlayerSS"),
-                                        &scene.CreateNode("PlayerUI"));
-        m_enemies = &scene.CreateNode("EnemyManager").AddComponent<kw::EnemyManager>();
-        m_enemies->SetObjectTemplate(board.Templates(), "Enemy");
-        m_enemies->SetContentTransforms(&scene.CreateNode("EnemySS"), &scene.CreateNode("EnemyUI"));
-        m_game.m_core->SetManager(kw::ObjectType::PLAYER, m_players);
-        m_game.m_core->SetManager(kw::ObjectType::ENEMY, m_enemies);
-        Param().m_lifeMax = _board.m_lifeMax;
-        Param().m_life = _board.m_life;
-        Param().m_dungeonRecode.m_killEnemyCount = 0;
+          m_anims(_board.m_sprites),
+          m_setupFrames(_board.m_setupFrames) {
+        const auto real = [&_real](kw::ObjectType _type) {
+            return std::find(_real.begin(), _real.end(), _type) != _real.end();
+        };
+        if (!_real.empty()) {
+            m_game.m_board.AddContentTemplate("Character");
+        }
+        // In the engine's order of the kinds.
+        if (real(kw::ObjectType::PLAYER)) {
+            m_players = &Add<kw::PlayerManager>(kw::ObjectType::PLAYER, "Player");
+            Param().m_lifeMax = _board.m_lifeMax;
+            Param().m_life = _board.m_life;
+        }
+        if (real(kw::ObjectType::MINOR)) {
+            m_minors = &Add<kw::MinorManager>(kw::ObjectType::MINOR, "Minor");
+        }
+        if (real(kw::ObjectType::ENEMY)) {
+            m_enemies = &Add<kw::EnemyManager>(kw::ObjectType::ENEMY, "Enemy");
+            Param().m_dungeonRecode.m_killEnemyCount = 0;
+        }
+        if (real(kw::ObjectType::GIMMICK)) {
+            m_gimmicks = &Add<kw::GimmickManager>(kw::ObjectType::GIMMICK, "Gimmick");
+        }
+        if (real(kw::ObjectType::ITEM)) {
+            m_items = &Add<kw::ItemManager>(kw::ObjectType::ITEM, "Item");
+        }
         if (_board.m_start) {
             Start();
         }
     }
 
     // Sets the map up and waits for every entrance to end.
-    void Start() { m_game.Start(kSetupFrames); }
+    void Start() { m_game.Start(m_setupFrames); }
 
     kw::SaveData::Parameter& Param() { return m_game.Save().Param(); }
     kw::Grid PlayerCell() const { return m_players->PlayerGrid(); }
@@ -147,10 +161,33 @@ public:
     GameCoreBoard m_game;
     SpriteAnimFixture m_anims;
     SoundRecorder m_sound;
+    // The real managers; null for the kinds left to the stand-ins.
     kw::PlayerManager* m_players = nullptr;
+    kw::MinorManager* m_minors = nullptr;
     kw::EnemyManager* m_enemies = nullptr;
+    kw::GimmickManager* m_gimmicks = nullptr;
+    kw::ItemManager* m_items = nullptr;
     // Runs on every frame of the turns played, to watch what happens inside them.
     std::function<void()> m_everyFrame;
+
+private:
+    // The kind's real manager, making its pieces from the content template _name, at the
+    // engine's index for _type.
+    template <class Manager>
+    Manager& Add(kw::ObjectType _type, const std::string& _name) {
+        BoardScene& board = m_game.m_board;
+        Manager::RegisterWidgets(board.Templates());
+        board.AddContentTemplate(_name);
+        engine::Scene& scene = board.Scene();
+        Manager& manager = scene.CreateNode(_name + "Manager").template AddComponent<Manager>();
+        manager.SetObjectTemplate(board.Templates(), _name);
+        manager.SetContentTransforms(&scene.CreateNode(_name + "SS"),
+                                     &scene.CreateNode(_name + "UI"));
+        m_game.m_core->SetManager(_type, &manager);
+        return manager;
+    }
+
+    int m_setupFrames;
 };
 
 }  // namespace kwtest
