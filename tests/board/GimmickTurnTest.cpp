@@ -54,7 +54,7 @@ protected:
     }
 
     // A step; true once a dialog is open or the turn is over.
-    bool Step(DirType _dir) {
+    bool StepUntilDialog(DirType _dir) {
         m_game.m_core->DragEvent(m_game.Move(_dir, SpeedType::LOW));
         return m_game.m_board.Loop().RunUntil(
             [this] { return m_game.m_dialogRemoved || m_game.m_core->PhaseIndex() < 0; }, 120);
@@ -102,7 +102,7 @@ TEST_F(GimmickExitTest, OpenExitsAskToLeaveOnceTheClosedFixedExitIsOpened) {
                     GameCommonFunc::GetPosition({6, 5}).z - 25.0f);
 
     // The next-map exit opened at the end of its entrance: standing on it asks for map 13.
-    ASSERT_TRUE(Step(DirType::RIGHT));
+    ASSERT_TRUE(StepUntilDialog(DirType::RIGHT));
     ASSERT_TRUE(m_game.m_dialogRemoved);
     EXPECT_EQ(m_game.m_dialog->m_filled, "Confirmation 1200 1212");
     EXPECT_EQ(Count("Dialog CommonDialog"), 1);
@@ -115,16 +115,16 @@ TEST_F(GimmickExitTest, OpenExitsAskToLeaveOnceTheClosedFixedExitIsOpened) {
 
     // The fixed exit stays shut after its entrance: stepping onto it asks nothing.
     m_game.m_player->m_grid = {5, 5};
-    ASSERT_TRUE(Step(DirType::LEFT));
+    ASSERT_TRUE(StepUntilDialog(DirType::LEFT));
     EXPECT_FALSE(m_game.m_dialogRemoved);
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(Count("Dialog CommonDialog"), 0);
 
     // Once opened (as the story does), it asks for the map of its effect row.
     At({4, 5})->SS()->SetAnimationLoop(GimmickBase::kOpenAnimation);
-    ASSERT_TRUE(Step(DirType::RIGHT));
+    ASSERT_TRUE(StepUntilDialog(DirType::RIGHT));
     EXPECT_TRUE(m_game.RunUntilIdle());
-    ASSERT_TRUE(Step(DirType::LEFT));
+    ASSERT_TRUE(StepUntilDialog(DirType::LEFT));
     ASSERT_TRUE(m_game.m_dialogRemoved);
     m_game.m_dialog->m_isYes = true;
     m_game.CloseDialog();
@@ -189,47 +189,47 @@ TEST_F(GimmickFixtureTest, EntrancesLeaveEachKindInItsStateWithItsOccupancyAndDe
 
 TEST_F(GimmickFixtureTest, ThornsHurtUntilIceAndAgainAfterFire) {
     // Active: whoever stands on it is hurt every turn it stays.
-    ASSERT_TRUE(Step(DirType::RIGHT));
+    ASSERT_TRUE(StepUntilDialog(DirType::RIGHT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(Count("PLAYER Receive DAMAGE 5"), 1);
 
     // A plain hit and a fire hit leave an active thorn as it is; ice puts it to sleep.
     GimmickBase* thorn = At({6, 5});
     EnemySends(ValueType::DAMAGE, {Attribute::GROUND}, {6, 5});
-    ASSERT_TRUE(Step(DirType::LEFT));
+    ASSERT_TRUE(StepUntilDialog(DirType::LEFT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(thorn->AnimId(), GimmickBase::kThornActiveAnimation);
     EnemySends(ValueType::DAMAGE, {Attribute::GROUND, Attribute::FIRE}, {6, 5});
-    ASSERT_TRUE(Step(DirType::RIGHT));
+    ASSERT_TRUE(StepUntilDialog(DirType::RIGHT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(thorn->AnimId(), GimmickBase::kThornActiveAnimation);
     EnemySends(ValueType::DAMAGE, {Attribute::GROUND, Attribute::ICE}, {6, 5});
-    ASSERT_TRUE(Step(DirType::LEFT));
+    ASSERT_TRUE(StepUntilDialog(DirType::LEFT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(thorn->AnimId(), GimmickBase::kThornDormantAnimation);
 
     // Asleep it hurts nobody; fire that misses its cell changes nothing.
     EnemySends(ValueType::DAMAGE, {Attribute::GROUND, Attribute::FIRE}, {7, 5});
     m_game.m_journal.clear();
-    ASSERT_TRUE(Step(DirType::RIGHT));
+    ASSERT_TRUE(StepUntilDialog(DirType::RIGHT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(Count("PLAYER Receive DAMAGE 5"), 0);
     EXPECT_EQ(thorn->AnimId(), GimmickBase::kThornDormantAnimation);
 
     // Fire wakes it and it hurts again from the next turn on.
     EnemySends(ValueType::DAMAGE, {Attribute::GROUND, Attribute::FIRE}, {6, 5});
-    ASSERT_TRUE(Step(DirType::LEFT));
+    ASSERT_TRUE(StepUntilDialog(DirType::LEFT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(thorn->AnimId(), GimmickBase::kThornActiveAnimation);
     m_game.m_journal.clear();
-    ASSERT_TRUE(Step(DirType::RIGHT));
+    ASSERT_TRUE(StepUntilDialog(DirType::RIGHT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(Count("PLAYER Receive DAMAGE 5"), 1);
 }
 
 TEST_F(GimmickFixtureTest, FlowersGiveOnceAndGoAndWitherWhenHit) {
     // Stepped on: its gift once, and it is gone when the gimmicks report.
-    ASSERT_TRUE(Step(DirType::LEFT));
+    ASSERT_TRUE(StepUntilDialog(DirType::LEFT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(Count("PLAYER Receive LIFE_MAX 3"), 1);
     EXPECT_EQ(m_sound.SeCues(), (std::vector<int32_t>{45}));
@@ -238,14 +238,14 @@ TEST_F(GimmickFixtureTest, FlowersGiveOnceAndGoAndWitherWhenHit) {
     // A flower whose effect builds nothing just goes.
     m_game.m_journal.clear();
     m_game.m_player->m_grid = {5, 5};
-    ASSERT_TRUE(Step(DirType::UP));
+    ASSERT_TRUE(StepUntilDialog(DirType::UP));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(At({5, 4}), nullptr);
     EXPECT_EQ(Count("PLAYER Receive LIFE_MAX 3"), 0);
 
     // A hit flower withers without giving anything.
     EnemySends(ValueType::DAMAGE, {Attribute::GROUND}, {9, 9});
-    ASSERT_TRUE(Step(DirType::DOWN));
+    ASSERT_TRUE(StepUntilDialog(DirType::DOWN));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_EQ(At({9, 9}), nullptr);
     EXPECT_EQ(Count("PLAYER Receive LIFE_MAX 3"), 0);
@@ -254,10 +254,10 @@ TEST_F(GimmickFixtureTest, FlowersGiveOnceAndGoAndWitherWhenHit) {
 
 TEST_F(GimmickFixtureTest, EvolutionTakesAnEntryOfTheListAndMinusOneKeepsTheGimmick) {
     EnemySends(ValueType::EVOLUTION, {Attribute::GROUND}, {10, 10});
-    ASSERT_TRUE(Step(DirType::DOWN));
+    ASSERT_TRUE(StepUntilDialog(DirType::DOWN));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EnemySends(ValueType::EVOLUTION, {Attribute::GROUND}, {11, 11});
-    ASSERT_TRUE(Step(DirType::UP));
+    ASSERT_TRUE(StepUntilDialog(DirType::UP));
     EXPECT_TRUE(m_game.RunUntilIdle());
 
     EXPECT_EQ(At({10, 10})->Basic()->Id(), 20);

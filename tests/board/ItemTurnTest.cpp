@@ -48,7 +48,7 @@ protected:
     void FollowPlayer() { FollowPlayer(m_game.m_player->m_grid); }
 
     // A step; true once a dialog is open or the turn is over.
-    bool Step(DirType _dir) {
+    bool StepUntilDialog(DirType _dir) {
         FollowPlayer(GameCommonFunc::GetGrid(m_game.m_player->m_grid, _dir, 1));
         m_game.m_core->DragEvent(m_game.Move(_dir, SpeedType::LOW));
         return m_game.m_board.Loop().RunUntil(
@@ -72,7 +72,7 @@ TEST_F(ItemTurnTest, StepsOntoItemsTakeThemAndADroppedItemComesBackBesideThePlay
     m_game.m_journal.clear();
 
     // Onto the ordinary item: the engine asks whether to take it; closing leaves it.
-    ASSERT_TRUE(Step(DirType::RIGHT));
+    ASSERT_TRUE(StepUntilDialog(DirType::RIGHT));
     ASSERT_TRUE(m_game.m_dialogRemoved);
     EXPECT_EQ(m_game.m_dialog->m_filled, "Item 10 0");
     m_game.CloseDialog();
@@ -84,10 +84,10 @@ TEST_F(ItemTurnTest, StepsOntoItemsTakeThemAndADroppedItemComesBackBesideThePlay
     m_game.m_core->DragEvent(m_game.Move(DirType::UP, SpeedType::STOP));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_FALSE(m_game.m_dialogRemoved);
-    ASSERT_TRUE(Step(DirType::LEFT));
+    ASSERT_TRUE(StepUntilDialog(DirType::LEFT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_FALSE(m_game.m_dialogRemoved);
-    ASSERT_TRUE(Step(DirType::RIGHT));
+    ASSERT_TRUE(StepUntilDialog(DirType::RIGHT));
     ASSERT_TRUE(m_game.m_dialogRemoved);
     m_game.m_dialog->m_get();
     m_game.CloseDialog();
@@ -97,7 +97,7 @@ TEST_F(ItemTurnTest, StepsOntoItemsTakeThemAndADroppedItemComesBackBesideThePlay
     EXPECT_EQ(m_game.Save().Param().m_userItems[0].m_itemId, 10);
 
     // The special item is counted at once, without a dialog.
-    ASSERT_TRUE(Step(DirType::RIGHT));
+    ASSERT_TRUE(StepUntilDialog(DirType::RIGHT));
     EXPECT_TRUE(m_game.RunUntilIdle());
     EXPECT_FALSE(m_game.m_dialogRemoved);
     EXPECT_EQ(Ids(), (std::vector<int32_t>{11, 11}));

@@ -42,7 +42,7 @@ public:
     }
 
     // A command; true once a dialog or scenario is open or the turn is over.
-    bool Command(DirType _dir, SpeedType _speed) {
+    bool CommandUntilDialog(DirType _dir, SpeedType _speed) {
         m_game.m_core->DragEvent(m_game.Move(_dir, _speed));
         return m_game.m_board.Loop().RunUntil(
             [this] {
@@ -79,7 +79,7 @@ TEST(MinorTurnTest, TheGachaTreeAnswersOnceEachTimeThePlayerTurnsToFaceIt) {
 
     // Turning on the spot to face it: the tree shakes, then the gacha opens with its row's
     // parameter.
-    ASSERT_TRUE(board.Command(DirType::DOWN, SpeedType::STOP));
+    ASSERT_TRUE(board.CommandUntilDialog(DirType::DOWN, SpeedType::STOP));
     ASSERT_TRUE(game.m_dialogRemoved);
     EXPECT_EQ(game.m_dialog->m_filled, "Gacha 40");
     EXPECT_EQ(board.Count("Dialog GachaDialog"), 1);
@@ -87,17 +87,17 @@ TEST(MinorTurnTest, TheGachaTreeAnswersOnceEachTimeThePlayerTurnsToFaceIt) {
     EXPECT_TRUE(game.RunUntilIdle());
 
     // Facing it again right away gives nothing; nor does a step that ends facing it.
-    ASSERT_TRUE(board.Command(DirType::DOWN, SpeedType::STOP));
+    ASSERT_TRUE(board.CommandUntilDialog(DirType::DOWN, SpeedType::STOP));
     EXPECT_TRUE(game.RunUntilIdle());
-    ASSERT_TRUE(board.Command(DirType::UP, SpeedType::LOW));
+    ASSERT_TRUE(board.CommandUntilDialog(DirType::UP, SpeedType::LOW));
     EXPECT_TRUE(game.RunUntilIdle());
-    ASSERT_TRUE(board.Command(DirType::DOWN, SpeedType::LOW));
+    ASSERT_TRUE(board.CommandUntilDialog(DirType::DOWN, SpeedType::LOW));
     EXPECT_TRUE(game.RunUntilIdle());
     EXPECT_EQ(board.Count("Dialog GachaDialog"), 1);
     EXPECT_FALSE(board.First()->ActionFlag());
 
     // Turning to face it after moving on answers again.
-    ASSERT_TRUE(board.Command(DirType::DOWN, SpeedType::STOP));
+    ASSERT_TRUE(board.CommandUntilDialog(DirType::DOWN, SpeedType::STOP));
     ASSERT_TRUE(game.m_dialogRemoved);
     game.CloseDialog();
     EXPECT_TRUE(game.RunUntilIdle());
@@ -111,7 +111,7 @@ TEST(MinorTurnTest, TheGachaTreeAnswersOnceEachTimeThePlayerTurnsToFaceIt) {
         Grid::None, 3, "-1", -1, Grid::None, -1,
         std::make_shared<const ObjectActionData::GridList>(ObjectActionData::GridList{{5, 6}}),
         -1)});
-    ASSERT_TRUE(board.Command(DirType::LEFT, SpeedType::LOW));
+    ASSERT_TRUE(board.CommandUntilDialog(DirType::LEFT, SpeedType::LOW));
     EXPECT_TRUE(game.RunUntilIdle());
     EXPECT_EQ(board.m_minors->Minors().size(), 1u);
     EXPECT_EQ(board.Count("Dialog GachaDialog"), 2);
@@ -140,7 +140,7 @@ TEST(MinorTurnTest, BigTreesLeadToTheirMapWithAnAdvertisementBeforeMap300) {
         if (c.adFree) {
             game.Save().Param().m_specialItems.push_back({2, 1});
         }
-        ASSERT_TRUE(board.Command(DirType::DOWN, SpeedType::STOP));
+        ASSERT_TRUE(board.CommandUntilDialog(DirType::DOWN, SpeedType::STOP));
         if (c.dialog) {
             ASSERT_TRUE(game.m_dialogRemoved);
             EXPECT_EQ(game.m_dialog->m_filled, "Notification 1201 1211");
@@ -162,16 +162,16 @@ TEST(MinorTurnTest, GuidesWalkInOpenTurnToThePlayerAndOpenTheirScenario) {
         ASSERT_NE(guide, nullptr);
         EXPECT_EQ(guide->AnimId(), MinorBase::kGuideEntranceAnimation);
         EXPECT_EQ(board.m_minors->GetObjectStatus({8, 5}), ObjectStatus::OPEN);
-        ASSERT_TRUE(board.Command(DirType::RIGHT, SpeedType::LOW));
+        ASSERT_TRUE(board.CommandUntilDialog(DirType::RIGHT, SpeedType::LOW));
         EXPECT_EQ(guide->Dir(), DirType::DOWN);
         guide->SS()->SetAnimationLoop(MinorBase::kGuideWalkAnimation);
         EXPECT_EQ(board.m_minors->GetObjectStatus({8, 5}), ObjectStatus::OPEN);
         guide->SS()->SetAnimationLoop(1);
         EXPECT_EQ(board.m_minors->GetObjectStatus({8, 5}), ObjectStatus::CLOSE);
-        ASSERT_TRUE(board.Command(DirType::UP, SpeedType::STOP));
+        ASSERT_TRUE(board.CommandUntilDialog(DirType::UP, SpeedType::STOP));
         EXPECT_EQ(guide->Dir(), DirType::LEFT);
         EXPECT_EQ(guide->AnimId(), static_cast<int>(DirType::LEFT));
-        ASSERT_TRUE(board.Command(DirType::UP, SpeedType::LOW));
+        ASSERT_TRUE(board.CommandUntilDialog(DirType::UP, SpeedType::LOW));
         EXPECT_EQ(guide->Dir(), DirType::UL);
         EXPECT_EQ(board.m_minors->GetObjectStatus({8, 5}), ObjectStatus::CLOSE);
         EXPECT_EQ(board.m_minors->GetObjectStatus({7, 5}), ObjectStatus::NOT_EXIST);
@@ -183,7 +183,7 @@ TEST(MinorTurnTest, GuidesWalkInOpenTurnToThePlayerAndOpenTheirScenario) {
         MinorBase* guide = board.First();
         EXPECT_EQ(guide->AnimId(), 1);
         EXPECT_EQ(guide->Dir(), DirType::DOWN);
-        ASSERT_TRUE(board.Command(DirType::DOWN, SpeedType::STOP));
+        ASSERT_TRUE(board.CommandUntilDialog(DirType::DOWN, SpeedType::STOP));
         EXPECT_EQ(guide->Dir(), DirType::UP);
         EXPECT_EQ(guide->AnimId(), static_cast<int>(DirType::UP));
         ASSERT_TRUE(board.m_game.m_scenarioEnd);
@@ -196,7 +196,7 @@ TEST(MinorTurnTest, GuidesWalkInOpenTurnToThePlayerAndOpenTheirScenario) {
         // second when faced, and opens its scenario.
         MinorBoard board("0,MINOR_BASIC,130,5,6\n");
         EXPECT_EQ(board.First()->AnimId(), 0);
-        ASSERT_TRUE(board.Command(DirType::DOWN, SpeedType::STOP));
+        ASSERT_TRUE(board.CommandUntilDialog(DirType::DOWN, SpeedType::STOP));
         EXPECT_EQ(board.First()->AnimId(), 1);
         EXPECT_EQ(board.Count("Scenario 77"), 1);
         MinorBoard seen("0,MINOR_BASIC,130,5,6\n", {100});
