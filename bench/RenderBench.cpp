@@ -3,7 +3,8 @@
 // canvas, at the reference size and at the default window size. Update (the scene's per-frame pass
 // and moving the sprites) and draw are measured apart; the same frame with the board's full-screen
 // render mask on top (its mask layer through a render target, a vignette mask) shows the mask's
-// share. Also the layout of a 200-character Japanese message.
+// share. The renderer's own work on that scene (visiting, sorting, culling every node) is measured
+// without the pixels. Also the layout of a 200-character Japanese message.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -169,22 +170,60 @@ void BM_BoardUpdate(benchmark::State& _state) {
 }
 BENCHMARK(BM_BoardUpdate)->Args({1080, 1920})->Unit(benchmark::kMicrosecond);
 
-void BM_BoardDraw(benchmark::State& _state) {
-    BoardScene board(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+// Draws a frame per iteration; moving the sprites between frames is not timed.
+void DrawFrames(benchmark::State& _state, BoardScene& _board, bool _present) {
     double time = 0.0;
-    board.drawer.Draw(board.scene);  // glyphs and layouts made once, as after the first frame
     for (auto _ : _state) {
         _state.PauseTiming();
         time += 1.0 / 60.0;
-        board.PlaceSprites(time);
+        _board.PlaceSprites(time);
         _state.ResumeTiming();
-        board.drawer.Draw(board.scene);
-        board.renderer->Present();
+        _board.drawer.Draw(_board.scene);
+        if (_present) {
+            _board.renderer->Present();
+        }
     }
+}
+
+void BM_BoardDraw(benchmark::State& _state) {
+    BoardScene board(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
+    board.drawer.Draw(board.scene);  // glyphs and layouts made once, as after the first frame
+    DrawFrames(_state, board, true);
     _state.counters["drawn"] = board.drawer.LastStats().nodesDrawn;
     _state.counters["culled"] = board.drawer.LastStats().culled;
 }
 BENCHMARK(BM_BoardDraw)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+
+// What the game's own controllers add to a node: components the renderer has to look past.
+class TileState final : public engine::Component {};
+class CharaControl final : public engine::Component {};
+
+// The same frame with the board camera looking away from the board and blank labels: every node
+// is still visited, sorted and culled (or skipped by its empty text), but no pixel is drawn, not
+// even the camera's clear. Tiles and characters carry a controller each, as in play.
+void BM_BoardCollect(benchmark::State& _state) {
+    BoardScene board(1080, 1920);
+    Node& tiles = *board.scene.Find("Board");
+    for (std::size_t i = 0; i < tiles.ChildCount(); ++i) {
+        Node& child = *tiles.Child(i);
+        if (child.Name() == "Tile") {
+            child.AddComponent<TileState>();
+        } else {
+            child.AddComponent<CharaControl>();
+        }
+    }
+    Node& cameraNode = *board.scene.Find("MainCamera");
+    cameraNode.SetLocalPosition(-100.0f * kCell, 100.0f * kCell);
+    cameraNode.GetComponent<engine::Camera>()->SetClearsBackground(false);
+    Node& canvas = *board.scene.Find("Canvas");
+    for (std::size_t i = 0; i < canvas.ChildCount(); ++i) {
+        canvas.Child(i)->GetComponent<engine::TextLabel>()->SetText("");
+    }
+    board.drawer.Draw(board.scene);
+    DrawFrames(_state, board, false);
+    _state.counters["culled"] = board.drawer.LastStats().culled;
+}
+BENCHMARK(BM_BoardCollect)->Unit(benchmark::kMicrosecond);
 
 // The board's mask: a plain fog on the mask layer (what it holds is the content's cost, not the
 // mask's), seen through a radial vignette (clear in the
@@ -234,16 +273,8 @@ void AddRenderMask(BoardScene& _board) {
 void BM_BoardDrawWithRenderMask(benchmark::State& _state) {
     BoardScene board(static_cast<int>(_state.range(0)), static_cast<int>(_state.range(1)));
     AddRenderMask(board);
-    double time = 0.0;
     board.drawer.Draw(board.scene);  // the mask texture is read once, on its first frame
-    for (auto _ : _state) {
-        _state.PauseTiming();
-        time += 1.0 / 60.0;
-        board.PlaceSprites(time);
-        _state.ResumeTiming();
-        board.drawer.Draw(board.scene);
-        board.renderer->Present();
-    }
+    DrawFrames(_state, board, true);
     _state.counters["drawn"] = board.drawer.LastStats().nodesDrawn;
 }
 BENCHMARK(BM_BoardDrawWithRenderMask)
