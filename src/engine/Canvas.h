@@ -20,6 +20,8 @@ namespace engine {
 // sorting order, then the canvas that joined the scene later.
 class Canvas final : public Component {
 public:
+    static constexpr Kind kKind = Kind::CANVAS;
+
     enum class RenderMode { SCREEN_SPACE, WORLD_SPACE };
 
     Canvas() = default;

@@ -12,6 +12,8 @@ class Node;
 // under its subtree.
 class CanvasGroup final : public Component {
 public:
+    static constexpr Kind kKind = Kind::CANVAS_GROUP;
+
     CanvasGroup() = default;
 
     float Alpha() const noexcept { return m_alpha; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/PointerEventData.h"
@@ -29,6 +30,21 @@ public:
         POINTER_CLICK = 1u << 2,
         POINTER_DRAG = 1u << 3,  // begin drag, drag, end drag
     };
+
+    // The engine's drawn and canvas components, which the renderer asks every node for every
+    // frame. Each such class is final and names its kind as `kKind`; Node keeps the first
+    // component of each kind at hand, so asking for one costs no type test. Everything else is
+    // OTHER.
+    enum class Kind : std::uint8_t {
+        OTHER,
+        CANVAS,
+        CANVAS_GROUP,
+        IMAGE,
+        SPRITE_ANIM_PLAYER,
+        TEXT_LABEL,
+        RENDER_MASK,
+    };
+    static constexpr std::size_t kKindCount = static_cast<std::size_t>(Kind::RENDER_MASK) + 1;
 
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;

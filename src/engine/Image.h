@@ -13,6 +13,8 @@ namespace engine {
 // image loads nothing itself.
 class Image final : public Component {
 public:
+    static constexpr Kind kKind = Kind::IMAGE;
+
     // How much of the picture shows: all, or a part growing from the left or the
     // bottom.
     enum class FillMethod { NONE, HORIZONTAL, VERTICAL };

@@ -20,6 +20,8 @@ Node::~Node() {
     CallDestroyHooks();
     CancelTasksRecursive();
     m_children.clear();
+    // A dying component that looks for a sibling finds none rather than a freed one.
+    m_byKind.fill(nullptr);
     m_components.clear();
 }
 
@@ -423,10 +425,15 @@ TaskHandle Node::StartTask(Task<> _task) {
 // --- components
 // ------------------------------------------------------------------------------
 
-Component& Node::Attach(std::unique_ptr<Component> _component) {
+Component& Node::Attach(std::unique_ptr<Component> _component, Component::Kind _kind) {
     Component& component = *_component;
     component.m_node = this;
     m_components.push_back(std::move(_component));
+    // Before Awake, which may add more: the first of a kind stays the one found, as in a scan.
+    Component*& slot = m_byKind[static_cast<std::size_t>(_kind)];
+    if (_kind != Component::Kind::OTHER && slot == nullptr) {
+        slot = &component;
+    }
     component.Awake();
     if (m_scene != nullptr) {
         component.OnSceneChanged(nullptr, m_scene);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <concepts>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +25,13 @@
 namespace engine {
 
 class Scene;
+
+// A component class with a kind of its own (see Component::Kind). Final, so a component of that
+// kind is exactly of that class and GetComponent needs no type test for it.
+template <class T>
+concept KindedComponent = std::is_final_v<T> && requires {
+    { T::kKind } -> std::convertible_to<Component::Kind>;
+};
 
 // One object of the scene tree: a name, an active flag, a display layer, a
 // local transform (position with depth, scale, rotation about z), an optional
@@ -154,7 +164,7 @@ public:
 private:
     friend class Scene;
 
-    Component& Attach(std::unique_ptr<Component> _component);
+    Component& Attach(std::unique_ptr<Component> _component, Component::Kind _kind);
     void RefreshActive();
     void SetSceneRecursive(Scene* _scene);
     void MarkWorldDirty() const;
@@ -166,6 +176,8 @@ private:
     Scene* m_scene = nullptr;
     std::vector<std::unique_ptr<Node>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    // The first component of each kind, by Component::Kind (OTHER's slot stays empty).
+    std::array<Component*, Component::kKindCount> m_byKind{};
     Vector3 m_position;
     Vector2 m_scale{1.0f, 1.0f};
     float m_rotation = 0.0f;
@@ -192,17 +204,26 @@ using NodeRef = WeakRef<Node>;
 template <class T, class... Args>
 T& Node::AddComponent(Args&&... _args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
-    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(_args)...)));
+    Component::Kind kind = Component::Kind::OTHER;
+    if constexpr (KindedComponent<T>) {
+        kind = T::kKind;
+    }
+    return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(_args)...), kind));
 }
 
 template <class T>
 T* Node::GetComponent() const {
-    for (const auto& component : m_components) {
-        if (auto* found = dynamic_cast<T*>(component.get())) {
-            return found;
+    if constexpr (KindedComponent<T>) {
+        // The renderer asks this of every node every frame.
+        return static_cast<T*>(m_byKind[static_cast<std::size_t>(T::kKind)]);
+    } else {
+        for (const auto& component : m_components) {
+            if (auto* found = dynamic_cast<T*>(component.get())) {
+                return found;
+            }
         }
+        return nullptr;
     }
-    return nullptr;
 }
 
 template <class T>

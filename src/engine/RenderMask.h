@@ -22,6 +22,8 @@ namespace engine {
 // set up new inputs and switch to them at one moment.
 class RenderMask final : public Component {
 public:
+    static constexpr Kind kKind = Kind::RENDER_MASK;
+
     static constexpr const char* kMaskLayerTex = "_MaskLayerTex";
     static constexpr const char* kMaskTex = "_MaskTex";
     static constexpr const char* kColor = "_Color";

@@ -23,6 +23,8 @@ class Node;
 // They are made on demand, with the nodes of the part's parents, and kept in step each frame.
 class SpriteAnimPlayer final : public Component {
 public:
+    static constexpr Kind kKind = Kind::SPRITE_ANIM_PLAYER;
+
     explicit SpriteAnimPlayer(std::shared_ptr<const SpriteAnimDocument> _document);
 
     SpriteAnimInstance& Instance() noexcept { return m_instance; }

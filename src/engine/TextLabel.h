@@ -13,6 +13,8 @@ namespace engine {
 // Revision().
 class TextLabel final : public Component {
 public:
+    static constexpr Kind kKind = Kind::TEXT_LABEL;
+
     enum class Alignment {
         UPPER_LEFT,
         UPPER_CENTER,

@@ -3,10 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
 #include "engine/FrameLoop.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/RenderMask.h"
 #include "engine/Scene.h"
+#include "engine/TextLabel.h"
 
 namespace {
 
@@ -150,6 +155,73 @@ TEST_F(NodeTest, ActivityDrivesEnableDisableAndUpdates) {
     EXPECT_EQ(m_events, (Events{"q enable"}));
     EXPECT_NE(root.Find("Loose")->GetComponent<Probe>(), nullptr);
     EXPECT_EQ(root.GetComponentInChildren<Probe>(), &probe);
+}
+
+class Plain final : public Component {};
+
+// Adds a label and a group of its own while it wakes, as a widget building its parts would.
+class Builder final : public Component {
+protected:
+    void Awake() override {
+        GetNode().AddComponent<engine::TextLabel>();
+        GetNode().AddComponent<engine::CanvasGroup>();
+    }
+};
+
+// What GetComponent answered before it kept the drawn components at hand: the first that is a T.
+template <class T>
+T* FirstByScan(const Node& _node) {
+    for (std::size_t i = 0; i < _node.ComponentCount(); ++i) {
+        if (auto* found = dynamic_cast<T*>(_node.ComponentAt(i))) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(NodeTest, ComponentLookupFindsTheFirstOfItsClass) {
+    using Add = void (*)(Node&);
+    const Add plain = [](Node& _n) { _n.AddComponent<Plain>(); };
+    const Add image = [](Node& _n) { _n.AddComponent<engine::Image>(); };
+    const Add label = [](Node& _n) { _n.AddComponent<engine::TextLabel>(); };
+    const Add group = [](Node& _n) { _n.AddComponent<engine::CanvasGroup>(); };
+    const Add canvas = [](Node& _n) { _n.AddComponent<engine::Canvas>(); };
+    const Add mask = [](Node& _n) { _n.AddComponent<engine::RenderMask>(); };
+    const Add builder = [](Node& _n) { _n.AddComponent<Builder>(); };
+    const std::vector<std::vector<Add>> cases = {
+        {},
+        {plain},
+        {plain, image, plain, label},
+        {image, image, label, label},
+        {builder, label, group},  // the ones made while waking come first
+        {canvas, group, mask, image, builder, canvas, mask},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        SCOPED_TRACE("case " + std::to_string(c));
+        Node& node = m_scene.CreateNode("Node" + std::to_string(c));
+        for (const Add add : cases[c]) {
+            add(node);
+        }
+        const Node& seen = node;
+        EXPECT_EQ(seen.GetComponent<engine::Image>(), FirstByScan<engine::Image>(node));
+        EXPECT_EQ(seen.GetComponent<engine::TextLabel>(), FirstByScan<engine::TextLabel>(node));
+        EXPECT_EQ(seen.GetComponent<engine::CanvasGroup>(), FirstByScan<engine::CanvasGroup>(node));
+        EXPECT_EQ(seen.GetComponent<engine::Canvas>(), FirstByScan<engine::Canvas>(node));
+        EXPECT_EQ(seen.GetComponent<engine::RenderMask>(), FirstByScan<engine::RenderMask>(node));
+        EXPECT_EQ(seen.GetComponent<Plain>(), FirstByScan<Plain>(node));
+    }
+    Node* builderNode = m_scene.Find("Node4");
+    ASSERT_NE(builderNode, nullptr);
+    EXPECT_EQ(builderNode->GetComponent<engine::TextLabel>(), builderNode->ComponentAt(1));
+
+    // Lookups up and down the tree go through the same path.
+    Node& top = m_scene.CreateNode("Top");
+    auto& topImage = top.AddComponent<engine::Image>();
+    Node* leaf = top.CreateChild("Middle")->CreateChild("Leaf");
+    auto& leafLabel = leaf->AddComponent<engine::TextLabel>();
+    EXPECT_EQ(leaf->GetComponentInParent<engine::Image>(), &topImage);
+    EXPECT_EQ(top.GetComponentInChildren<engine::TextLabel>(), &leafLabel);
+    EXPECT_EQ(top.GetComponentInParent<engine::TextLabel>(), nullptr);
 }
 
 TEST_F(NodeTest, DestroyWaitsForTheEndOfTheFrame) {
