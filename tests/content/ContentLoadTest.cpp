@@ -39,7 +39,7 @@ TEST(ContentLint, SheetsTheTablesRefuseStopWithOneMessageAtTheCell) {
         {"MapData.csv", "2,true,2", "2,yes,2",
          "row 4, column 2 (IsDungeon): expected true or false, found \"yes\""},
         {"StatusData.csv", "50,false,POISON,", "50,false,Poison,",
-         "row 9, column 3 (Type): expected one of DEFENSE HEAL PUNCH SHIELD EXCITEMENT THUNDER "
+         "row 10, column 3 (Type): expected one of DEFENSE HEAL PUNCH SHIELD EXCITEMENT THUNDER "
          "FIRE ICE DARK LIGHT FLOAT SKILLFUL LUCKY GREENING SPRIRIT POISON CONFUSION CORROSION "
          "NAUSEA, found \"Poison\""},
         {"MapWalkData/Dungeon01_Walk.csv",

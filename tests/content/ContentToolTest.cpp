@@ -185,8 +185,8 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
     const Case cases[] = {
         {"EnemyData.csv", "1,enemy_mossling,5,101,", "1,enemy_mossling,5,999,",
          "row 3, column 4 (NormalActionEffectId): id 999 is not in ActionEffectData"},
-        {"ActionEffectData.csv", "STATUS_GET,PLAYER,1|3", "STATUS_GET,PLAYER,1|7",
-         "row 14, column 11 (Value1Param): id 7 is not in StatusData"},
+        {"ActionEffectData.csv", "STATUS_GET,PLAYER,1|3", "STATUS_GET,PLAYER,1|9",
+         "row 14, column 11 (Value1Param): id 9 is not in StatusData"},
         {"ActionEffectData.csv", "DAMAGE,PLAYER,-10", "DAMAGE,PLAYER,-10|x",
          "row 11, column 11 (Value1Param): amount \"x\" is not a decimal integer (alternatives "
          "are separated by '|')"},
@@ -197,7 +197,7 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
         {"ItemLevelData.csv", "4,1,0,1,22,", "4,1,0,1,29,",
          "row 6, column 5 (EatActionEffectId1): id 29 is not in ActionEffectData"},
         {"StatusData.csv", "50,false,POISON,1,5,301", "50,false,POISON,1,5,302",
-         "row 9, column 6 (Param): id 302 is not in ActionEffectData"},
+         "row 10, column 6 (Param): id 302 is not in ActionEffectData"},
         {"MapRandomData.csv", "2,Dungeon01_Walk", "2,Dungeon09_Walk",
          "row 4, column 2 (WalkName1): walk grid \"Dungeon09_Walk\" is not in MapWalkData"},
         {"MapWalkData/Dungeon01_Walk.csv",
@@ -215,7 +215,7 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
         {"LocalizeData.csv", "2001,森の広場,Forest Camp,森林营地", "2001,森の広場,Forest Camp,",
          "row 4, column 4 (Chinese): the Chinese text is empty"},
         {"GimmickData.csv", "GROUND,30\n", "GROUND,32\n",
-         "row 7, column 8 (EvolutionIds): id 32 is not in GimmickData"},
+         "row 15, column 8 (EvolutionIds): id 32 is not in GimmickData"},
         {"CommonSettingData.csv", "BaseMapStartId,2", "BaseMapStartId,3",
          "row 5, column 2 (Param): map 1 has no start 3 (its option sheet Base01_Option has 2 "
          "PLAYER_BASIC rows)"},
@@ -244,7 +244,7 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
          "with a ScenarioInfoData row",
          "EnemyData.csv"},
         {"EnemyDropData.csv", "4,2,3,100,", "40,2,3,100,",
-         "row 7, column 3 (Value1): enemy 9 calls the enemies of EnemyDropData row 4 (the id of "
+         "row 11, column 3 (Value1): enemy 9 calls the enemies of EnemyDropData row 4 (the id of "
          "the map it calls on), which does not exist",
          "MapOptionData/Dungeon03_Option.csv"},
         {"MapOptionData/Arena07_Option.csv", "0,ENEMY_BASIC,56,15,11", "0,ENEMY_BASIC,56,15,12",
