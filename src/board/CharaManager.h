@@ -24,6 +24,12 @@ template <class T>
 class CharaManager : public ObjectManagerBase {
 public:
     const std::vector<T*>& CharaList() const { return m_charaList; }
+    CharaBase* CharaAt(int32_t _index) const override {
+        if (_index < 0 || _index >= static_cast<int32_t>(m_charaList.size())) {
+            return nullptr;
+        }
+        return m_charaList[static_cast<size_t>(_index)];
+    }
 
     // Removes and destroys every character of the kind and forgets the pass.
     void Setup() override {

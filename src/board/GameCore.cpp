@@ -16,6 +16,7 @@
 #include "board/BoardMap.h"
 #include "board/BoardPlayer.h"
 #include "board/BoardSound.h"
+#include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
 #include "data/EnumNames.h"
 #include "data/GameServices.h"
@@ -32,6 +33,8 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/TemplateLibrary.h"
+#include "map/MapBuilder.h"
+#include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
 
@@ -175,6 +178,35 @@ bool ParseFloat(const std::string& _text, float& _value) {
         return false;
     }
 }
+
+// The kind of a script's object word.
+std::optional<ObjectType> CharaKind(const std::string& _word) {
+    static constexpr std::array<std::pair<std::string_view, ObjectType>, 5> kKinds = {{
+        {"player", ObjectType::PLAYER},
+        {"minor", ObjectType::MINOR},
+        {"enemy", ObjectType::ENEMY},
+        {"gimmick", ObjectType::GIMMICK},
+        {"item", ObjectType::ITEM},
+    }};
+    for (const auto& [word, type] : kKinds) {
+        if (word == _word) {
+            return type;
+        }
+    }
+    return std::nullopt;
+}
+
+// A command as the log shows it: its cells joined by spaces.
+std::string JoinParams(const std::vector<std::string>& _params) {
+    std::string text;
+    for (const std::string& param : _params) {
+        text += (text.empty() ? "" : " ") + param;
+    }
+    return text;
+}
+
+// The player's and the enemies' looping animations 0 to 7 are the eight facings.
+constexpr int32_t kDirectionCount = 8;
 
 }  // namespace
 
@@ -1487,6 +1519,169 @@ void GameCore::FinishAutoMode() {
 }
 
 // ============================================================================================
+// Scenario staging
+// ============================================================================================
+
+void GameCore::SetupScenarioCore(const std::vector<std::string>& _commandParam,
+                                 FinishCallback _callback) {
+    // A command that cannot run is a fault of the script; it still finishes, so that the script
+    // goes on rather than waiting for ever.
+    const auto fail = [&_commandParam, &_callback](const std::string& _why) {
+        engine::Log::Error("GameCore: scenario core " + JoinParams(_commandParam) + ": " + _why);
+        engine::Invoke(_callback);
+    };
+    if (_commandParam.empty()) {
+        fail("no command");
+        return;
+    }
+    const std::string& word = _commandParam[0];
+    if (word == "map") {
+        int32_t column = 0;
+        int32_t row = 0;
+        int32_t tileId = 0;
+        if (_commandParam.size() < 4) {
+            fail("expected map, column, row, tile id");
+            return;
+        }
+        if (!ParseInt(_commandParam[1], column) || !ParseInt(_commandParam[2], row) ||
+            !ParseInt(_commandParam[3], tileId)) {
+            fail("column, row and tile id must be whole numbers");
+            return;
+        }
+        auto* map = dynamic_cast<BoardMap*>(GetManager(ObjectType::MAP));
+        if (map == nullptr) {
+            fail("no map on the board");
+            return;
+        }
+        if (!MapBuilder::IsOnBoard(Grid(column, row))) {
+            fail("the cell is off the board");
+            return;
+        }
+        map->SetupTileId(Grid(column, row), tileId);
+        engine::Invoke(_callback);
+        return;
+    }
+    const std::optional<ObjectType> kind = CharaKind(word);
+    if (!kind) {
+        fail("unknown kind \"" + word + "\"");
+        return;
+    }
+    const std::string verb = _commandParam.size() > 1 ? _commandParam[1] : std::string();
+    if (verb == "ss") {
+        int32_t index = 0;
+        int32_t animId = 0;
+        if (_commandParam.size() < 5) {
+            fail("expected kind, ss, index, once or loop, animation number");
+            return;
+        }
+        if (!ParseInt(_commandParam[2], index) || !ParseInt(_commandParam[4], animId)) {
+            fail("index and animation number must be whole numbers");
+            return;
+        }
+        const std::string& mode = _commandParam[3];
+        if (mode != "once" && mode != "loop") {
+            fail("the mode must be once or loop, not \"" + mode + "\"");
+            return;
+        }
+        CharaBase* chara = GetChara(word, index);
+        if (chara == nullptr) {
+            fail("no " + word + " " + std::to_string(index) + " on the board");
+            return;
+        }
+        if (chara->SS() == nullptr) {
+            fail("the " + word + " has no sprite");
+            return;
+        }
+        const bool isDirectional = *kind == ObjectType::PLAYER || *kind == ObjectType::ENEMY;
+        ScenarioCoreSS(*chara, isDirectional, mode == "once", animId, std::move(_callback));
+        return;
+    }
+    if (verb == "move") {
+        int32_t index = 0;
+        int32_t column = 0;
+        int32_t row = 0;
+        float seconds = 0.0f;
+        if (_commandParam.size() < 6) {
+            fail("expected kind, move, index, column, row, seconds");
+            return;
+        }
+        if (!ParseInt(_commandParam[2], index) || !ParseInt(_commandParam[3], column) ||
+            !ParseInt(_commandParam[4], row) || !ParseFloat(_commandParam[5], seconds)) {
+            fail("index, column and row must be whole numbers and seconds a number");
+            return;
+        }
+        CharaBase* chara = GetChara(word, index);
+        if (chara == nullptr) {
+            fail("no " + word + " " + std::to_string(index) + " on the board");
+            return;
+        }
+        if (!MapBuilder::IsOnBoard(Grid(column, row))) {
+            fail("the cell is off the board");
+            return;
+        }
+        chara->Move(Grid(column, row), seconds,
+                    std::make_shared<const engine::Curve>(engine::Curve::EaseInOut()),
+                    std::move(_callback));
+        return;
+    }
+    fail("unknown verb \"" + verb + "\"");
+}
+
+CharaBase* GameCore::GetChara(const std::string& _type, int32_t _index) const {
+    const std::optional<ObjectType> kind = CharaKind(_type);
+    if (!kind) {
+        return nullptr;
+    }
+    const ObjectManagerBase* manager = GetManager(*kind);
+    return manager != nullptr ? manager->CharaAt(_index) : nullptr;
+}
+
+void GameCore::ScenarioCoreSS(CharaBase& _chara, bool _isDirectional, bool _isOnce, int32_t _animId,
+                              FinishCallback _callback) {
+    SpriteAnimObject* ss = _chara.SS();
+    if (_isDirectional && _animId >= 0 && _animId < kDirectionCount) {
+        _chara.SetDir(static_cast<DirType>(_animId));
+    }
+    if (!_isOnce) {
+        ss->SetAnimationLoop(_animId);
+        engine::Invoke(_callback);
+        return;
+    }
+    engine::WeakRef<GameCore> self(this);
+    ss->SetUserDataCallback([self](const std::string& _userData) {
+        if (GameCore* core = self.Get()) {
+            core->OnScenarioUserData(_userData);
+        }
+    });
+    engine::WeakRef<SpriteAnimObject> sprite(ss);
+    ss->SetAnimationOnce(_animId, false, [sprite, callback = std::move(_callback)] {
+        // The character's own animations bring their own user data.
+        if (SpriteAnimObject* played = sprite.Get()) {
+            played->SetUserDataCallback({});
+        }
+        engine::Invoke(callback);
+    });
+}
+
+void GameCore::OnScenarioUserData(const std::string& _userData) {
+    if (_userData == SpriteAnimObject::kActionUserData) {
+        return;
+    }
+    const SpriteAnimObject::JsonUserDataResult parsed =
+        SpriteAnimObject::JsonUserData::Parse(_userData);
+    if (!parsed.ok) {
+        engine::Log::Warn("GameCore: scenario animation user data \"" + _userData +
+                          "\": " + parsed.error);
+        return;
+    }
+    for (const auto& command : parsed.data.m_commandList) {
+        if (command.m_type == "camera") {
+            SetupScenarioCamera(command.m_param, nullptr);
+        }
+    }
+}
+
+// ============================================================================================
 // Camera
 // ============================================================================================
 
@@ -1512,6 +1707,29 @@ void GameCore::SetupScenarioCamera(const std::vector<std::string>& _commandParam
             target = cameras.empty() ? Vector3() : cameras.front()->GetNode().LocalPosition();
         }
         CameraMovePosition(target, static_cast<float>(size), seconds,
+                           std::make_shared<const engine::Curve>(engine::Curve::EaseInOut()),
+                           std::move(_callback));
+        return;
+    }
+    if (command == "move_target" && _commandParam.size() >= 5) {
+        int32_t index = 0;
+        int32_t size = 0;
+        float seconds = 0.0f;
+        if (!ParseInt(_commandParam[2], index) || !ParseInt(_commandParam[3], size) ||
+            !ParseFloat(_commandParam[4], seconds)) {
+            engine::Log::Error("GameCore: bad camera command move_target");
+            return;
+        }
+        const CharaBase* chara = GetChara(_commandParam[1], index);
+        if (chara == nullptr || chara->Basic() == nullptr) {
+            // The object may have left the board while the script ran: nothing to look at.
+            engine::Log::Error("GameCore: camera command move_target: no " + _commandParam[1] +
+                               " " + std::to_string(index) + " on the board");
+            engine::Invoke(_callback);
+            return;
+        }
+        CameraMovePosition(GetCorePosition(chara->Basic()->Grid()), static_cast<float>(size),
+                           seconds,
                            std::make_shared<const engine::Curve>(engine::Curve::EaseInOut()),
                            std::move(_callback));
         return;

@@ -32,6 +32,7 @@ class TemplateLibrary;
 namespace kw {
 
 class BoardPlayer;
+class CharaBase;
 class ObjectManagerBase;
 
 // The board controller of the game screen. It owns the six object managers (by reference: they are
@@ -186,9 +187,22 @@ public:
     // switches off and the player gets the controls back.
     void SetupAutoAction();
 
+    // --- scenario staging
+    // --------------------------------------------------------------------
+    // One board command of a script: "map", column, row, tile id; or kind, "ss", index, "once" or
+    // "loop", animation number; or kind, "move", index, column, row, seconds. _callback when it
+    // has finished; a command that cannot run logs why and finishes at once, so no script waits
+    // on it.
+    void SetupScenarioCore(const std::vector<std::string>& _commandParam, FinishCallback _callback);
+    // The character a script names: kind word "player" (index ignored), "minor", "enemy",
+    // "gimmick" or "item" and the position in that kind's list. Null for any other word or an
+    // index beyond the list.
+    CharaBase* GetChara(const std::string& _type, int32_t _index) const;
+
     // --- camera
     // ------------------------------------------------------------------------------
-    // One camera command ("move", "shake"); _callback (may be absent) when it has finished.
+    // One camera command ("move", "move_target", "shake"); _callback (may be absent) when it has
+    // finished.
     void SetupScenarioCamera(const std::vector<std::string>& _commandParam,
                              FinishCallback _callback);
     // The camera phase of a turn: the view glides to the player's cell, then reports.
@@ -259,6 +273,11 @@ private:
     std::optional<int32_t> FindAutoAttackIndex() const;
     void AutoStepTurn();
     void FinishAutoMode();
+
+    // Scenario staging.
+    void ScenarioCoreSS(CharaBase& _chara, bool _isDirectional, bool _isOnce, int32_t _animId,
+                        FinishCallback _callback);
+    void OnScenarioUserData(const std::string& _userData);
 
     // Camera.
     void CameraMovePosition(Vector3 _position, float _size, float _speed,

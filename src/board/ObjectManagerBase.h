@@ -101,6 +101,12 @@ public:
     virtual void Receive(const ObjectActionData& _objectActionData) = 0;
     // The largest status any character of the kind reports for _grid.
     virtual ObjectStatus GetObjectStatus(Grid _grid) = 0;
+    // The character at _index of the kind's list (kinds of one character ignore the index); null
+    // beyond the list and for kinds without characters. Scripts pick their actors this way.
+    virtual CharaBase* CharaAt(int32_t _index) const {
+        static_cast<void>(_index);
+        return nullptr;
+    }
 
 protected:
     ObjectManagerBase() = default;

@@ -85,7 +85,7 @@ public:
     void SetupFlareTile(std::optional<std::vector<Grid>> _grids) override;
     // Gives one tile a new number (and the layout's tile set); the walk grid
     // keeps its value.
-    void SetupTileId(Grid _grid, int32_t _id);
+    void SetupTileId(Grid _grid, int32_t _id) override;
     // Shows every tile with tile set _tileId, untiled floors drawing a random
     // floor tile.
     void SetupTile(int32_t _tileId);

@@ -290,6 +290,10 @@ public:
     void SetupFlareTile(std::optional<std::vector<kw::Grid>> _grids) override {
         m_flare = _grids ? std::move(*_grids) : std::vector<kw::Grid>();
     }
+    void SetupTileId(kw::Grid _grid, int32_t _id) override {
+        m_journal->push_back("Tile " + std::to_string(_grid.x) + " " + std::to_string(_grid.y) +
+                             " " + std::to_string(_id));
+    }
 };
 
 class StubItems final : public StubManager, public kw::BoardItems {

@@ -32,6 +32,11 @@ ActionFinishFunc PlayerManager::ActionFinishFunction() {
     };
 }
 
+CharaBase* PlayerManager::CharaAt(int32_t _index) const {
+    static_cast<void>(_index);
+    return Player();
+}
+
 void PlayerManager::Setup() {
     if (PlayerBase* player = Player()) {
         m_dirCache = player->Dir();

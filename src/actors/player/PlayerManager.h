@@ -29,6 +29,8 @@ public:
 
     // The player of this map, or null.
     PlayerBase* Player() const { return m_player.Get(); }
+    // The player, whatever the index.
+    CharaBase* CharaAt(int32_t _index) const override;
 
     void Setup() override;
     // A PLAYER_BASIC row places the player (id, column, row); any other row (the scenario
