@@ -24,6 +24,7 @@
 #include "data/MasterData.h"
 #include "data/TableRow.h"
 #include "debug/SandboxScript.h"
+#include "debug/SandboxStaging.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/FrameLoop.h"
@@ -343,6 +344,8 @@ std::string BoardSandbox::BuildBoard() {
         });
     });
     m_dialog = &scene.CreateNode("Dialog", m_root).AddComponent<SandboxDialog>();
+    m_staging = &scene.CreateNode("Staging", m_root).AddComponent<SandboxStaging>();
+    m_staging->Setup(*m_core, *m_master, [this](const std::string& _line) { Note(_line); });
 
     // The debug line on a screen canvas above the board; a host that never draws has no use for
     // it, and laying its text out every frame is not free.
@@ -374,8 +377,10 @@ std::string BoardSandbox::BuildBoard() {
         },
         [this](int32_t _scenarioId, FinishCallback _callback) {
             m_answers.push_back([this, _scenarioId, _callback] {
-                Note("sandbox: scenario " + std::to_string(_scenarioId) + " -> end");
-                engine::Invoke(_callback);
+                m_staging->Play(_scenarioId, [this, _scenarioId, _callback] {
+                    Note("sandbox: scenario " + std::to_string(_scenarioId) + " -> end");
+                    engine::Invoke(_callback);
+                });
             });
         },
         [this](ObjectType, int32_t _id, int32_t _param) {
@@ -470,7 +475,8 @@ void BoardSandbox::Frame() {
 }
 
 bool BoardSandbox::IsIdle() const {
-    return !m_settingUp && !m_nextMap && m_answers.empty() && m_core->PhaseIndex() < 0;
+    return !m_settingUp && !m_nextMap && m_answers.empty() && !m_staging->IsPlaying() &&
+           m_core->PhaseIndex() < 0;
 }
 
 bool BoardSandbox::RunUntilIdle(int _maxFrames) {

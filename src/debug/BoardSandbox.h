@@ -34,17 +34,18 @@ class MapManager;
 class MasterData;
 class PlayerManager;
 class SandboxDialog;
+class SandboxStaging;
 class SoundSystem;
 class SpriteAnimData;
 
 // The board debug screen: one map of the shipped content played by the real turn engine with the
 // real managers of every kind (map, player, minors, enemies, gimmicks, items), on a fresh save.
-// Dialogs and scenarios the engine opens are answered at once by stand-ins that log what they
-// chose. Keys: the eight moves step (Shift held turns in place), Space or Enter attacks with the
-// selected item-bar slots, 1-5 select slots, Shift+1-5 eat that slot's item, Shift+Space (or a
-// controller's Start) drops the selected item, Tab (or a controller's Y) switches the auto mode on
-// and off, Esc quits. A text line on top shows life, statuses, bag, turn count and "auto" while
-// the auto mode is on (when the host draws).
+// Dialogs the engine opens are answered at once by stand-ins that log what they chose; a scenario
+// plays its staging on the board (SandboxStaging) and ends. Keys: the eight moves step (Shift held
+// turns in place), Space or Enter attacks with the selected item-bar slots, 1-5 select slots,
+// Shift+1-5 eat that slot's item, Shift+Space (or a controller's Start) drops the selected item,
+// Tab (or a controller's Y) switches the auto mode on and off, Esc quits. A text line on top shows
+// life, statuses, bag, turn count and "auto" while the auto mode is on (when the host draws).
 //
 // Headless, RunScript plays a script of commands and checks (see SandboxScript).
 class BoardSandbox {
@@ -158,6 +159,7 @@ private:
     ItemManager* m_items = nullptr;
     EnemyManager* m_enemies = nullptr;
     SandboxDialog* m_dialog = nullptr;
+    SandboxStaging* m_staging = nullptr;
     std::deque<std::function<void()>> m_answers;
     Confirm m_confirm = Confirm::TAKE;
     bool m_turnHeld = false;

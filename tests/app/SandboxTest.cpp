@@ -10,10 +10,12 @@
 #include "app/AppHost.h"
 #include "app/AppWidgets.h"
 #include "app/BundleData.h"
+#include "board/GameCore.h"
 #include "content/ArtPng.h"
 #include "content/ContentBuilder.h"
 #include "data/IconLists.h"
 #include "debug/BoardSandbox.h"
+#include "engine/Camera.h"
 #include "engine/Package.h"
 #include "engine/Renderer.h"
 #include "engine/SceneRenderer.h"
@@ -66,6 +68,9 @@ std::string OpenWalk() {
 // a turn, bites the cell ahead for 2 and, defeated, always drops a keepsake (96).
 // Map 53 has an exit three cells to the right of the player's start (5, 5), to map 54, which has
 // none.
+// Map 55 stages a scene: the player starts at (5, 5) next to a shut root path home (gimmick 2, to
+// map 1) at (6, 5). Standing on the path plays scenario 95001, which opens it, pans the camera and
+// waits a second in all; the cell below the start plays scenario 95002, which has no script.
 class SandboxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -76,11 +81,11 @@ protected:
         const fs::path master = source / "master";
         Append(master / "MapData.csv",
                "50,true,50,2,2003\n51,true,51,2,2003\n52,true,52,2,2003\n"
-               "53,true,53,2,2003\n54,true,54,2,2003\n");
+               "53,true,53,2,2003\n54,true,54,2,2003\n55,true,55,2,2003\n");
         Append(master / "MapRandomData.csv",
                "50,Fixture_Walk,Fixture_Option,2,2,,,,\n51,Fixture_Walk,Fixture_Exit,2,2,,,,\n"
                "52,Fixture_Walk,Fixture_Fight,2,2,,,,\n53,Fixture_Walk,Fixture_Auto,2,2,,,,\n"
-               "54,Fixture_Walk,Fixture_Exit,2,2,,,,\n");
+               "54,Fixture_Walk,Fixture_Exit,2,2,,,,\n55,Fixture_Walk,Fixture_Staging,2,2,,,,\n");
         Append(master / "ActionEffectData.csv",
                "26,-1,-1,CIRCLE,0,0,1,3025,STATUS_GET,PLAYER,50,-1,,\n"
                "951,effect_pebble,102,LINE,0,1,4,3011,DAMAGE,ENEMY,3,-1,,\n"
@@ -112,6 +117,24 @@ protected:
               "Flag,Type,Value1,Value2,Value3,Value4\n"
               "0,PLAYER_BASIC,1,5,5\n"
               "0,GIMMICK_BASIC,1,8,5\n");
+        Write(master / "MapOptionData" / "Fixture_Staging.csv",
+              "Flag,Type,Value1,Value2,Value3,Value4\n"
+              "0,PLAYER_BASIC,1,5,5\n"
+              "0,GIMMICK_BASIC,2,6,5\n"
+              "0,SCENARIO_2,95001,6,5\n"
+              "0,SCENARIO_2,95002,5,6\n");
+        Append(master / "ScenarioInfoData.csv", "95001,true,true,-1,-1\n95002,true,true,-1,-1\n");
+        Write(master / "ScenarioData" / "95001.csv",
+              "Command,Param1,Param2,Param3\n"
+              "start\n"
+              "message,3,#ffffff,7131\n"
+              "core,gimmick,ss,0,loop,2\n"
+              "camera,move,6,5,360,0.5\n"
+              "wait,command\n"
+              "bgm,play,3\n"
+              "wait,time,0.5\n"
+              "se,106\n"
+              "end\n");
         ContentBuilder::Build(
             source, s_dir->Path() / "data",
             ContentBuilder::MASTER | ContentBuilder::BUNDLE | ContentBuilder::ART);
@@ -311,6 +334,50 @@ TEST_F(SandboxTest, TheAutoKeySwitchesTheAutoModeOnAndOff) {
     // From a script: on, it walks to the exit; the next map has none, so it switches itself off.
     EXPECT_EQ(Play("key auto\nexpect auto true\nuntil map 54\nuntil auto false\n"), "");
     EXPECT_NE(m_output.find("sandbox: auto mode ended\n"), std::string::npos) << m_output;
+}
+
+TEST_F(SandboxTest, AScenarioPlaysItsStagingInOrderAndWaitsBeforeItEnds) {
+    Open(55);
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    std::ostringstream out;
+    m_sandbox->SetOutput(&out);
+
+    // No script: the scenario ends at once.
+    EXPECT_EQ(Play("key down\nuntil-idle\n"), "");
+    EXPECT_NE(m_output.find("sandbox: scenario 95002 has no script\n"
+                            "sandbox: scenario 95002 -> end\n"),
+              std::string::npos)
+        << m_output;
+
+    // Onto the path: the staging lines, then the end a second (the pan and the wait) later.
+    m_sandbox->Step(1, false);
+    int frames = 0;
+    int staged = -1;
+    while (out.str().find("scenario 95001 -> end") == std::string::npos && frames < 400) {
+        m_host->RunFrame();
+        ++frames;
+        if (staged < 0 && out.str().find("scenario 95001 camera") != std::string::npos) {
+            staged = frames;
+        }
+    }
+    ASSERT_GE(staged, 0) << out.str();
+    EXPECT_GE(frames - staged, 58) << out.str();
+    EXPECT_LE(frames - staged, 66) << out.str();
+    const std::string lines = out.str();
+    EXPECT_NE(lines.find("sandbox: scenario 95001 core gimmick ss 0 loop 2\n"
+                         "sandbox: scenario 95001 camera move 6 5 360 0.5\n"
+                         "sandbox: scenario 95001 -> end\n"),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("message"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find("bgm"), std::string::npos) << lines;
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    // The pan moved the board's view.
+    EXPECT_EQ(m_sandbox->Core().CameraList().front()->OrthographicSize(), 360.0f);
+
+    // The path is open now: the next turn on it takes the player home.
+    EXPECT_EQ(Play("key space\nuntil-idle\nexpect map 1\n"), "");
+    EXPECT_NE(m_output.find("sandbox: next map 1 start 1\n"), std::string::npos) << m_output;
 }
 
 TEST_F(SandboxTest, FailedChecksAndBadLinesNameTheLine) {
