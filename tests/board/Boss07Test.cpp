@@ -146,13 +146,18 @@ TEST(Boss07Test, TheFightBreaksItsEnduranceTwiceAndEndsWithItsScenario) {
     EXPECT_TRUE(board.Behaviour().IsDed());
     EXPECT_EQ(board.Param().m_dungeonRecode.m_killEnemyCount, 0);
 
-    // Fallen, it neither acts nor takes hits; its body closes the top rows until it plays DED.
+    // Fallen, it neither acts nor takes hits; its body closes the top rows until its scenario
+    // plays DED once.
     const Grid bossCell = board.BossEnemy()->Basic()->Grid();
     EXPECT_TRUE(board.Punch());
     EXPECT_EQ(board.Behaviour().HP(), 1);
     EXPECT_EQ(board.BossEnemy()->Basic()->Grid(), bossCell);
     EXPECT_EQ(board.m_enemies->GetObjectStatus(Grid(0, 11)), ObjectStatus::CLOSE);
-    board.BossEnemy()->SS()->SetAnimationLoop(static_cast<int>(Anim::DED));
+    bool fell = false;
+    board.m_game.m_core->SetupScenarioCore({"enemy", "ss", "0", "once", "9"},
+                                           [&fell] { fell = true; });
+    ASSERT_TRUE(board.m_game.m_board.Loop().RunUntil([&fell] { return fell; }, 60));
+    EXPECT_EQ(board.BossEnemy()->SS()->AnimId(), static_cast<int>(Anim::DED));
     EXPECT_EQ(board.m_enemies->GetObjectStatus(Grid(0, 11)), ObjectStatus::NOT_EXIST);
     EXPECT_EQ(board.m_enemies->GetObjectStatus(bossCell), ObjectStatus::NOT_EXIST);
 }
