@@ -1447,8 +1447,11 @@ std::optional<int32_t> GameCore::FindAutoAttackIndex() const {
     const DirType playerDir = PlayerDir();
     // The requests of every carried item, in carried order, each with its item's bar position.
     std::vector<std::pair<ObjectActionData, int32_t>> requests;
-    for (const auto& item : GameServices::Save().Param().m_userItems) {
-        if (item.m_boxIndex != -1) {
+    const SaveData::Parameter& param = GameServices::Save().Param();
+    for (const auto& item : param.m_userItems) {
+        // An item whose use would cost the last life is refused, as on the item bar.
+        if (item.m_boxIndex != -1 ||
+            !ItemRules::IsUseAffordable(item.m_itemId, item.m_param, param.m_life)) {
             continue;
         }
         const ItemData::Table* row = items->Find(item.m_itemId);

@@ -26,11 +26,13 @@ const std::map<std::string, std::string> kTables = {
      "20,ITEM,1,1,1,-1,0,5020,5120,false\n"
      "21,ITEM,1,1,2,-1,0,5021,5121,false\n"
      "22,ITEM,1,1,3,-1,0,5022,5122,false\n"
-     "23,ITEM,1,1,-1,-1,0,5023,5123,false\n"},
+     "23,ITEM,1,1,-1,-1,0,5023,5123,false\n"
+     "24,ITEM,2,1,1,-1,0,5024,5124,false\n"},
     {"ItemLevelData",
      "Id,Level1,Param1,NecessaryMagic1,EatActionEffectId1,Level2,Param2,NecessaryMagic2,"
      "EatActionEffectId2,Level3,Param3,NecessaryMagic3,EatActionEffectId3\n"
-     "1,1,0,0,-1,,,,,,,,\n"},
+     "1,1,0,0,-1,,,,,,,,\n"
+     "2,1,0,5,-1,,,,,,,,\n"},
     // Three cells ahead of the player: damage 4, fire damage 1, a push.
     {"ActionEffectData",
      "Id,SSName,SeCueId,FormType,Offset,RangeStart,RangeEnd,InfoTextId,Value1Type,"
@@ -79,6 +81,9 @@ protected:
         m_gimmicks = &scene.CreateNode("AutoGimmick").AddComponent<AutoGimmicks>(m_game.m_journal);
         m_game.m_core->SetManager(ObjectType::ENEMY, m_enemies);
         m_game.m_core->SetManager(ObjectType::GIMMICK, m_gimmicks);
+        // A player in the middle of a run: item uses are paid for from this life.
+        m_game.Save().Param().m_lifeMax = 30;
+        m_game.Save().Param().m_life = 30;
         m_game.Start();
     }
 
@@ -290,6 +295,28 @@ TEST_F(GameCoreAutoTest, AttacksWithTheEarliestItemThatHurtsAnEnemyInReach) {
             EXPECT_EQ(m_game.m_player->m_lastMoveParam->MoveSpeedType(), SpeedType::LOW);
             EXPECT_EQ(budget, 8);
         }
+        m_game.m_core->SetupAutoMode(false);
+        m_game.m_player->m_hold = false;
+        m_game.m_player->Release();
+        ASSERT_TRUE(m_game.RunUntilIdle());
+    }
+}
+
+TEST_F(GameCoreAutoTest, AnItemWhoseUseWouldCostTheLastLifeIsPassedOver) {
+    // Item 24 (bar 0) costs 5 life a use; item 20 (bar 1) costs nothing; both reach the enemy.
+    Carry(1, 24, -1, 0);
+    Carry(2, 20, -1, 1);
+    m_gimmicks->m_gimmicks = {{1, {15, 5}}};
+    for (const auto& [life, bar] : {std::pair{6, 0}, {5, 1}}) {
+        SCOPED_TRACE(life);
+        m_game.Save().Param().m_life = life;
+        m_game.m_player->m_grid = {5, 5};
+        m_game.m_player->m_dir = DirType::DOWN;
+        m_game.m_player->m_attacks.clear();
+        m_enemies->m_enemies = {{ObjectBase::BasicData(7, {5, 7}), DirType::UP, {}}};
+        m_game.m_player->m_hold = true;
+        m_game.m_core->SetupAutoMode(true);
+        EXPECT_EQ(m_game.m_player->m_attacks, std::vector<int32_t>{bar});
         m_game.m_core->SetupAutoMode(false);
         m_game.m_player->m_hold = false;
         m_game.m_player->Release();

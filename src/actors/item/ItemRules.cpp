@@ -30,6 +30,10 @@ const ItemLevelData::Table::LevelData* ItemRules::FindLevel(int32_t _itemId, int
     return table != nullptr ? table->Search(_param) : nullptr;
 }
 
+bool ItemRules::IsUseAffordable(int32_t _itemId, int32_t _param, int32_t _life) {
+    return _life - Use(_itemId, _param).m_necessaryMagic > 0;
+}
+
 ItemRules::Growth ItemRules::Use(int32_t _itemId, int32_t _param) {
     Growth growth;
     growth.m_param = _param;

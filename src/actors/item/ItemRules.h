@@ -40,6 +40,10 @@ public:
     // and costs nothing.
     static Growth Use(int32_t _itemId, int32_t _param);
 
+    // Whether one use of item _itemId at _param leaves life above 0 for a player with _life:
+    // a use that would cost the last life is refused, on the item bar and in the auto mode.
+    static bool IsUseAffordable(int32_t _itemId, int32_t _param, int32_t _life);
+
     // Whether a carried item with _itemId and _param may evolve while the player holds
     // _amberCount Amber.
     static EvolutionState GetEvolutionState(int32_t _itemId, int32_t _param, int32_t _amberCount);
