@@ -566,6 +566,13 @@ void BoardSandbox::ToggleSlot(int _slot) {
         m_core->OnActionItemButtonPressed(-1);
         return;
     }
+    // As on the item bar: a use that would cost the last life cannot be chosen.
+    const SaveData::Parameter::Item* item = SlotItem(_slot);
+    if (!ItemRules::IsUseAffordable(item->m_itemId, item->m_param, m_save.Param().m_life)) {
+        Note("sandbox: slot " + std::to_string(_slot + 1) +
+             " refused: its use would cost the last life");
+        return;
+    }
     m_selected.push_back(_slot);
     m_lastSlot = _slot;
     // Shows the item's reach, as pressing its bar button does.

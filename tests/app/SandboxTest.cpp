@@ -71,6 +71,7 @@ std::string OpenWalk() {
 // Map 55 stages a scene: the player starts at (5, 5) next to a shut root path home (gimmick 2, to
 // map 1) at (6, 5). Standing on the path plays scenario 95001, which opens it, pans the camera and
 // waits a second in all; the cell below the start plays scenario 95002, which has no script.
+// Map 56 has a thorn staff (97: 3 damage ahead for 99 life a use) next to the player's start.
 class SandboxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -81,20 +82,23 @@ protected:
         const fs::path master = source / "master";
         Append(master / "MapData.csv",
                "50,true,50,2,2003\n51,true,51,2,2003\n52,true,52,2,2003\n"
-               "53,true,53,2,2003\n54,true,54,2,2003\n55,true,55,2,2003\n");
+               "53,true,53,2,2003\n54,true,54,2,2003\n55,true,55,2,2003\n56,true,56,2,2003\n");
         Append(master / "MapRandomData.csv",
                "50,Fixture_Walk,Fixture_Option,2,2,,,,\n51,Fixture_Walk,Fixture_Exit,2,2,,,,\n"
                "52,Fixture_Walk,Fixture_Fight,2,2,,,,\n53,Fixture_Walk,Fixture_Auto,2,2,,,,\n"
-               "54,Fixture_Walk,Fixture_Exit,2,2,,,,\n55,Fixture_Walk,Fixture_Staging,2,2,,,,\n");
+               "54,Fixture_Walk,Fixture_Exit,2,2,,,,\n55,Fixture_Walk,Fixture_Staging,2,2,,,,\n"
+               "56,Fixture_Walk,Fixture_Costly,2,2,,,,\n");
         Append(master / "ActionEffectData.csv",
                "26,-1,-1,CIRCLE,0,0,1,3025,STATUS_GET,PLAYER,50,-1,,\n"
                "951,effect_pebble,102,LINE,0,1,4,3011,DAMAGE,ENEMY,3,-1,,\n"
                "952,effect_bite,111,LINE,0,1,2,3101,DAMAGE,GROUND+FLOAT,2,-1,,\n");
-        Append(master / "ItemLevelData.csv", "7,1,0,1,26,,,,,,,,\n95,1,0,0,-1,,,,,,,,\n");
+        Append(master / "ItemLevelData.csv",
+               "7,1,0,1,26,,,,,,,,\n95,1,0,0,-1,,,,,,,,\n97,1,0,99,-1,,,,,,,,\n");
         Append(master / "ItemData.csv",
                "16,ITEM,7,15,-1,-1,0,5015,5115,false\n"
                "95,ITEM,95,10,951,-1,0,5010,5110,false\n"
-               "96,ITEM,95,13,-1,-1,0,5013,5113,false\n");
+               "96,ITEM,95,13,-1,-1,0,5013,5113,false\n"
+               "97,ITEM,97,10,951,-1,0,5010,5110,false\n");
         Append(master / "ItemDropData.csv", "95,1,1,100,96,1\n");
         Append(master / "EnemyData.csv",
                "95,enemy_mossling,6,952,-1,P_N_C_3,GROUND+ENEMY,95,-1,-1,false,-1,0,4001,4101\n");
@@ -113,6 +117,10 @@ protected:
               "0,PLAYER_BASIC,1,5,5\n"
               "0,ITEM_BASIC,95,6,5\n"
               "0,ENEMY_BASIC,95,9,5\n");
+        Write(master / "MapOptionData" / "Fixture_Costly.csv",
+              "Flag,Type,Value1,Value2,Value3,Value4\n"
+              "0,PLAYER_BASIC,1,5,5\n"
+              "0,ITEM_BASIC,97,6,5\n");
         Write(master / "MapOptionData" / "Fixture_Auto.csv",
               "Flag,Type,Value1,Value2,Value3,Value4\n"
               "0,PLAYER_BASIC,1,5,5\n"
@@ -334,6 +342,21 @@ TEST_F(SandboxTest, TheAutoKeySwitchesTheAutoModeOnAndOff) {
     // From a script: on, it walks to the exit; the next map has none, so it switches itself off.
     EXPECT_EQ(Play("key auto\nexpect auto true\nuntil map 54\nuntil auto false\n"), "");
     EXPECT_NE(m_output.find("sandbox: auto mode ended\n"), std::string::npos) << m_output;
+}
+
+TEST_F(SandboxTest, AnItemWhoseUseWouldCostTheLastLifeCannotBeChosen) {
+    Open(56);
+    const int32_t life = Param().m_life;
+    ASSERT_GT(life, 0);
+    ASSERT_LT(life, 100);
+    EXPECT_EQ(Play("key right\nuntil-idle\nexpect item 97\nkey 1\nkey space\nuntil-idle\n"
+                   "expect life " +
+                   std::to_string(life) + "\n"),
+              "");
+    EXPECT_NE(m_output.find("sandbox: slot 1 refused: its use would cost the last life\n"),
+              std::string::npos)
+        << m_output;
+    EXPECT_EQ(Bag(), std::vector<int32_t>{97});
 }
 
 TEST_F(SandboxTest, AScenarioPlaysItsStagingInOrderAndWaitsBeforeItEnds) {
