@@ -16,6 +16,7 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/TemplateError.h"
+#include "engine/TextLabel.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
@@ -97,6 +98,25 @@ engine::AnimatorController* CharaBase::UIAnimator() const {
 
 engine::Button* CharaBase::InfoButton() const {
     return m_infoButton.Get();
+}
+
+engine::WeakRef<engine::TextLabel> CharaBase::DamageText() const {
+    engine::Node* ui = UIObject();
+    engine::Node* text = ui != nullptr ? ui->Find(kDamageTextPath) : nullptr;
+    return engine::WeakRef<engine::TextLabel>(
+        text != nullptr ? text->GetComponent<engine::TextLabel>() : nullptr);
+}
+
+bool CharaBase::CanStartSetup(const char* _owner, const FinishCallback& _firstFinish,
+                              const FinishCallback& _secondFinish) {
+    if (GetNode().GetScene() != nullptr) {
+        return true;
+    }
+    engine::Log::Error(std::string(_owner) + "::Setup: \"" + GetNode().Name() +
+                       "\" is not in a scene");
+    engine::Invoke(_firstFinish);
+    engine::Invoke(_secondFinish);
+    return false;
 }
 
 void CharaBase::SetupChara(std::shared_ptr<BasicData> _basic, ActionFinishFunc _actionFinishFunc,

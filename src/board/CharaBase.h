@@ -25,6 +25,7 @@
 namespace engine {
 class AnimatorController;
 class Button;
+class TextLabel;
 }  // namespace engine
 
 namespace kw {
@@ -91,6 +92,8 @@ public:
     engine::Node* LightMask() const { return m_lightMask.Get(); }
     engine::AnimatorController* UIAnimator() const;
     engine::Button* InfoButton() const;
+    // The overlay's damage text label (kDamageTextPath), or none.
+    engine::WeakRef<engine::TextLabel> DamageText() const;
 
     // Prepares a new character: call _firstFinish once it is in place and may be shown and
     // _secondFinish once its entrance is over, each exactly once, first before second.
@@ -125,6 +128,10 @@ protected:
     // Scene-space offset added to the cell's position (depth sorting).
     virtual Vector3 GetOffset() = 0;
 
+    // Whether the set-up sequence can run: without a scene nothing would run it, so _owner
+    // logs why and both callbacks are called at once (whoever waits for the character goes on).
+    bool CanStartSetup(const char* _owner, const FinishCallback& _firstFinish,
+                       const FinishCallback& _secondFinish);
     // A move with the speed and curve of _moveParam.
     engine::TaskHandle Move(Grid _grid, const MoveParam& _moveParam, FinishCallback _callback);
     // That move for a behaviour to call: it moves the character while it lives and only calls

@@ -22,14 +22,9 @@
 namespace kw {
 
 void EnemyBase::Setup(FinishCallback _firstFinish, FinishCallback _secondFinish) {
-    if (GetNode().GetScene() == nullptr) {
-        // Nothing would ever run the set-up; whoever waits for the enemy must still go on.
-        engine::Log::Error("EnemyBase::Setup: \"" + GetNode().Name() + "\" is not in a scene");
-        engine::Invoke(_firstFinish);
-        engine::Invoke(_secondFinish);
-        return;
+    if (CanStartSetup("EnemyBase", _firstFinish, _secondFinish)) {
+        GetNode().StartTask(SetupCoroutine(std::move(_firstFinish), std::move(_secondFinish)));
     }
-    GetNode().StartTask(SetupCoroutine(std::move(_firstFinish), std::move(_secondFinish)));
 }
 
 bool EnemyBase::IsDefeatedWall() const {
@@ -104,11 +99,7 @@ engine::Task<> EnemyBase::SetupCoroutine(FinishCallback _firstFinish,
     if (m_masterData != nullptr) {
         SetupSSObject(m_masterData->SSName());
     }
-    if (engine::Node* ui = UIObject()) {
-        engine::Node* text = ui->Find(kDamageTextPath);
-        m_damageAnimText = engine::WeakRef<engine::TextLabel>(
-            text != nullptr ? text->GetComponent<engine::TextLabel>() : nullptr);
-    }
+    m_damageAnimText = DamageText();
     if (engine::Button* button = InfoButton()) {
         button->ClearOnClick();
         engine::WeakRef<EnemyBase> self(this);

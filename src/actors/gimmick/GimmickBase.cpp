@@ -41,14 +41,9 @@ GimmickBase::GimmickBase() = default;
 GimmickBase::~GimmickBase() = default;
 
 void GimmickBase::Setup(FinishCallback _firstFinish, FinishCallback _secondFinish) {
-    if (GetNode().GetScene() == nullptr) {
-        // Nothing would ever run the set-up; whoever waits for the gimmick must still go on.
-        engine::Log::Error("GimmickBase::Setup: \"" + GetNode().Name() + "\" is not in a scene");
-        engine::Invoke(_firstFinish);
-        engine::Invoke(_secondFinish);
-        return;
+    if (CanStartSetup("GimmickBase", _firstFinish, _secondFinish)) {
+        GetNode().StartTask(SetupCoroutine(std::move(_firstFinish), std::move(_secondFinish)));
     }
-    GetNode().StartTask(SetupCoroutine(std::move(_firstFinish), std::move(_secondFinish)));
 }
 
 ObjectStatus GimmickBase::GetObjectStatus(Grid _grid) {
@@ -108,11 +103,7 @@ engine::Task<> GimmickBase::SetupCoroutine(FinishCallback _firstFinish,
     if (m_masterData != nullptr) {
         SetupSSObject(m_masterData->SSName());
     }
-    if (engine::Node* ui = UIObject()) {
-        engine::Node* text = ui->Find(kDamageTextPath);
-        m_damageAnimText = engine::WeakRef<engine::TextLabel>(
-            text != nullptr ? text->GetComponent<engine::TextLabel>() : nullptr);
-    }
+    m_damageAnimText = DamageText();
 
     if (IsSummon(id)) {
         m_action = ActionBase::Create(ObjectType::GIMMICK, *this, WeakMoveFunc(), m_getManagerFunc,

@@ -28,14 +28,9 @@ const ItemData::Table* FindItemRow(int32_t _id) {
 }  // namespace
 
 void ItemBase::Setup(FinishCallback _firstFinish, FinishCallback _secondFinish) {
-    if (GetNode().GetScene() == nullptr) {
-        // Nothing would ever run the set-up; whoever waits for the item must still go on.
-        engine::Log::Error("ItemBase::Setup: \"" + GetNode().Name() + "\" is not in a scene");
-        engine::Invoke(_firstFinish);
-        engine::Invoke(_secondFinish);
-        return;
+    if (CanStartSetup("ItemBase", _firstFinish, _secondFinish)) {
+        GetNode().StartTask(SetupCoroutine(std::move(_firstFinish), std::move(_secondFinish)));
     }
-    GetNode().StartTask(SetupCoroutine(std::move(_firstFinish), std::move(_secondFinish)));
 }
 
 ObjectStatus ItemBase::GetObjectStatus(Grid _grid) {

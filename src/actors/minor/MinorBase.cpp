@@ -50,14 +50,9 @@ ObjectActionData OpenDialog(OpenDialogType _type, int32_t _commonParam) {
 }  // namespace
 
 void MinorBase::Setup(FinishCallback _firstFinish, FinishCallback _secondFinish) {
-    if (GetNode().GetScene() == nullptr) {
-        // Nothing would ever run the set-up; whoever waits for the minor must still go on.
-        engine::Log::Error("MinorBase::Setup: \"" + GetNode().Name() + "\" is not in a scene");
-        engine::Invoke(_firstFinish);
-        engine::Invoke(_secondFinish);
-        return;
+    if (CanStartSetup("MinorBase", _firstFinish, _secondFinish)) {
+        GetNode().StartTask(SetupCoroutine(std::move(_firstFinish), std::move(_secondFinish)));
     }
-    GetNode().StartTask(SetupCoroutine(std::move(_firstFinish), std::move(_secondFinish)));
 }
 
 ObjectStatus MinorBase::GetObjectStatus(Grid _grid) {

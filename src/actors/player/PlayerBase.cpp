@@ -245,11 +245,7 @@ engine::Task<> PlayerBase::SetupCoroutine(FinishCallback _firstFinish,
         SetupSSObject(m_masterData->SSName());
     }
     m_playerMaterialIndex = SettingInt(CommonSettingData::KeyPlayerMaterialIndex).value_or(-1);
-    if (engine::Node* ui = UIObject()) {
-        engine::Node* text = ui->Find(kDamageTextPath);
-        m_damageAnimText = engine::WeakRef<engine::TextLabel>(
-            text != nullptr ? text->GetComponent<engine::TextLabel>() : nullptr);
-    }
+    m_damageAnimText = DamageText();
     if (engine::Button* button = InfoButton()) {
         button->ClearOnClick();
         engine::WeakRef<PlayerBase> self(this);
