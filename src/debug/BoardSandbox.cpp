@@ -609,28 +609,32 @@ const SaveData::Parameter::Item* BoardSandbox::SelectedItem() const {
     return nullptr;
 }
 
-bool BoardSandbox::Eat() {
+std::optional<SaveData::Parameter::Item> BoardSandbox::TakeSelectedItem() {
     const SaveData::Parameter::Item* item = SelectedItem();
     if (item == nullptr || !IsIdle()) {
-        return false;
+        return std::nullopt;
     }
+    // A copy: the command changes the bag the record lives in.
     const SaveData::Parameter::Item copy = *item;
     m_lastSlot = -1;
     m_selected.clear();
-    m_core->ItemEatEvent(copy);
-    return true;
+    return copy;
+}
+
+bool BoardSandbox::Eat() {
+    const auto item = TakeSelectedItem();
+    if (item) {
+        m_core->ItemEatEvent(*item);
+    }
+    return item.has_value();
 }
 
 bool BoardSandbox::Drop() {
-    const SaveData::Parameter::Item* item = SelectedItem();
-    if (item == nullptr || !IsIdle()) {
-        return false;
+    const auto item = TakeSelectedItem();
+    if (item) {
+        m_core->ItemDropEvent(*item);
     }
-    const SaveData::Parameter::Item copy = *item;
-    m_lastSlot = -1;
-    m_selected.clear();
-    m_core->ItemDropEvent(copy);
-    return true;
+    return item.has_value();
 }
 
 std::string BoardSandbox::DebugLine() const {

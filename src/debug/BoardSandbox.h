@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -138,6 +139,9 @@ private:
                     std::function<void(engine::Component*)> _removed);
     const SaveData::Parameter::Item* SlotItem(int32_t _slot) const;
     const SaveData::Parameter::Item* SelectedItem() const;
+    // The selected item for a command, the selection cleared; none when nothing is selected or
+    // a turn is running.
+    std::optional<SaveData::Parameter::Item> TakeSelectedItem();
     void RefreshLine();
 
     AppHost& m_host;
