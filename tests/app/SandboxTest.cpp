@@ -21,6 +21,7 @@
 #include "engine/SceneRenderer.h"
 #include "engine/TemplateLibrary.h"
 #include "engine/ZipWriter.h"
+#include "support/FixtureContent.h"
 #include "support/TempDir.h"
 
 namespace kw {
@@ -28,35 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Adds rows to a sheet, on a line of their own even when the sheet's last row has no line end.
-void Append(const fs::path& _file, const std::string& _text) {
-    std::ifstream in(_file, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    in.close();
-    std::ofstream out(_file, std::ios::app | std::ios::binary);
-    out << (text.empty() || text.back() == '\n' ? "" : "\n") << _text;
-}
-
 void Write(const fs::path& _file, const std::string& _text) {
     std::ofstream out(_file);
     out << _text;
-}
-
-// An open room with walls round the edge.
-std::string OpenWalk() {
-    std::string text;
-    for (int x = 0; x < 32; ++x) {
-        text += (x > 0 ? ",x" : "x") + std::to_string(x);
-    }
-    text += "\n";
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const bool wall = x == 0 || y == 0 || x == 31 || y == 31;
-            text += std::string(x > 0 ? "," : "") + (wall ? "1" : "0");
-        }
-        text += "\n";
-    }
-    return text;
 }
 
 // The shipped content with fixture floors added: map 50 is a room where the player starts at
@@ -75,84 +50,68 @@ std::string OpenWalk() {
 class SandboxTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_dir = std::make_unique<kwtest::TempDir>();
-        const fs::path source = s_dir->Path() / "content";
-        fs::copy(fs::path(__FILE__).parent_path() / "../../content", source,
-                 fs::copy_options::recursive);
-        const fs::path master = source / "master";
-        Append(master / "MapData.csv",
-               "50,true,50,2,2003\n51,true,51,2,2003\n52,true,52,2,2003\n"
-               "53,true,53,2,2003\n54,true,54,2,2003\n55,true,55,2,2003\n56,true,56,2,2003\n");
-        Append(master / "MapRandomData.csv",
-               "50,Fixture_Walk,Fixture_Option,2,2,,,,\n51,Fixture_Walk,Fixture_Exit,2,2,,,,\n"
-               "52,Fixture_Walk,Fixture_Fight,2,2,,,,\n53,Fixture_Walk,Fixture_Auto,2,2,,,,\n"
-               "54,Fixture_Walk,Fixture_Exit,2,2,,,,\n55,Fixture_Walk,Fixture_Staging,2,2,,,,\n"
-               "56,Fixture_Walk,Fixture_Costly,2,2,,,,\n");
-        Append(master / "ActionEffectData.csv",
-               "26,-1,-1,CIRCLE,0,0,1,3025,STATUS_GET,PLAYER,50,-1,,\n"
-               "951,effect_pebble,102,LINE,0,1,4,3011,DAMAGE,ENEMY,3,-1,,\n"
-               "952,effect_bite,111,LINE,0,1,2,3101,DAMAGE,GROUND+FLOAT,2,-1,,\n");
-        Append(master / "ItemLevelData.csv",
-               "7,1,0,1,26,,,,,,,,\n95,1,0,0,-1,,,,,,,,\n97,1,0,99,-1,,,,,,,,\n");
-        Append(master / "ItemData.csv",
-               "16,ITEM,7,15,-1,-1,0,5015,5115,false\n"
-               "95,ITEM,95,10,951,-1,0,5010,5110,false\n"
-               "96,ITEM,95,13,-1,-1,0,5013,5113,false\n"
-               "97,ITEM,97,10,951,-1,0,5010,5110,false\n");
-        Append(master / "ItemDropData.csv", "95,1,1,100,96,1\n");
-        Append(master / "EnemyData.csv",
-               "95,enemy_mossling,6,952,-1,P_N_C_3,GROUND+ENEMY,95,-1,-1,false,-1,0,4001,4101\n");
-        Write(master / "MapWalkData" / "Fixture_Walk.csv", OpenWalk());
-        Write(master / "MapOptionData" / "Fixture_Option.csv",
-              "Flag,Type,Value1,Value2,Value3,Value4\n"
-              "0,PLAYER_BASIC,1,5,5\n"
-              "0,ITEM_BASIC,10,6,5\n"
-              "0,ITEM_BASIC,16,7,5\n"
-              "0,ITEM_BASIC,13,8,5\n"
-              "0,MAP_CONNECT,51,1,10,5\n");
-        Write(master / "MapOptionData" / "Fixture_Exit.csv",
-              "Flag,Type,Value1,Value2,Value3,Value4\n0,PLAYER_BASIC,1,20,20\n");
-        Write(master / "MapOptionData" / "Fixture_Fight.csv",
-              "Flag,Type,Value1,Value2,Value3,Value4\n"
-              "0,PLAYER_BASIC,1,5,5\n"
-              "0,ITEM_BASIC,95,6,5\n"
-              "0,ENEMY_BASIC,95,9,5\n");
-        Write(master / "MapOptionData" / "Fixture_Costly.csv",
-              "Flag,Type,Value1,Value2,Value3,Value4\n"
-              "0,PLAYER_BASIC,1,5,5\n"
-              "0,ITEM_BASIC,97,6,5\n");
-        Write(master / "MapOptionData" / "Fixture_Auto.csv",
-              "Flag,Type,Value1,Value2,Value3,Value4\n"
-              "0,PLAYER_BASIC,1,5,5\n"
-              "0,GIMMICK_BASIC,1,8,5\n");
-        Write(master / "MapOptionData" / "Fixture_Staging.csv",
-              "Flag,Type,Value1,Value2,Value3,Value4\n"
-              "0,PLAYER_BASIC,1,5,5\n"
-              "0,GIMMICK_BASIC,2,6,5\n"
-              "0,SCENARIO_2,95001,6,5\n"
-              "0,SCENARIO_2,95002,5,6\n");
-        Append(master / "ScenarioInfoData.csv", "95001,true,true,-1,-1\n95002,true,true,-1,-1\n");
-        Write(master / "ScenarioData" / "95001.csv",
-              "Command,Param1,Param2,Param3\n"
-              "start\n"
-              "message,3,#ffffff,7131\n"
-              "core,gimmick,ss,0,loop,2\n"
-              "camera,move,6,5,360,0.5\n"
-              "wait,command\n"
-              "bgm,play,3\n"
-              "wait,time,0.5\n"
-              "se,106\n"
-              "end\n");
+        s_content = std::make_unique<kwtest::FixtureContent>();
+        const kwtest::FixtureContent& content = *s_content;
+        content.Append("ActionEffectData.csv",
+                       "26,-1,-1,CIRCLE,0,0,1,3025,STATUS_GET,PLAYER,50,-1,,\n"
+                       "951,effect_pebble,102,LINE,0,1,4,3011,DAMAGE,ENEMY,3,-1,,\n"
+                       "952,effect_bite,111,LINE,0,1,2,3101,DAMAGE,GROUND+FLOAT,2,-1,,\n");
+        content.Append("ItemLevelData.csv",
+                       "7,1,0,1,26,,,,,,,,\n95,1,0,0,-1,,,,,,,,\n97,1,0,99,-1,,,,,,,,\n");
+        content.Append("ItemData.csv",
+                       "16,ITEM,7,15,-1,-1,0,5015,5115,false\n"
+                       "95,ITEM,95,10,951,-1,0,5010,5110,false\n"
+                       "96,ITEM,95,13,-1,-1,0,5013,5113,false\n"
+                       "97,ITEM,97,10,951,-1,0,5010,5110,false\n");
+        content.Append("ItemDropData.csv", "95,1,1,100,96,1\n");
+        content.Append(
+            "EnemyData.csv",
+            "95,enemy_mossling,6,952,-1,P_N_C_3,GROUND+ENEMY,95,-1,-1,false,-1,0,4001,4101\n");
+        content.AddOpenRoom(50, "Fixture_Option",
+                            "0,PLAYER_BASIC,1,5,5\n"
+                            "0,ITEM_BASIC,10,6,5\n"
+                            "0,ITEM_BASIC,16,7,5\n"
+                            "0,ITEM_BASIC,13,8,5\n"
+                            "0,MAP_CONNECT,51,1,10,5\n");
+        content.AddOpenRoom(51, "Fixture_Exit", "0,PLAYER_BASIC,1,20,20\n");
+        content.AddOpenRoom(52, "Fixture_Fight",
+                            "0,PLAYER_BASIC,1,5,5\n"
+                            "0,ITEM_BASIC,95,6,5\n"
+                            "0,ENEMY_BASIC,95,9,5\n");
+        content.AddOpenRoom(53, "Fixture_Auto",
+                            "0,PLAYER_BASIC,1,5,5\n"
+                            "0,GIMMICK_BASIC,1,8,5\n");
+        content.AddOpenRoom(54, "Fixture_Exit", "0,PLAYER_BASIC,1,20,20\n");
+        content.AddOpenRoom(55, "Fixture_Staging",
+                            "0,PLAYER_BASIC,1,5,5\n"
+                            "0,GIMMICK_BASIC,2,6,5\n"
+                            "0,SCENARIO_2,95001,6,5\n"
+                            "0,SCENARIO_2,95002,5,6\n");
+        content.AddOpenRoom(56, "Fixture_Costly",
+                            "0,PLAYER_BASIC,1,5,5\n"
+                            "0,ITEM_BASIC,97,6,5\n");
+        content.Append("ScenarioInfoData.csv", "95001,true,true,-1,-1\n95002,true,true,-1,-1\n");
+        content.Write("ScenarioData/95001.csv",
+                      "Command,Param1,Param2,Param3\n"
+                      "start\n"
+                      "message,3,#ffffff,7131\n"
+                      "core,gimmick,ss,0,loop,2\n"
+                      "camera,move,6,5,360,0.5\n"
+                      "wait,command\n"
+                      "bgm,play,3\n"
+                      "wait,time,0.5\n"
+                      "se,106\n"
+                      "end\n");
         ContentBuilder::Build(
-            source, s_dir->Path() / "data",
+            content.Source(), content.Shipped(),
             ContentBuilder::MASTER | ContentBuilder::BUNDLE | ContentBuilder::ART);
     }
-    static void TearDownTestSuite() { s_dir.reset(); }
+    static void TearDownTestSuite() { s_content.reset(); }
 
     void SetUp() override {
         AppHost::Options options;
         options.headless = true;
-        options.shippedDir = s_dir->Path() / "data";
+        options.shippedDir = s_content->Shipped();
         options.dataDir = m_dataDir.Path();
         std::string error;
         m_host = AppHost::Create(options, &error);
@@ -198,7 +157,7 @@ protected:
         return ids;
     }
 
-    static std::unique_ptr<kwtest::TempDir> s_dir;
+    static std::unique_ptr<kwtest::FixtureContent> s_content;
     kwtest::TempDir m_dataDir;
     std::unique_ptr<AppHost> m_host;
     std::unique_ptr<BoardSandbox> m_sandbox;
@@ -206,7 +165,7 @@ protected:
     std::string m_output;  // of the last script
 };
 
-std::unique_ptr<kwtest::TempDir> SandboxTest::s_dir;
+std::unique_ptr<kwtest::FixtureContent> SandboxTest::s_content;
 
 TEST_F(SandboxTest, ARunTakesUsesEatsDropsAndLeavesByTheExit) {
     ASSERT_EQ(Param().m_mapId, 50);

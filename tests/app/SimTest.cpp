@@ -1,62 +1,34 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "content/ContentBuilder.h"
 #include "debug/BalanceSim.h"
+#include "support/FixtureContent.h"
 #include "support/TempDir.h"
 
 namespace kw {
 namespace {
-
-namespace fs = std::filesystem;
-
-void Append(const fs::path& _file, const std::string& _text) {
-    std::ofstream out(_file, std::ios::app);
-    out << _text;
-}
 
 // The shipped content plus map 60: an open room whose exit, five cells right of the player,
 // leads on to map 61, which the content does not have.
 class SimTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_dir = std::make_unique<kwtest::TempDir>();
-        const fs::path source = s_dir->Path() / "content";
-        fs::copy(fs::path(__FILE__).parent_path() / "../../content", source,
-                 fs::copy_options::recursive);
-        const fs::path master = source / "master";
-        Append(master / "MapData.csv", "60,true,60,2,2003\n");
-        Append(master / "MapRandomData.csv", "60,Sim_Walk,Sim_Option,2,2,,,,\n");
-        std::string walk;
-        for (int x = 0; x < 32; ++x) {
-            walk += (x > 0 ? ",x" : "x") + std::to_string(x);
-        }
-        walk += "\n";
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                const bool wall = x == 0 || y == 0 || x == 31 || y == 31;
-                walk += std::string(x > 0 ? "," : "") + (wall ? "1" : "0");
-            }
-            walk += "\n";
-        }
-        std::ofstream(master / "MapWalkData" / "Sim_Walk.csv") << walk;
-        std::ofstream(master / "MapOptionData" / "Sim_Option.csv")
-            << "Flag,Type,Value1,Value2,Value3,Value4\n"
-               "0,PLAYER_BASIC,1,5,5\n"
-               "0,GIMMICK_BASIC,1,10,5\n";
+        s_content = std::make_unique<kwtest::FixtureContent>();
+        s_content->AddOpenRoom(60, "Sim_Option",
+                               "0,PLAYER_BASIC,1,5,5\n"
+                               "0,GIMMICK_BASIC,1,10,5\n");
         ContentBuilder::Build(
-            source, s_dir->Path() / "data",
+            s_content->Source(), s_content->Shipped(),
             ContentBuilder::MASTER | ContentBuilder::BUNDLE | ContentBuilder::ART);
     }
-    static void TearDownTestSuite() { s_dir.reset(); }
+    static void TearDownTestSuite() { s_content.reset(); }
 
     BalanceSim::Options Options(int32_t _mapId, int32_t _budget) const {
         BalanceSim::Options options;
-        options.shippedDir = s_dir->Path() / "data";
+        options.shippedDir = s_content->Shipped();
         options.dataDir = m_dataDir.Path();
         options.mapId = _mapId;
         options.budget = _budget;
@@ -70,11 +42,11 @@ protected:
         return run.value_or(BalanceSim::Run{});
     }
 
-    static std::unique_ptr<kwtest::TempDir> s_dir;
+    static std::unique_ptr<kwtest::FixtureContent> s_content;
     kwtest::TempDir m_dataDir;
 };
 
-std::unique_ptr<kwtest::TempDir> SimTest::s_dir;
+std::unique_ptr<kwtest::FixtureContent> SimTest::s_content;
 
 TEST_F(SimTest, TheSameSeedGivesTheSameReport) {
     const BalanceSim::Options options = Options(2, 12);
@@ -123,8 +95,7 @@ TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
 
     std::string error;
     EXPECT_FALSE(BalanceSim::PlayRun(Options(99, 5), 1, &error));
-    EXPECT_EQ(error,
-              "--map 99: no such map in " + (s_dir->Path() / "data" / "masterdata").string());
+    EXPECT_EQ(error, "--map 99: no such map in " + (s_content->Shipped() / "masterdata").string());
 
     const std::string total = BalanceSim::TotalLine({budget, exit});
     EXPECT_NE(total.find("total runs 2 "), std::string::npos) << total;
