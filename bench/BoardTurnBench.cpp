@@ -18,55 +18,30 @@
 #include "debug/BoardSandbox.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
+#include "support/FixtureContent.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void Append(const fs::path& _file, const std::string& _text) {
-    std::ofstream out(_file, std::ios::app);
-    out << _text;
-}
-
 // The shipped content plus map 50: an open room, the player at (5, 15), 30 items along the
 // top rows, far from where the player walks.
 struct Board {
     Board() {
-        dir = fs::temp_directory_path() /
-              ("kindlewood-turnbench-" + std::to_string(std::random_device{}()));
-        const fs::path source = dir / "content";
-        fs::create_directories(dir);
-        fs::copy(fs::path(KW_SOURCE_DIR) / "content", source, fs::copy_options::recursive);
-        const fs::path master = source / "master";
-        Append(master / "MapData.csv", "50,true,50,2,2003\n");
-        Append(master / "MapRandomData.csv", "50,Bench_Walk,Bench_Option,2,2,,,,\n");
-        std::string walk;
-        for (int x = 0; x < 32; ++x) {
-            walk += (x > 0 ? ",x" : "x") + std::to_string(x);
-        }
-        walk += "\n";
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                walk += std::string(x > 0 ? "," : "") +
-                        (x == 0 || y == 0 || x == 31 || y == 31 ? "1" : "0");
-            }
-            walk += "\n";
-        }
-        Append(master / "MapWalkData" / "Bench_Walk.csv", walk);
-        std::string options = "Flag,Type,Value1,Value2,Value3,Value4\n0,PLAYER_BASIC,1,5,15\n";
+        std::string options = "0,PLAYER_BASIC,1,5,15\n";
         for (int i = 0; i < 30; ++i) {
             options += "0,ITEM_BASIC," + std::to_string(10 + i % 6) + "," +
                        std::to_string(1 + i % 15 * 2) + "," + std::to_string(1 + i / 15) + "\n";
         }
-        Append(master / "MapOptionData" / "Bench_Option.csv", options);
+        content.AddOpenRoom(50, "Bench_Option", options);
         kw::ContentBuilder::Build(
-            source, dir / "data",
+            content.Source(), content.Shipped(),
             kw::ContentBuilder::MASTER | kw::ContentBuilder::BUNDLE | kw::ContentBuilder::ART);
 
         kw::AppHost::Options host;
         host.headless = true;
-        host.shippedDir = dir / "data";
-        host.dataDir = dir / "save";
+        host.shippedDir = content.Shipped();
+        host.dataDir = content.Path() / "save";
         std::string error;
         app = kw::AppHost::Create(host, &error);
         if (!app) {
@@ -83,8 +58,6 @@ struct Board {
     ~Board() {
         sandbox.reset();
         app.reset();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     // Frames of the loop (tasks, scene update) without drawing; the frame count.
@@ -109,7 +82,7 @@ struct Board {
         return spent.count() / kFrames;
     }
 
-    fs::path dir;
+    kwtest::FixtureContent content;
     std::unique_ptr<kw::AppHost> app;
     std::unique_ptr<kw::BoardSandbox> sandbox;
 };

@@ -31,6 +31,7 @@
 #include "debug/BoardSandbox.h"
 #include "engine/FrameLoop.h"
 #include "support/AllocationCounter.h"
+#include "support/FixtureContent.h"
 
 namespace {
 
@@ -42,59 +43,29 @@ constexpr int kStartColumn = 8;
 // Steps right from the start column before the wall at column 31 is near.
 constexpr int kStepsPerBoard = 20;
 
-void Append(const fs::path& _file, const std::string& _text) {
-    std::ofstream out(_file, std::ios::app);
-    out << _text;
-}
-
 // The shipped content plus map 50: a 30x30 open room, the player at (8, 15), 30 enemies of
 // kind 900 in five columns of six on the left (columns 1 to 5, rows 3 to 28). Kind 900 notices
 // the player 40 cells away (the whole board) and chases one cell a turn; it has no attack.
 struct Content {
     Content() {
-        dir = fs::temp_directory_path() /
-              ("kindlewood-headlessbench-" + std::to_string(std::random_device{}()));
-        const fs::path source = dir / "content";
-        fs::create_directories(dir);
-        fs::copy(fs::path(KW_SOURCE_DIR) / "content", source, fs::copy_options::recursive);
-        const fs::path master = source / "master";
-        Append(master / "MapData.csv", "50,true,50,2,2003\n");
-        Append(master / "MapRandomData.csv", "50,Bench_Walk,Bench_Option,2,2,,,,\n");
-        Append(master / "EnemyData.csv",
-               "900,enemy_mossling,50,-1,-1,P_R_C_40,GROUND+ENEMY,-1,-1,-1,false,-1,0,4001,4101\n");
-        std::string walk;
-        for (int x = 0; x < 32; ++x) {
-            walk += (x > 0 ? ",x" : "x") + std::to_string(x);
-        }
-        walk += "\n";
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) {
-                walk += std::string(x > 0 ? "," : "") +
-                        (x == 0 || y == 0 || x == 31 || y == 31 ? "1" : "0");
-            }
-            walk += "\n";
-        }
-        Append(master / "MapWalkData" / "Bench_Walk.csv", walk);
-        std::string options = "Flag,Type,Value1,Value2,Value3,Value4\n0,PLAYER_BASIC,1," +
-                              std::to_string(kStartColumn) + ",15\n";
+        content.Append(
+            "EnemyData.csv",
+            "900,enemy_mossling,50,-1,-1,P_R_C_40,GROUND+ENEMY,-1,-1,-1,false,-1,0,4001,4101\n");
+        std::string options = "0,PLAYER_BASIC,1," + std::to_string(kStartColumn) + ",15\n";
         for (int i = 0; i < kEnemyCount; ++i) {
             options += "0,ENEMY_BASIC,900," + std::to_string(1 + i % 5) + "," +
                        std::to_string(3 + (i / 5) * 5) + "\n";
         }
-        Append(master / "MapOptionData" / "Bench_Option.csv", options);
+        content.AddOpenRoom(kPursuitMap, "Bench_Option", options);
         kw::ContentBuilder::Build(
-            source, dir / "data",
+            content.Source(), content.Shipped(),
             kw::ContentBuilder::MASTER | kw::ContentBuilder::BUNDLE | kw::ContentBuilder::ART);
     }
-    ~Content() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
 
-    fs::path Shipped() const { return dir / "data"; }
-    fs::path Save() const { return dir / "save"; }
+    fs::path Shipped() const { return content.Shipped(); }
+    fs::path Save() const { return content.Path() / "save"; }
 
-    fs::path dir;
+    kwtest::FixtureContent content;
 };
 
 Content& SharedContent() {
