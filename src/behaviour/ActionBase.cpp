@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "actors/enemy/EnemyBase.h"
@@ -56,35 +57,40 @@ constexpr int32_t kChangeIdEnd = 9;
 constexpr const char* kShadowPart = "Shadow";
 constexpr const char* kHitUserData = "Action";
 
-// The class chosen by AI field 2: the boss and caller selectors name their own, every other
-// value is a movement code of the standard behaviour.
-std::unique_ptr<ActionBase> MakeBehaviour(const std::string& _selector) {
-    if (_selector == "B01") {
-        return std::make_unique<ActionEnemyBoss01>();
-    }
-    if (_selector == "B02") {
-        return std::make_unique<ActionEnemyBoss02>();
-    }
-    if (_selector == "B03") {
-        return std::make_unique<ActionEnemyBoss03>();
-    }
-    if (_selector == "B04") {
-        return std::make_unique<ActionEnemyBoss04>();
-    }
-    if (_selector == "B05") {
-        return std::make_unique<ActionEnemyBoss05>();
-    }
-    if (_selector == "B06") {
-        return std::make_unique<ActionEnemyBoss06>();
-    }
-    if (_selector == "B07") {
-        return std::make_unique<ActionEnemyBoss07>();
-    }
-    if (_selector == "S01") {
-        return std::make_unique<ActionEnemySpecial01>();
-    }
-    return std::make_unique<ActionCommon>();
+// The selectors of AI field 2 that name a class of their own; every other value is a movement
+// code of the standard behaviour.
+template <class T>
+std::unique_ptr<ActionBase> Make() {
+    return std::make_unique<T>();
 }
+struct Selector {
+    std::string_view name;
+    std::unique_ptr<ActionBase> (*make)();
+};
+constexpr Selector kSelectors[] = {
+    {"B01", &Make<ActionEnemyBoss01>}, {"B02", &Make<ActionEnemyBoss02>},
+    {"B03", &Make<ActionEnemyBoss03>}, {"B04", &Make<ActionEnemyBoss04>},
+    {"B05", &Make<ActionEnemyBoss05>}, {"B06", &Make<ActionEnemyBoss06>},
+    {"B07", &Make<ActionEnemyBoss07>}, {"S01", &Make<ActionEnemySpecial01>},
+};
+
+const Selector* FindSelector(std::string_view _selector) {
+    for (const Selector& selector : kSelectors) {
+        if (selector.name == _selector) {
+            return &selector;
+        }
+    }
+    return nullptr;
+}
+
+std::unique_ptr<ActionBase> MakeBehaviour(const std::string& _selector) {
+    const Selector* selector = FindSelector(_selector);
+    return selector != nullptr ? selector->make() : std::make_unique<ActionCommon>();
+}
+
+// The movement codes GetNextGrid knows; any other code stays in place.
+constexpr std::string_view kMovementCodes[] = {"C",   "B01", "B04", "C2",  "R",
+                                               "B05", "W0",  "W4",  "B06", "S01"};
 
 std::string OwnerName(ObjectType _objectType, int32_t _id) {
     return std::string(_objectType == ObjectType::ENEMY ? "enemy " : "gimmick ") +
@@ -100,6 +106,15 @@ GameCommonFunc::MoveParam KnockMove(DirType _dir) {
 }  // namespace
 
 ActionBase::~ActionBase() = default;
+
+bool ActionBase::IsSpecialSelector(const std::string& _selector) {
+    return FindSelector(_selector) != nullptr;
+}
+
+bool ActionBase::IsMovementCode(const std::string& _code) {
+    return std::find(std::begin(kMovementCodes), std::end(kMovementCodes), _code) !=
+           std::end(kMovementCodes);
+}
 
 std::vector<std::string> ActionBase::SplitAIType(const std::string& _aiType) {
     std::vector<std::string> fields;

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "behaviour/ActionBase.h"
 #include "content/ContentError.h"
 #include "content/ContentSource.h"
 #include "data/ActionEffectData.h"
@@ -67,13 +68,11 @@ std::vector<std::string> Split(const std::string& _text, char _separator) {
     return pieces;
 }
 
-// The codes the behaviours' next-cell choice knows; "E" and "F" are the deliberate ways to
-// stand still.
+// The codes a behaviour cell may use in its move fields: the movement codes, the selectors of
+// the bosses and the caller, and "E" and "F", the deliberate ways to stand still.
 bool IsMovementCode(const std::string& _code) {
-    static const std::set<std::string> kCodes = {"C",   "C2",  "R",   "W0",  "W4",
-                                                 "S01", "B01", "B02", "B03", "B04",
-                                                 "B05", "B06", "B07", "E",   "F"};
-    return kCodes.count(_code) > 0;
+    return ActionBase::IsMovementCode(_code) || ActionBase::IsSpecialSelector(_code) ||
+           _code == "E" || _code == "F";
 }
 
 bool IsScenarioName(const std::string& _name) {
@@ -652,9 +651,7 @@ private:
             return;
         }
         const std::string& selector = fields[2];
-        const bool special =
-            selector == "S01" || (selector.size() == 3 && selector[0] == 'B' &&
-                                  selector[1] == '0' && selector[2] >= '1' && selector[2] <= '7');
+        const bool special = ActionBase::IsSpecialSelector(selector);
         // Any code the next-cell strategies do not know leaves the object standing still.
         const char* const kFieldNames[] = {"", "idle move (second field)",
                                            "chase move (third field)"};
