@@ -135,9 +135,9 @@ std::string UserData::Encode(const SaveData& _save) const {
 
 UserData::Decoded UserData::Decode(std::string_view _fileBytes) const {
     Decoded decoded;
-    const std::string json = Decrypt(std::string(_fileBytes), &decoded.error);
+    decoded.json = Decrypt(std::string(_fileBytes), &decoded.error);
     if (decoded.error.empty()) {
-        decoded.save = Parse(json, &decoded.error);
+        decoded.save = Parse(decoded.json, &decoded.error);
     }
     return decoded;
 }
@@ -172,9 +172,14 @@ engine::Task<> UserData::Save(std::function<void()> _callback) {
     engine::Invoke(_callback);
 }
 
+SaveData UserData::FreshSaveData() {
+    SaveData save;
+    save.SetupMap(1, 1);
+    return save;
+}
+
 void UserData::StartFresh() {
-    m_saveData = SaveData();
-    m_saveData.SetupMap(1, 1);
+    m_saveData = FreshSaveData();
 }
 
 void UserData::KeepAside(const std::string& _reason) {

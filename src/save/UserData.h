@@ -64,6 +64,7 @@ public:
     // A file's content turned back into save data, or the reason it cannot be.
     struct Decoded {
         std::optional<SaveData> save;
+        std::string json;   // the JSON text inside the file, once it decrypts
         std::string error;  // "not Base64: ...", "AES: bad padding ...", "m_param.m_life: ..."
     };
 
@@ -107,6 +108,9 @@ public:
     // The whole file content for _save, and the reverse (the save tool uses these).
     std::string Encode(const SaveData& _save) const;
     Decoded Decode(std::string_view _fileBytes) const;
+    // New progress as a first start has it: the defaults, placed on map 1 at start 1 with a seed
+    // from the clock (which needs the map table installed).
+    static SaveData FreshSaveData();
     // "map 77 does not exist" when the installed master data lack the map _save names; empty
     // when they have it or when no map table is installed.
     static std::string UnknownMapError(const SaveData& _save);
