@@ -26,8 +26,11 @@ for ((kill = 1; kill <= kills; kill++)); do
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
 
+  # The temporary file exists from the moment a write makes it until the rename; removing what a
+  # kill left makes the count below exact (a stale one is simply written over otherwise).
   if [ -e "$file.tmp" ]; then
     inside=$((inside + 1))
+    rm -f "$file.tmp"
   fi
   if [ ! -e "$file" ]; then
     if [ "$previous" -ge 0 ]; then
@@ -48,4 +51,4 @@ for ((kill = 1; kill <= kills; kill++)); do
   previous=$state
 done
 
-echo "save-crash-loop: $kills kills, every save file whole; last state $previous; $inside kills inside a write (temporary file left)"
+echo "save-crash-loop: $kills kills, every save file whole; last state $previous; $inside of the kills inside a write"
