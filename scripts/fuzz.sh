@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs one of them (or all) for a while.
-#   scripts/fuzz.sh [fuzz_csv|fuzz_package|fuzz_tables|fuzz_save_json|fuzz_spriteanim|all] [seconds]   defaults: all, 60
+#   scripts/fuzz.sh [fuzz_csv|fuzz_package|fuzz_tables|fuzz_save_json|fuzz_save_file|fuzz_spriteanim|all] [seconds]   defaults: all, 60
 # New inputs collect in build/fuzz/corpus/<target>; the seeds in tests/fuzz/corpus/<target> are
 # only read. A crash leaves its input in build/fuzz/findings/<target>.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:-all}
 seconds=${2:-60}
-targets=(fuzz_csv fuzz_package fuzz_tables fuzz_save_json fuzz_spriteanim)
+targets=(fuzz_csv fuzz_package fuzz_tables fuzz_save_json fuzz_save_file fuzz_spriteanim)
 
 ./scripts/deps.sh
 # The fuzz build alone needs clang and its sanitizer runtimes.

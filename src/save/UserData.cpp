@@ -39,6 +39,16 @@ std::filesystem::path FreeDamagedPath(const std::filesystem::path& _path) {
     return candidate;
 }
 
+// "{folder}/{name}". Platform folders often end in a separator already (SDL's does); the path
+// in messages should not show two.
+std::filesystem::path JoinFolder(const std::filesystem::path& _folder, std::string_view _name) {
+    std::string folder = _folder.string();
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return folder + "/" + std::string(_name);
+}
+
 }  // namespace
 
 std::string UserDataCipher::Check() const {
@@ -54,7 +64,7 @@ std::string UserDataCipher::Check() const {
 UserData::UserData(const std::filesystem::path& _dataFolder, Cipher _cipher,
                    SavingIndicator* _indicator)
     : m_cipher(std::move(_cipher)),
-      m_path(_dataFolder.string() + "/" + std::string(kFileName)),
+      m_path(JoinFolder(_dataFolder, kFileName)),
       m_indicator(_indicator) {
     if (const std::string error = m_cipher.Check(); !error.empty()) {
         // A wrong setting must not make every save unreadable; the defaults read old files.

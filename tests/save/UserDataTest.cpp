@@ -23,6 +23,8 @@ TEST(UserData, SaveShowsTheIndicatorAroundTheWriteAndLoadGivesTheDataBack) {
     UserDataFixture fixture;
     UserData userData(fixture.Folder(), {}, &fixture.Indicator());
     EXPECT_EQ(userData.GetUserDataPath(), fixture.Folder().string() + "/userdata");
+    EXPECT_EQ(UserData(fixture.Folder().string() + "/").GetUserDataPath(),
+              fixture.Folder().string() + "/userdata");
     userData.m_saveData = UserDataFixture::FullModel();
 
     int calls = 0;
