@@ -14,7 +14,8 @@ namespace kw {
 class SavingIndicator;
 
 // The save cipher's key and initialisation vector, 16 bytes of text each. They are deployment
-// settings (the application fills them from its settings); the defaults are this build's values.
+// settings (the application fills them from its settings file, for example from keys
+// "saveAesKey" and "saveAesIV"); the defaults are this build's values.
 // Files written with them stay readable only while they keep these values: the file carries
 // nothing that names its key.
 struct UserDataCipher {
@@ -74,6 +75,10 @@ public:
                       SavingIndicator* _indicator = nullptr);
     // A save file of any name (the save tool works on files wherever they are).
     static UserData ForFile(std::filesystem::path _file, Cipher _cipher = {});
+
+    // The sign shown while saving, when the root services make it after this object; null for
+    // none. It must outlive the saves.
+    void SetSavingIndicator(SavingIndicator* _indicator) { m_indicator = _indicator; }
 
     std::string GetUserDataPath() const;
     SaveData& GetSaveData() { return m_saveData; }
