@@ -2,9 +2,6 @@
 // carry the same reasons as the game's log.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -41,19 +38,10 @@ protected:
         const std::string errFile = (m_dir.Path() / "stderr").string();
         const std::string command = std::string(KW_SAVE_TOOL) + " --shipped-dir " +
                                     m_dir.Path().string() + " " + _arguments + " 2>" + errFile;
+        const kwtest::CommandOutput output = kwtest::RunCommand(command);
         ToolRun run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            ADD_FAILURE() << "cannot run " << command;
-            return run;
-        }
-        char buffer[4096];
-        size_t got = 0;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            run.out.append(buffer, got);
-        }
-        const int status = ::pclose(pipe);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.status = output.status;
+        run.out = output.text;
         run.err = UserDataFixture::Read(errFile);
         return run;
     }

@@ -28,6 +28,14 @@ private:
     std::vector<std::string>& m_events;
 };
 
+// What a shell command printed on its standard output, and its exit status (-1 when it did not
+// exit normally or could not run).
+struct CommandOutput {
+    std::string text;
+    int status = -1;
+};
+CommandOutput RunCommand(const std::string& _command);
+
 // A data folder, a map table with maps 1 and 5, a frame loop, and helpers that run the save
 // file's step sequences to their end.
 class UserDataFixture {

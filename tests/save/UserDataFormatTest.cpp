@@ -2,7 +2,6 @@
 // reads our files and writes files that we read.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -14,28 +13,8 @@
 namespace {
 
 using kw::UserData;
+using kwtest::RunCommand;
 using kwtest::UserDataFixture;
-
-// Standard output of a shell command and its exit status.
-struct Output {
-    std::string text;
-    int status = -1;
-};
-
-Output RunCommand(const std::string& _command) {
-    Output output;
-    FILE* pipe = ::popen(_command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.text.append(buffer, got);
-    }
-    output.status = ::pclose(pipe);
-    return output;
-}
 
 std::string OpensslCipher(const UserData::Cipher& _cipher) {
     return "openssl enc -aes-128-cbc -K " + engine::Crypto::ToHex(_cipher.m_aesKey) + " -iv " +
@@ -57,7 +36,7 @@ TEST_F(UserDataFormat, OpensslDecodesOurFileToTheJsonText) {
     userData.m_saveData = UserDataFixture::FullModel();
     fixture.Save(userData);
 
-    const Output decoded =
+    const kwtest::CommandOutput decoded =
         RunCommand(OpensslCipher({}) + " -d -in " + fixture.FilePath().string() + " 2>&1");
     EXPECT_EQ(decoded.status, 0) << decoded.text;
     EXPECT_EQ(decoded.text, kw::SaveJson::ToJson(UserDataFixture::FullModel()));
@@ -72,8 +51,9 @@ TEST_F(UserDataFormat, AFileOpensslWroteWithTheSettingsLoads) {
     std::ofstream(jsonFile, std::ios::binary) << json;
 
     for (const UserData::Cipher& cipher : {UserData::Cipher{}, custom}) {
-        const Output encoded = RunCommand(OpensslCipher(cipher) + " -e -in " + jsonFile.string() +
-                                          " -out " + fixture.FilePath().string() + " 2>&1");
+        const kwtest::CommandOutput encoded =
+            RunCommand(OpensslCipher(cipher) + " -e -in " + jsonFile.string() + " -out " +
+                       fixture.FilePath().string() + " 2>&1");
         ASSERT_EQ(encoded.status, 0) << encoded.text;
         UserData userData(fixture.Folder(), cipher);
         fixture.Load(userData);
