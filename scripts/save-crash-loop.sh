@@ -19,9 +19,11 @@ previous=-1
 inside=0  # kills that came between making the temporary file and renaming it
 
 for ((kill = 1; kill <= kills; kill++)); do
-  "$tool" stress "$file" &
-  pid=$!
-  # 0 to 39 ms: the process is starting, between saves, or anywhere inside one.
+  coproc stress { exec "$tool" stress "$file"; }
+  pid=$stress_PID
+  # The tool says when it starts saving; then 0 to 39 ms: before its first save ends, between
+  # two saves, or anywhere inside one.
+  read -r -u "${stress[0]}" _ || true
   sleep "$(printf '0.%03d' $((RANDOM % 40)))"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -40,8 +42,9 @@ for ((kill = 1; kill <= kills; kill++)); do
     continue  # killed before its first save ended
   fi
   if ! state=$("$tool" stress-check "$file"); then
-    echo "save-crash-loop: kill $kill: the save file does not hold a whole state" >&2
-    cp "$file" "save-crash-loop.failed-userdata" 2>/dev/null || true
+    kept=${TMPDIR:-/tmp}/save-crash-loop.failed-userdata
+    cp "$file" "$kept" 2>/dev/null || true
+    echo "save-crash-loop: kill $kill: the save file does not hold a whole state (kept as $kept)" >&2
     exit 1
   fi
   if [ "$state" -lt "$previous" ]; then
@@ -51,4 +54,8 @@ for ((kill = 1; kill <= kills; kill++)); do
   previous=$state
 done
 
+if [ "$previous" -lt 0 ]; then
+  echo "save-crash-loop: no save ended in $kills runs: nothing was checked" >&2
+  exit 1
+fi
 echo "save-crash-loop: $kills kills, every save file whole; last state $previous; $inside of the kills inside a write"

@@ -260,6 +260,9 @@ int main(int argc, char** argv) {
             }
             first = save->m_param.m_callProgress + 1;
         }
+        // The crash loop waits for this line, so that its kills fall into the saves and not
+        // into the program's start, however slow that is.
+        std::cout << "stress: saving from state " << first << std::endl;
         return RunStress(userData, first, stressCount);
     }
     if (check->parsed()) {
