@@ -134,6 +134,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& _options, std::string* _
                                                     host->m_renderer->Height());
     host->m_fonts = std::make_unique<engine::FontChain>(engine::FontChain::Paths::System());
     host->m_drawer = std::make_unique<engine::SceneRenderer>(*host->m_renderer, *host->m_fonts);
+    host->m_drawer->SetScreenClear(_options.clearColor);
     host->m_audio = std::make_unique<engine::AudioSystem>(
         *host->m_loop, _options.headless ? engine::AudioSystem::Backend::SILENT
                                          : engine::AudioSystem::Backend::DEVICE);
@@ -235,8 +236,7 @@ void AppHost::RunFrame() {
         m_frameHandler();
     }
     if (Draws()) {
-        m_renderer->Clear(m_options.clearColor);
-        m_drawer->Draw(*m_scene);
+        m_drawer->Draw(*m_scene);  // clears the screen first
     }
     if (!m_options.screenshotPath.empty() && m_loop->FrameCount() == m_options.screenshotFrame) {
         Screenshot(m_options.screenshotPath);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace engine {
@@ -130,8 +129,20 @@ struct PackageControl {
             _out.reserve(std::min<size_t>(static_cast<size_t>(stat.size), kReserveLimit));
         }
         std::string error;
+        if (sizeKnown && stat.size <= kReserveLimit) {
+            // The usual case: one read straight into the entry's bytes, then a probe that the
+            // entry really ends there.
+            _out.resize(static_cast<size_t>(stat.size));
+            const zip_int64_t got =
+                stat.size > 0 ? zip_fread(file, _out.data(), stat.size) : zip_int64_t{0};
+            if (got < 0) {
+                error = what + " is damaged (" + zip_file_strerror(file) + ")";
+            } else {
+                _out.resize(static_cast<size_t>(got));
+            }
+        }
         char chunk[kReadChunk];
-        for (;;) {
+        while (error.empty()) {
             const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
             if (got < 0) {
                 error = what + " is damaged (" + zip_file_strerror(file) + ")";
@@ -179,15 +190,22 @@ Package::~Package() {
 }
 
 PackageOpenResult Package::OpenFile(const std::string& _path) {
-    std::ifstream in(_path, std::ios::binary);
+    // One sized read: a package is read whole (libzip reads it in place), and a stream copied
+    // byte by byte costs several times the read itself for the larger packages.
+    std::ifstream in(_path, std::ios::binary | std::ios::ate);
     if (!in) {
         const int code = errno;
         return PackageOpenResult{
             nullptr, _path + ": cannot open file (" +
                          std::string(code != 0 ? std::strerror(code) : "unreadable") + ")"};
     }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    const std::streamoff size = in.tellg();
+    if (size < 0) {
+        return PackageOpenResult{nullptr, _path + ": cannot read file"};
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(bytes.data(), size)) {
         return PackageOpenResult{nullptr, _path + ": cannot read file"};
     }
     return Open(std::move(bytes), _path);
