@@ -212,7 +212,7 @@ TEST(FontChainTest, FacesOpenOnlyWhenACharacterReachesThem) {
     TextLayout::Layout(fonts, "Hello, board", TextLayout::Settings{});
     EXPECT_FALSE(fonts.IsFaceOpened(Face::EMOJI));
     if (fonts.HasFace(Face::EMOJI)) {
-        EXPECT_EQ(fonts.FaceFor(U'\U0001F600', false), Face::EMOJI);
+        EXPECT_EQ(fonts.FaceFor(U'\U0001F9D9', false, true), Face::EMOJI);
     }
 }
 
