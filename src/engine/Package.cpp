@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "engine/MappedFile.h"
 
 namespace engine {
 
@@ -53,7 +51,10 @@ namespace detail {
 struct PackageControl {
     std::string label;
     bool released = false;
-    std::string bytes;  // the archive; libzip reads it in place, so it never moves
+    // The archive, which libzip reads in place: a mapped file, or bytes given to OpenBytes.
+    std::unique_ptr<MappedFile> file;
+    std::string owned;
+    std::string_view bytes;
     zip_t* archive = nullptr;
     std::vector<EntryInfo> entries;
     // Bytes handed out in entries, emptied on release.
@@ -67,7 +68,9 @@ struct PackageControl {
             zip_discard(archive);
             archive = nullptr;
         }
-        std::string().swap(bytes);
+        bytes = {};
+        file.reset();
+        std::string().swap(owned);
         entries.clear();
         for (auto& weak : handedOut) {
             if (auto data = weak.lock()) {
@@ -190,42 +193,35 @@ Package::~Package() {
 }
 
 PackageOpenResult Package::OpenFile(const std::string& _path) {
-    // One sized read: a package is read whole (libzip reads it in place), and a stream copied
-    // byte by byte costs several times the read itself for the larger packages.
-    std::ifstream in(_path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        const int code = errno;
-        return PackageOpenResult{
-            nullptr, _path + ": cannot open file (" +
-                         std::string(code != 0 ? std::strerror(code) : "unreadable") + ")"};
+    // Mapped, not copied: only the entries read cost memory and time.
+    MappedFile::OpenResult opened = MappedFile::Open(_path);
+    if (!opened.file) {
+        return PackageOpenResult{nullptr, opened.error};
     }
-    const std::streamoff size = in.tellg();
-    if (size < 0) {
-        return PackageOpenResult{nullptr, _path + ": cannot read file"};
-    }
-    std::string bytes(static_cast<size_t>(size), '\0');
-    in.seekg(0);
-    if (size > 0 && !in.read(bytes.data(), size)) {
-        return PackageOpenResult{nullptr, _path + ": cannot read file"};
-    }
-    return Open(std::move(bytes), _path);
+    auto control = std::make_shared<detail::PackageControl>();
+    control->bytes = opened.file->Bytes();
+    control->file = std::move(opened.file);
+    return Open(std::move(control), _path);
 }
 
 PackageOpenResult Package::OpenBytes(std::string _bytes, std::string _label) {
-    return Open(std::move(_bytes), std::move(_label));
+    auto control = std::make_shared<detail::PackageControl>();
+    control->owned = std::move(_bytes);
+    control->bytes = control->owned;
+    return Open(std::move(control), std::move(_label));
 }
 
 PackageOpenResult Package::OpenBytes(const std::vector<uint8_t>& _bytes, std::string _label) {
-    return Open(std::string(_bytes.begin(), _bytes.end()), std::move(_label));
+    return OpenBytes(std::string(_bytes.begin(), _bytes.end()), std::move(_label));
 }
 
-PackageOpenResult Package::Open(std::string _bytes, std::string _label) {
-    if (_bytes.empty()) {
+PackageOpenResult Package::Open(std::shared_ptr<detail::PackageControl> _control,
+                                std::string _label) {
+    if (_control->bytes.empty()) {
         return PackageOpenResult{nullptr, _label + ": not a zip package (empty)"};
     }
-    auto control = std::make_shared<detail::PackageControl>();
+    auto control = std::move(_control);
     control->label = std::move(_label);
-    control->bytes = std::move(_bytes);
 
     zip_error_t error;
     zip_error_init(&error);
