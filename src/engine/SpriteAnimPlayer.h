@@ -33,6 +33,9 @@ public:
     // The node of a part (id = part index + 1), or null for an id that names no part.
     Node* PartNode(int _partId);
 
+    // An endless play (an idle loop) is ambient, a counted one busy until it ends.
+    Activity CurrentActivity() const override;
+
 protected:
     void Awake() override;
     void Update(double _deltaTime) override;
