@@ -12,6 +12,12 @@ packages=(
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji
 )
 
+# --xvfb: also the virtual X server, which only the window measurements need
+# (scripts/measure-idle-cpu.sh).
+if [ "${1:-}" = "--xvfb" ]; then
+  packages+=(xvfb)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -256,6 +256,16 @@ void AppHost::RunFrame() {
 int AppHost::Run() {
     while (!m_quit) {
         RunFrame();
+        if (m_window && !m_quit && m_screenshotNext.empty()) {
+            // At rest the window sleeps until input comes or something is due, instead of
+            // drawing the same picture 60 times a second.
+            const engine::Component::Activity activity = m_scene->CurrentActivity();
+            if (const auto rest = m_loop->RestTime(activity == engine::Component::Activity::BUSY,
+                                                   activity == engine::Component::Activity::AMBIENT,
+                                                   !m_events.empty())) {
+                m_window->WaitForEvent(*rest);
+            }
+        }
     }
     return m_screenshotFailed ? 1 : 0;
 }

@@ -17,10 +17,10 @@ void SpriteAnimPlayer::Awake() {
 }
 
 Component::Activity SpriteAnimPlayer::CurrentActivity() const {
-    if (!m_instance.IsPlaying()) {
-        return Activity::REST;
-    }
-    return m_instance.Times() == 0 ? Activity::AMBIENT : Activity::BUSY;
+    // The board's characters play endlessly, or restart a counted play at its end: motion that
+    // a window at rest may show at its low rate. What a turn moves (steps, camera, waits) runs
+    // in tasks, which keep every frame coming while they play.
+    return m_instance.IsPlaying() ? Activity::AMBIENT : Activity::REST;
 }
 
 void SpriteAnimPlayer::Update(double _deltaTime) {

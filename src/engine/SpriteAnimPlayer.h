@@ -33,7 +33,7 @@ public:
     // The node of a part (id = part index + 1), or null for an id that names no part.
     Node* PartNode(int _partId);
 
-    // An endless play (an idle loop) is ambient, a counted one busy until it ends.
+    // Ambient while it plays (idle loops, plays restarted at their end), at rest when not.
     Activity CurrentActivity() const override;
 
 protected:
