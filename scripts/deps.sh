@@ -12,10 +12,10 @@ packages=(
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji
 )
 
-# --xvfb: also the virtual X server, which only the window measurements need
-# (scripts/measure-idle-cpu.sh).
+# --xvfb: also the virtual X server and GNU time, which only the window and memory measurements need
+# (scripts/measure-idle-cpu.sh, scripts/measure-memory.sh).
 if [ "${1:-}" = "--xvfb" ]; then
-  packages+=(xvfb)
+  packages+=(xvfb time)
 fi
 
 missing=()
