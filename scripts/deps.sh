@@ -6,11 +6,17 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libzip-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
+  libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   libspdlog-dev libcli11-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji
 )
+
+# --xvfb: also the virtual X server and GNU time, which only the window and memory measurements need
+# (scripts/measure-idle-cpu.sh, scripts/measure-memory.sh).
+if [ "${1:-}" = "--xvfb" ]; then
+  packages+=(xvfb time)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -134,6 +134,7 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& _options, std::string* _
                                                     host->m_renderer->Height());
     host->m_fonts = std::make_unique<engine::FontChain>(engine::FontChain::Paths::System());
     host->m_drawer = std::make_unique<engine::SceneRenderer>(*host->m_renderer, *host->m_fonts);
+    host->m_drawer->SetScreenClear(_options.clearColor);
     host->m_audio = std::make_unique<engine::AudioSystem>(
         *host->m_loop, _options.headless ? engine::AudioSystem::Backend::SILENT
                                          : engine::AudioSystem::Backend::DEVICE);
@@ -235,8 +236,7 @@ void AppHost::RunFrame() {
         m_frameHandler();
     }
     if (Draws()) {
-        m_renderer->Clear(m_options.clearColor);
-        m_drawer->Draw(*m_scene);
+        m_drawer->Draw(*m_scene);  // clears the screen first
     }
     if (!m_options.screenshotPath.empty() && m_loop->FrameCount() == m_options.screenshotFrame) {
         Screenshot(m_options.screenshotPath);
@@ -256,6 +256,16 @@ void AppHost::RunFrame() {
 int AppHost::Run() {
     while (!m_quit) {
         RunFrame();
+        if (m_window && !m_quit && m_screenshotNext.empty()) {
+            // At rest the window sleeps until input comes or something is due, instead of
+            // drawing the same picture 60 times a second.
+            const engine::Component::Activity activity = m_scene->CurrentActivity();
+            if (const auto rest = m_loop->RestTime(activity == engine::Component::Activity::BUSY,
+                                                   activity == engine::Component::Activity::AMBIENT,
+                                                   !m_events.empty())) {
+                m_window->WaitForEvent(*rest);
+            }
+        }
     }
     return m_screenshotFailed ? 1 : 0;
 }

@@ -160,7 +160,7 @@ std::string BundleData::LoadNow(std::shared_ptr<engine::Package> _package,
         if (!error.empty()) {
             return fail(error);
         }
-        if (!_renderer.FindTexture(atlasName)) {
+        if (!_renderer.HasTexture(atlasName)) {
             return fail(label + ": " + entry->Path() + ": the atlas picture \"" + atlasName +
                         "\" is not in the package");
         }
@@ -175,7 +175,7 @@ std::string BundleData::LoadNow(std::shared_ptr<engine::Package> _package,
             return fail(tiles.error);
         }
         for (auto& [name, atlas] : tiles.atlases) {
-            if (!_renderer.FindTexture(atlas.TextureName())) {
+            if (!_renderer.HasTexture(atlas.TextureName())) {
                 return fail(label + ": " + entry->Path() + ": the tile picture \"" +
                             atlas.TextureName() + "\" is not in the package");
             }

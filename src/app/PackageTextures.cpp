@@ -35,12 +35,13 @@ PackageTextures::Result PackageTextures::Register(engine::Renderer& _renderer,
             fail(path, read.error.empty() ? "cannot be read" : read.error);
             continue;
         }
-        auto texture = _renderer.CreateTextureFromPng(read.entry->Bytes(), name);
-        if (!texture) {
+        // Registered by its header and decoded when first drawn: the entry keeps the bytes,
+        // and gives none once the package is released.
+        engine::PackageEntry entry = *read.entry;
+        if (!_renderer.RegisterPng(name, [entry] { return entry.Bytes(); })) {
             fail(path, "not a readable PNG picture");
             continue;
         }
-        _renderer.CacheTexture(std::move(texture));
         ++result.count;
     }
     return result;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <optional>
+
+#include "engine/Zlib.h"
 
 namespace kw {
 
@@ -46,6 +50,30 @@ void Chunk(std::string& _out, const char* _type, const std::string& _data) {
     Put32(_out, ArtPng::Crc32(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
 }
 
+// What a row filter predicts a byte from: the byte to its left, above, and above-left.
+int PngPredict(int _filter, int _left, int _above, int _corner) {
+    switch (_filter) {
+        case 1:
+            return _left;
+        case 2:
+            return _above;
+        case 3:
+            return (_left + _above) / 2;
+        case 4: {
+            const int estimate = _left + _above - _corner;
+            const int toLeft = std::abs(estimate - _left);
+            const int toAbove = std::abs(estimate - _above);
+            const int toCorner = std::abs(estimate - _corner);
+            if (toLeft <= toAbove && toLeft <= toCorner) {
+                return _left;
+            }
+            return toAbove <= toCorner ? _above : _corner;
+        }
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 std::uint32_t ArtPng::Crc32(const std::uint8_t* _data, size_t _size, std::uint32_t _crc) {
@@ -58,40 +86,38 @@ std::uint32_t ArtPng::Crc32(const std::uint8_t* _data, size_t _size, std::uint32
 }
 
 std::string ArtPng::Encode(int _width, int _height, const std::vector<std::uint8_t>& _rgba) {
-    // Filtered scanlines: each row starts with filter type 1 (difference to the pixel on the
-    // left), which turns flat and smoothly shaded areas into runs the package deflate packs.
     const size_t stride = static_cast<size_t>(_width) * 4;
     std::string raw;
     raw.reserve((stride + 1) * static_cast<size_t>(_height));
+    std::vector<std::uint8_t> candidate(stride);
+    std::vector<std::uint8_t> best(stride);
     for (int y = 0; y < _height; ++y) {
-        raw.push_back(1);
         const std::uint8_t* row = _rgba.data() + stride * static_cast<size_t>(y);
-        for (size_t i = 0; i < stride; ++i) {
-            const std::uint8_t left = i >= 4 ? row[i - 4] : 0;
-            raw.push_back(static_cast<char>(static_cast<std::uint8_t>(row[i] - left)));
+        const std::uint8_t* up = y > 0 ? row - stride : nullptr;
+        // The usual choice of encoders: the filter whose bytes, read as signed, sum smallest.
+        std::uint64_t bestCost = UINT64_MAX;
+        int bestFilter = 0;
+        for (int filter = 0; filter < 5; ++filter) {
+            std::uint64_t cost = 0;
+            for (size_t i = 0; i < stride; ++i) {
+                const int left = i >= 4 ? row[i - 4] : 0;
+                const int above = up != nullptr ? up[i] : 0;
+                const int corner = up != nullptr && i >= 4 ? up[i - 4] : 0;
+                const std::uint8_t value =
+                    static_cast<std::uint8_t>(row[i] - PngPredict(filter, left, above, corner));
+                candidate[i] = value;
+                cost += static_cast<std::uint64_t>(std::abs(static_cast<std::int8_t>(value)));
+            }
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestFilter = filter;
+                best.swap(candidate);
+            }
         }
+        raw.push_back(static_cast<char>(bestFilter));
+        raw.append(reinterpret_cast<const char*>(best.data()), stride);
     }
-    std::string zlib;
-    zlib.push_back(0x78);
-    zlib.push_back(0x01);
-    size_t at = 0;
-    do {
-        const size_t len = std::min<size_t>(65535, raw.size() - at);
-        const bool last = at + len >= raw.size();
-        zlib.push_back(last ? 1 : 0);
-        zlib.push_back(static_cast<char>(len & 0xff));
-        zlib.push_back(static_cast<char>((len >> 8) & 0xff));
-        zlib.push_back(static_cast<char>(~len & 0xff));
-        zlib.push_back(static_cast<char>((~len >> 8) & 0xff));
-        zlib.append(raw, at, len);
-        at += len;
-    } while (at < raw.size());
-    std::uint32_t a = 1, b = 0;
-    for (char c : raw) {
-        a = (a + static_cast<std::uint8_t>(c)) % 65521u;
-        b = (b + a) % 65521u;
-    }
-    Put32(zlib, (b << 16) | a);
+    const std::string zlib = engine::Zlib::Compress(raw);
 
     std::string out(reinterpret_cast<const char*>(kSignature), 8);
     std::string header;
@@ -142,29 +168,20 @@ bool ArtPng::Decode(const std::string& _bytes, int& _width, int& _height,
         }
         at += 12 + len;
     }
-    std::string raw;
-    size_t z = 2;
-    bool last = false;
-    while (!last) {
-        if (z + 5 > zlib.size() || (zlib[z] & 0x06) != 0) {
-            _error = "only stored zlib blocks are read";
-            return false;
-        }
-        last = (zlib[z] & 1) != 0;
-        const size_t len = static_cast<std::uint8_t>(zlib[z + 1]) |
-                           (static_cast<size_t>(static_cast<std::uint8_t>(zlib[z + 2])) << 8);
-        if (z + 5 + len > zlib.size()) {
-            _error = "truncated zlib block";
-            return false;
-        }
-        raw.append(zlib, z + 5, len);
-        z += 5 + len;
-    }
-    const size_t stride = static_cast<size_t>(_width) * 4;
-    if (raw.size() != (stride + 1) * static_cast<size_t>(_height)) {
-        _error = "pixel data of the wrong size";
+    // The art is never near this; a damaged header must not ask for gigabytes.
+    constexpr int kMaxSide = 16384;
+    if (_width <= 0 || _height <= 0 || _width > kMaxSide || _height > kMaxSide) {
+        _error = "no picture size up to " + std::to_string(kMaxSide) + " pixels a side";
         return false;
     }
+    const size_t stride = static_cast<size_t>(_width) * 4;
+    const std::optional<std::string> inflated =
+        engine::Zlib::Uncompress(zlib, (stride + 1) * static_cast<size_t>(_height));
+    if (!inflated) {
+        _error = "damaged pixel data, or pixel data of the wrong size";
+        return false;
+    }
+    const std::string& raw = *inflated;
     _rgba.assign(stride * static_cast<size_t>(_height), 0);
     for (int y = 0; y < _height; ++y) {
         const size_t in = (stride + 1) * static_cast<size_t>(y);
@@ -175,20 +192,12 @@ bool ArtPng::Decode(const std::string& _bytes, int& _width, int& _height,
             const std::uint8_t v = static_cast<std::uint8_t>(raw[in + 1 + i]);
             const std::uint8_t left = i >= 4 ? row[i - 4] : 0;
             const std::uint8_t above = up != nullptr ? up[i] : 0;
-            switch (filter) {
-                case 0:
-                    row[i] = v;
-                    break;
-                case 1:
-                    row[i] = static_cast<std::uint8_t>(v + left);
-                    break;
-                case 2:
-                    row[i] = static_cast<std::uint8_t>(v + above);
-                    break;
-                default:
-                    _error = "unsupported row filter";
-                    return false;
+            if (filter < 0 || filter > 4) {
+                _error = "unknown row filter " + std::to_string(filter);
+                return false;
             }
+            const std::uint8_t corner = up != nullptr && i >= 4 ? up[i - 4] : 0;
+            row[i] = static_cast<std::uint8_t>(v + PngPredict(filter, left, above, corner));
         }
     }
     return true;

@@ -8,16 +8,18 @@
 
 namespace kw {
 
-// PNG files of the generated art. The encoder writes 8-bit RGBA with stored (uncompressed)
-// zlib blocks: no compressor settings, library versions or timestamps can change the bytes, and
-// the package's own deflate compresses the pixels as well as a PNG compressor would.
+// PNG files of the generated art: 8-bit RGBA, each row with the filter that leaves the smallest
+// differences, compressed at zlib's strongest level. The package stores them as they are, so a
+// picture is inflated once, when the game decodes it, and never when its package is read. No
+// timestamp or other varying chunk is written: the same pixels give the same bytes.
 class ArtPng {
 public:
     static std::string Encode(int _width, int _height, const std::vector<std::uint8_t>& _rgba);
     static std::string Encode(const ArtCanvas& _canvas);
 
-    // Reads a PNG this encoder wrote (8-bit RGBA, any zlib block of the stored kind); false with
-    // a message on anything else. Tests and tools read back what the build wrote.
+    // Reads a PNG this encoder wrote (8-bit RGBA without interlace, any of the five row
+    // filters); false with a message on anything else. Tests and tools read back what the build
+    // wrote.
     static bool Decode(const std::string& _bytes, int& _width, int& _height,
                        std::vector<std::uint8_t>& _rgba, std::string& _error);
 

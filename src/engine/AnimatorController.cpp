@@ -165,6 +165,20 @@ float AnimatorController::NormalizedTime() const {
     return length > 0.0f ? static_cast<float>(m_time / length) : 1.0f;
 }
 
+Component::Activity AnimatorController::CurrentActivity() const {
+    if (!m_pending.empty()) {
+        return Activity::BUSY;
+    }
+    if (!m_enabled || m_current < 0) {
+        return Activity::REST;
+    }
+    if (m_loop) {
+        return Activity::AMBIENT;
+    }
+    const double length = m_states[static_cast<std::size_t>(m_current)].clip->Length();
+    return m_time < length ? Activity::BUSY : Activity::REST;
+}
+
 void AnimatorController::Update(double _deltaTime) {
     // Ends seen in the previous frame report now, in the order they were played.
     m_firing.clear();

@@ -69,6 +69,9 @@ public:
     // Pending end reports (for diagnostics and tests).
     std::size_t PendingCount() const noexcept { return m_pending.size(); }
 
+    // Busy while a clip plays to its end or an end report waits; a looping clip is ambient.
+    Activity CurrentActivity() const override;
+
 protected:
     void Update(double _deltaTime) override;
 

@@ -318,7 +318,9 @@ AudioSystem::AudioSystem(FrameLoop& _loop, Backend _backend) {
     m_core = std::make_shared<detail::AudioCore>(_loop, std::move(backend), active);
     m_core->self = m_core;
     m_core->backend->SetChannelCount(m_core->config.voices);
-    _loop.Start(m_tasks, Pump(m_core));
+    // The mixer plays on its own thread; the pump only steps fades and ends, which a window at
+    // rest may do at its low frame rate.
+    _loop.Start(m_tasks, Pump(m_core)).SetBackground();
 }
 
 AudioSystem::~AudioSystem() {

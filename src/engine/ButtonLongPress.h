@@ -37,6 +37,10 @@ public:
     std::uint32_t PointerEvents() const override { return POINTER_DOWN | POINTER_UP; }
     void OnPointerDown(const PointerEventData& _data) override;
     void OnPointerUp(const PointerEventData& _data) override;
+    // Busy while held: the long press is timed in frames.
+    Activity CurrentActivity() const override {
+        return m_isPressing ? Activity::BUSY : Activity::REST;
+    }
 
 protected:
     void Awake() override;

@@ -58,6 +58,13 @@ public:
     void SetEnabled(bool _enabled);
     bool IsLive() const noexcept { return m_live; }
 
+    // How a component that is updated every frame changes what is shown: not at all now (REST),
+    // by an endless loop that can be shown at a low frame rate (AMBIENT), or by something that
+    // plays to an end and wants every frame (BUSY, which is what a component that does not say
+    // otherwise counts as). A window at rest sleeps instead of drawing the same picture.
+    enum class Activity { REST, AMBIENT, BUSY };
+    virtual Activity CurrentActivity() const { return Activity::BUSY; }
+
     // Whether the node's rect takes part in hit tests because of this component.
     virtual bool IsRaycastTarget() const { return false; }
     virtual std::uint32_t PointerEvents() const { return POINTER_NONE; }

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/Log.h"
 
@@ -39,17 +37,6 @@ const char* FaceName(FontChain::Face _face) {
     return "none";
 }
 
-bool ReadFile(const std::string& _path, std::string& _bytes) {
-    std::ifstream in(_path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    _bytes = content.str();
-    return !_bytes.empty();
-}
-
 }  // namespace
 
 FontChain::Paths FontChain::Paths::System() {
@@ -59,33 +46,7 @@ FontChain::Paths FontChain::Paths::System() {
                  "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"};
 }
 
-FontChain::FontChain(Paths _paths) : m_paths(std::move(_paths)) {
-    if (TTF_Init() != 0) {
-        Log::Error(std::string("Fonts: SDL_ttf does not start (") + SDL_GetError() +
-                   "); text is left out");
-        return;
-    }
-    m_ttfStarted = true;
-    const std::string* paths[kFaceCount] = {&m_paths.latin, &m_paths.latinBold, &m_paths.cjk,
-                                            &m_paths.emoji};
-    for (int i = 0; i < kFaceCount; ++i) {
-        const Face face = static_cast<Face>(i);
-        if (paths[i]->empty()) {
-            continue;
-        }
-        if (!ReadFile(*paths[i], m_bytes[i])) {
-            Log::Error(std::string("Font missing: ") + *paths[i] + " (" + FaceName(face) +
-                       " text falls back to the next font of the chain)");
-            continue;
-        }
-        m_present[i] = true;
-        // Prove the file opens before the chain relies on it.
-        if (Open(face, NativeSize(face, 16), false) == nullptr) {
-            m_present[i] = false;
-            m_bytes[i].clear();
-        }
-    }
-}
+FontChain::FontChain(Paths _paths) : m_paths(std::move(_paths)) {}
 
 FontChain::~FontChain() {
     m_fonts.clear();
@@ -94,11 +55,55 @@ FontChain::~FontChain() {
     }
 }
 
-bool FontChain::HasFace(Face _face) const {
-    return _face != Face::NONE && m_present[static_cast<int>(_face)];
+bool FontChain::StartTtf() {
+    if (!m_ttfStarted && !m_ttfFailed) {
+        if (TTF_Init() != 0) {
+            Log::Error(std::string("Fonts: SDL_ttf does not start (") + SDL_GetError() +
+                       "); text is left out");
+            m_ttfFailed = true;
+        } else {
+            m_ttfStarted = true;
+        }
+    }
+    return m_ttfStarted;
 }
 
-FontChain::Face FontChain::PrimaryFace() const {
+const std::string& FontChain::PathOf(Face _face) const {
+    switch (_face) {
+        case Face::LATIN:
+            return m_paths.latin;
+        case Face::LATIN_BOLD:
+            return m_paths.latinBold;
+        case Face::CJK:
+            return m_paths.cjk;
+        case Face::EMOJI:
+        case Face::NONE:
+            break;
+    }
+    return m_paths.emoji;
+}
+
+bool FontChain::HasFace(Face _face) {
+    if (_face == Face::NONE) {
+        return false;
+    }
+    Probe& probe = m_probe[static_cast<int>(_face)];
+    if (probe == Probe::UNTRIED) {
+        // Proves the file opens before the chain relies on it; the size is the one FaceFor asks
+        // with, so the probe's font is the one kept.
+        probe = Probe::PRESENT;
+        if (PathOf(_face).empty() || Open(_face, 16, false) == nullptr) {
+            probe = Probe::MISSING;
+        }
+    }
+    return probe == Probe::PRESENT;
+}
+
+bool FontChain::IsFaceOpened(Face _face) const {
+    return _face != Face::NONE && m_probe[static_cast<int>(_face)] != Probe::UNTRIED;
+}
+
+FontChain::Face FontChain::PrimaryFace() {
     if (HasFace(Face::LATIN)) {
         return Face::LATIN;
     }
@@ -128,12 +133,15 @@ FontChain::Font* FontChain::Open(Face _face, int _pixelSize, bool _bold) {
     if (it != m_fonts.end()) {
         return it->second.get();
     }
-    const std::string& bytes = m_bytes[static_cast<int>(_face)];
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    TTF_Font* font = stream != nullptr ? TTF_OpenFontRW(stream, 1, native) : nullptr;
+    if (!StartTtf()) {
+        return nullptr;
+    }
+    // From the file: FreeType reads the parts it needs, so the font is never copied whole.
+    TTF_Font* font = TTF_OpenFont(PathOf(_face).c_str(), native);
     if (font == nullptr) {
-        Log::Error(std::string("Font ") + FaceName(_face) + " does not open at size " +
-                   std::to_string(native) + " (" + SDL_GetError() + ")");
+        Log::Error(std::string("Font ") + FaceName(_face) + " (" + PathOf(_face) +
+                   ") does not open at size " + std::to_string(native) + " (" + SDL_GetError() +
+                   "); its text falls back to the next font of the chain");
         return nullptr;
     }
     if (synthetic) {

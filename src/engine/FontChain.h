@@ -12,8 +12,10 @@
 namespace engine {
 
 // The fonts text is set in, tried in order for every character: Latin (regular or bold), then
-// CJK, then colour emoji. Fonts open lazily per pixel size. Works without a renderer, so text can
-// be laid out (and line breaks tested) with no window.
+// CJK, then colour emoji. Nothing is opened until text asks for it: each face opens from its file
+// at the first character that reaches it (the emoji font, the largest, often never), and per pixel
+// size after that, so a run that sets no text never touches a font. Works without a renderer, so
+// text can be laid out (and line breaks tested) with no window.
 class FontChain {
 public:
     enum class Face { LATIN, LATIN_BOLD, CJK, EMOJI, NONE };
@@ -57,7 +59,10 @@ public:
     FontChain& operator=(const FontChain&) = delete;
 
     const Paths& GetPaths() const { return m_paths; }
-    bool HasFace(Face _face) const;
+    // Whether the face's file opens (tried on the first question about that face).
+    bool HasFace(Face _face);
+    // Whether the face has been opened so far (tests of the lazy opening).
+    bool IsFaceOpened(Face _face) const;
 
     // The first face of the chain that has the character; NONE when no font has it. A character
     // shown as an emoji by default (or asked to be one by a variation selector) tries the emoji
@@ -68,7 +73,7 @@ public:
     Metrics FaceMetrics(Face _face, int _pixelSize, bool _bold);
     // The face whose metrics lines are measured with (Latin when there, else CJK); NONE when
     // no font opened at all.
-    Face PrimaryFace() const;
+    Face PrimaryFace();
     // Nothing for a face that is not there or a character it does not have.
     std::optional<Bitmap> Rasterize(Face _face, char32_t _codepoint, int _pixelSize, bool _bold);
 
@@ -78,14 +83,17 @@ private:
     static int NativeSize(Face _face, int _pixelSize);
     static float Scale(Face _face, int _pixelSize);
 
+    enum class Probe : std::uint8_t { UNTRIED, PRESENT, MISSING };
+    bool StartTtf();
+    const std::string& PathOf(Face _face) const;
+
     Paths m_paths;
-    // Whole font files, read once; every size opens from these bytes.
-    std::string m_bytes[kFaceCount];
-    bool m_present[kFaceCount] = {};
+    Probe m_probe[kFaceCount] = {};
     std::map<std::tuple<int, int, bool>, std::unique_ptr<Font>> m_fonts;
     std::unordered_map<char32_t, Face> m_faceOf[4];
     std::map<std::tuple<int, int, bool, char32_t>, float> m_advances;
     bool m_ttfStarted = false;
+    bool m_ttfFailed = false;
 };
 
 }  // namespace engine

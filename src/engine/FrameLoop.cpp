@@ -88,6 +88,31 @@ double FrameLoop::NextDeltaTime() {
     return delta;
 }
 
+std::optional<double> FrameLoop::RestTime(bool _sceneBusy, bool _sceneAmbient, bool _input) {
+    const std::uint64_t resumes = m_scheduler.ForegroundResumes();
+    const bool tasksRan = resumes != m_seenResumes;
+    m_seenResumes = resumes;
+    if (_input) {
+        m_lastInput = m_time;
+    }
+    if (m_clock == nullptr || _sceneBusy || tasksRan || m_time - m_lastInput < kInputGrace) {
+        return std::nullopt;
+    }
+    const Scheduler::Demand demand = m_scheduler.NextDemand();
+    if (demand.everyFrame) {
+        return std::nullopt;
+    }
+    double wait = _sceneAmbient ? 1.0 / kAmbientFrameRate : kRestWake;
+    if (demand.wakeAt) {
+        wait = std::min(wait, *demand.wakeAt - m_time);
+    }
+    // Not worth a sleep of its own: the frame's pacing sleeps anyway.
+    if (wait <= 1.0 / m_targetFrameRate) {
+        return std::nullopt;
+    }
+    return wait;
+}
+
 void FrameLoop::RunFrame() {
     if (m_inFrame || m_scheduler.InResume()) {
         Log::Error("FrameLoop::RunFrame called from inside a frame");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,17 @@ public:
     void SetVirtualFrameTime(double _seconds);
     double VirtualFrameTime() const noexcept { return m_virtualFrameTime; }
 
+    // Real mode, after a frame: how long a window may sleep (waiting for input) before the next
+    // frame. Nothing while something wants every frame: a task waiting for the next frame or
+    // resumed in this one, a busy scene (_sceneBusy), or input within the last kInputGrace
+    // seconds (_input: input came in this frame). An ambient scene (idle loops only) is shown
+    // at kAmbientFrameRate; a scene at rest wakes for the next timed wait, or after kRestWake.
+    // Virtual mode never sleeps (nothing).
+    std::optional<double> RestTime(bool _sceneBusy, bool _sceneAmbient, bool _input);
+    static constexpr double kAmbientFrameRate = 3.0;
+    static constexpr double kRestWake = 0.5;
+    static constexpr double kInputGrace = 0.25;
+
     // Advances one frame.
     void RunFrame();
     // Runs frames until _pred holds (tested first, then after every frame) or _maxFrames have
@@ -93,6 +105,8 @@ private:
     double m_nextDue = 0.0;           // real mode: clock time the next frame may start
     double m_virtualFrameTime = 0.0;  // virtual mode: 0 for 1/rate
     bool m_inFrame = false;
+    std::uint64_t m_seenResumes = 0;  // RestTime: the scheduler's count at its last call
+    double m_lastInput = -1.0e9;      // RestTime: frame time of the last input
     std::vector<std::function<void()>> m_endOfFrame;
     std::vector<std::function<void()>> m_running;
     // Last, so tasks are destroyed first while the rest of the loop is still whole.

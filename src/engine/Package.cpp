@@ -4,11 +4,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+
+#include "engine/MappedFile.h"
 
 namespace engine {
 
@@ -54,7 +51,10 @@ namespace detail {
 struct PackageControl {
     std::string label;
     bool released = false;
-    std::string bytes;  // the archive; libzip reads it in place, so it never moves
+    // The archive, which libzip reads in place: a mapped file, or bytes given to OpenBytes.
+    std::unique_ptr<MappedFile> file;
+    std::string owned;
+    std::string_view bytes;
     zip_t* archive = nullptr;
     std::vector<EntryInfo> entries;
     // Bytes handed out in entries, emptied on release.
@@ -68,7 +68,9 @@ struct PackageControl {
             zip_discard(archive);
             archive = nullptr;
         }
-        std::string().swap(bytes);
+        bytes = {};
+        file.reset();
+        std::string().swap(owned);
         entries.clear();
         for (auto& weak : handedOut) {
             if (auto data = weak.lock()) {
@@ -130,8 +132,20 @@ struct PackageControl {
             _out.reserve(std::min<size_t>(static_cast<size_t>(stat.size), kReserveLimit));
         }
         std::string error;
+        if (sizeKnown && stat.size <= kReserveLimit) {
+            // The usual case: one read straight into the entry's bytes, then a probe that the
+            // entry really ends there.
+            _out.resize(static_cast<size_t>(stat.size));
+            const zip_int64_t got =
+                stat.size > 0 ? zip_fread(file, _out.data(), stat.size) : zip_int64_t{0};
+            if (got < 0) {
+                error = what + " is damaged (" + zip_file_strerror(file) + ")";
+            } else {
+                _out.resize(static_cast<size_t>(got));
+            }
+        }
         char chunk[kReadChunk];
-        for (;;) {
+        while (error.empty()) {
             const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
             if (got < 0) {
                 error = what + " is damaged (" + zip_file_strerror(file) + ")";
@@ -179,35 +193,35 @@ Package::~Package() {
 }
 
 PackageOpenResult Package::OpenFile(const std::string& _path) {
-    std::ifstream in(_path, std::ios::binary);
-    if (!in) {
-        const int code = errno;
-        return PackageOpenResult{
-            nullptr, _path + ": cannot open file (" +
-                         std::string(code != 0 ? std::strerror(code) : "unreadable") + ")"};
+    // Mapped, not copied: only the entries read cost memory and time.
+    MappedFile::OpenResult opened = MappedFile::Open(_path);
+    if (!opened.file) {
+        return PackageOpenResult{nullptr, opened.error};
     }
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        return PackageOpenResult{nullptr, _path + ": cannot read file"};
-    }
-    return Open(std::move(bytes), _path);
+    auto control = std::make_shared<detail::PackageControl>();
+    control->bytes = opened.file->Bytes();
+    control->file = std::move(opened.file);
+    return Open(std::move(control), _path);
 }
 
 PackageOpenResult Package::OpenBytes(std::string _bytes, std::string _label) {
-    return Open(std::move(_bytes), std::move(_label));
+    auto control = std::make_shared<detail::PackageControl>();
+    control->owned = std::move(_bytes);
+    control->bytes = control->owned;
+    return Open(std::move(control), std::move(_label));
 }
 
 PackageOpenResult Package::OpenBytes(const std::vector<uint8_t>& _bytes, std::string _label) {
-    return Open(std::string(_bytes.begin(), _bytes.end()), std::move(_label));
+    return OpenBytes(std::string(_bytes.begin(), _bytes.end()), std::move(_label));
 }
 
-PackageOpenResult Package::Open(std::string _bytes, std::string _label) {
-    if (_bytes.empty()) {
+PackageOpenResult Package::Open(std::shared_ptr<detail::PackageControl> _control,
+                                std::string _label) {
+    if (_control->bytes.empty()) {
         return PackageOpenResult{nullptr, _label + ": not a zip package (empty)"};
     }
-    auto control = std::make_shared<detail::PackageControl>();
+    auto control = std::move(_control);
     control->label = std::move(_label);
-    control->bytes = std::move(_bytes);
 
     zip_error_t error;
     zip_error_init(&error);

@@ -94,7 +94,8 @@ public:
 
 private:
     explicit Package(std::shared_ptr<detail::PackageControl> _control);
-    static PackageOpenResult Open(std::string _bytes, std::string _label);
+    static PackageOpenResult Open(std::shared_ptr<detail::PackageControl> _control,
+                                  std::string _label);
 
     std::shared_ptr<detail::PackageControl> m_control;
 };

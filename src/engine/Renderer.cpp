@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "engine/Log.h"
@@ -14,6 +15,9 @@ namespace engine {
 
 struct Renderer::Native {
     SDL_Renderer* renderer = nullptr;
+    // The renderer's own pixel format: textures made in it are copied and blended without a
+    // conversion per pixel.
+    Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
     // Offscreen only: the surface the software renderer draws into.
     SDL_Surface* surface = nullptr;
 
@@ -43,13 +47,43 @@ SDL_BlendMode ToSdl(Renderer::BlendMode _blend) {
     return SDL_BLENDMODE_BLEND;
 }
 
-bool AllOpaque(const std::uint8_t* _rgba, std::size_t _pixels) {
-    for (std::size_t i = 0; i < _pixels; ++i) {
-        if (_rgba[i * 4 + 3] != 255) {
-            return false;
+// Every pixel of the rows fully opaque; _alphaByte is the place of alpha in a 4-byte pixel.
+bool AllOpaque(const std::uint8_t* _pixels, int _width, int _height, int _pitch, int _alphaByte) {
+    for (int y = 0; y < _height; ++y) {
+        const std::uint8_t* row = _pixels + static_cast<std::ptrdiff_t>(y) * _pitch;
+        for (int x = 0; x < _width; ++x) {
+            if (row[x * 4 + _alphaByte] != 255) {
+                return false;
+            }
         }
     }
     return true;
+}
+
+// Where alpha sits in a 32-bit pixel of _format in memory; -1 for a format without alpha.
+int AlphaByte(Uint32 _format) {
+    Uint32 r = 0;
+    Uint32 g = 0;
+    Uint32 b = 0;
+    Uint32 a = 0;
+    int bits = 0;
+    if (SDL_BITSPERPIXEL(_format) != 32 ||
+        SDL_PixelFormatEnumToMasks(_format, &bits, &r, &g, &b, &a) != SDL_TRUE || a == 0) {
+        return -1;
+    }
+    int shift = 0;
+    while (((a >> shift) & 1u) == 0) {
+        ++shift;
+    }
+    const int byte = shift / 8;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? byte : 3 - byte;
+}
+
+std::uint32_t Big32(std::string_view _bytes, std::size_t _at) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at])) << 24) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 1])) << 16) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 2])) << 8) |
+           static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 3]));
 }
 
 struct SurfaceDeleter {
@@ -73,12 +107,25 @@ Renderer::Renderer(Backend _backend, std::unique_ptr<Native> _native)
     if (SDL_GetRendererInfo(m_native->renderer, &info) == 0 && info.name != nullptr) {
         m_driverName = info.name;
     }
+    if (m_backend == Backend::WINDOW) {
+        // The first 32-bit format with alpha that the renderer takes as it is.
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+            if (AlphaByte(info.texture_formats[i]) >= 0) {
+                m_native->textureFormat = info.texture_formats[i];
+                break;
+            }
+        }
+    } else {
+        m_native->textureFormat = m_native->surface->format->format;
+    }
     SDL_SetRenderDrawBlendMode(m_native->renderer, SDL_BLENDMODE_BLEND);
 }
 
 Renderer::~Renderer() {
     // Textures still held elsewhere see the renderer gone and leave their SDL texture alone.
+    m_scaled.clear();
     m_cache.clear();
+    m_pending.clear();
     m_target.reset();
     m_alive.reset();
 }
@@ -147,7 +194,23 @@ std::shared_ptr<Texture> Renderer::Wrap(void* _sdlTexture, int _width, int _heig
     std::shared_ptr<Texture> wrapped(
         new Texture(texture, m_alive, _width, _height, _name, _target));
     wrapped->m_opaque = _opaque;
+    wrapped->m_serial = m_nextSerial++;
     return wrapped;
+}
+
+std::optional<std::pair<int, int>> Renderer::PngSize(std::string_view _bytes) {
+    // Signature, then the IHDR chunk: length 13, type, width, height.
+    static constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+    if (_bytes.size() < 24 || _bytes.substr(0, 8) != kSignature || _bytes.substr(12, 4) != "IHDR") {
+        return std::nullopt;
+    }
+    const std::uint32_t width = Big32(_bytes, 16);
+    const std::uint32_t height = Big32(_bytes, 20);
+    // PNG's own limit is 2^31 - 1; no texture comes near it.
+    if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<int>(width), static_cast<int>(height));
 }
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPng(std::string_view _bytes,
@@ -158,24 +221,22 @@ std::shared_ptr<Texture> Renderer::CreateTextureFromPng(std::string_view _bytes,
         Log::Error("Texture " + _name + ": not a readable image (" + SDL_GetError() + ")");
         return nullptr;
     }
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
+    SurfacePtr native(SDL_ConvertSurfaceFormat(surface.get(), m_native->textureFormat, 0));
+    if (!native) {
         Log::Error("Texture " + _name + ": " + SDL_GetError());
         return nullptr;
     }
-    SDL_LockSurface(rgba.get());
-    bool opaque = true;
-    for (int y = 0; y < rgba->h && opaque; ++y) {
-        opaque = AllOpaque(static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                           static_cast<std::size_t>(rgba->w));
-    }
-    SDL_UnlockSurface(rgba.get());
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_native->renderer, rgba.get());
+    surface.reset();  // the decoded copy goes before the texture's own is made
+    SDL_LockSurface(native.get());
+    const bool opaque = AllOpaque(static_cast<const std::uint8_t*>(native->pixels), native->w,
+                                  native->h, native->pitch, AlphaByte(m_native->textureFormat));
+    SDL_UnlockSurface(native.get());
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_native->renderer, native.get());
     if (texture == nullptr) {
         Log::Error("Texture " + _name + ": " + SDL_GetError());
         return nullptr;
     }
-    return Wrap(texture, rgba->w, rgba->h, _name, false, opaque);
+    return Wrap(texture, native->w, native->h, _name, false, opaque);
 }
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPixels(const std::uint8_t* _rgba, int _width,
@@ -184,16 +245,21 @@ std::shared_ptr<Texture> Renderer::CreateTextureFromPixels(const std::uint8_t* _
         Log::Error("Texture " + _name + ": no pixels");
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTexture(m_native->renderer, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, _width, _height);
-    if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, _rgba, _width * 4) != 0) {
+    const Uint32 format = m_native->textureFormat;
+    std::vector<std::uint8_t> converted(static_cast<std::size_t>(_width) * _height * 4);
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_native->renderer, format, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    if (texture == nullptr ||
+        SDL_ConvertPixels(_width, _height, SDL_PIXELFORMAT_RGBA32, _rgba, _width * 4, format,
+                          converted.data(), _width * 4) != 0 ||
+        SDL_UpdateTexture(texture, nullptr, converted.data(), _width * 4) != 0) {
         Log::Error("Texture " + _name + ": " + SDL_GetError());
         if (texture != nullptr) {
             SDL_DestroyTexture(texture);
         }
         return nullptr;
     }
-    const bool opaque = AllOpaque(_rgba, static_cast<std::size_t>(_width) * _height);
+    const bool opaque = AllOpaque(_rgba, _width, _height, _width * 4, 3);
     return Wrap(texture, _width, _height, _name, false, opaque);
 }
 
@@ -214,16 +280,64 @@ std::shared_ptr<Texture> Renderer::CreateRenderTarget(int _width, int _height,
     return Wrap(texture, _width, _height, _name, true, false);
 }
 
-std::shared_ptr<Texture> Renderer::FindTexture(const std::string& _name) const {
+std::shared_ptr<Texture> Renderer::FindTexture(const std::string& _name) {
     auto it = m_cache.find(_name);
-    return it != m_cache.end() ? it->second : nullptr;
+    if (it != m_cache.end()) {
+        return it->second;
+    }
+    auto pending = m_pending.find(_name);
+    if (pending == m_pending.end()) {
+        return nullptr;
+    }
+    const std::string_view bytes = pending->second.bytes ? pending->second.bytes() : "";
+    std::shared_ptr<Texture> texture;
+    if (bytes.empty()) {
+        Log::Error("Texture " + _name + ": its package was released before it was drawn");
+    } else {
+        texture = CreateTextureFromPng(bytes, _name);  // logs its failure
+    }
+    // Decoded or not, once: a broken picture is not decoded again every frame.
+    m_pending.erase(pending);
+    CacheTexture(texture);
+    return texture;
+}
+
+bool Renderer::HasTexture(const std::string& _name) const {
+    return m_cache.count(_name) != 0 || m_pending.count(_name) != 0;
+}
+
+std::optional<std::pair<int, int>> Renderer::TextureSize(const std::string& _name) const {
+    if (auto it = m_cache.find(_name); it != m_cache.end()) {
+        return std::make_pair(it->second->Width(), it->second->Height());
+    }
+    if (auto it = m_pending.find(_name); it != m_pending.end()) {
+        return std::make_pair(it->second.width, it->second.height);
+    }
+    return std::nullopt;
 }
 
 void Renderer::CacheTexture(std::shared_ptr<Texture> _texture) {
     if (_texture) {
         std::string name = _texture->Name();
+        m_pending.erase(name);
         m_cache[name] = std::move(_texture);
     }
+}
+
+bool Renderer::RegisterPng(const std::string& _name, std::function<std::string_view()> _bytes) {
+    const std::optional<std::pair<int, int>> size =
+        _bytes ? PngSize(_bytes()) : std::optional<std::pair<int, int>>{};
+    if (!size) {
+        Log::Error("Texture " + _name + ": not a PNG picture");
+        return false;
+    }
+    m_cache.erase(_name);
+    m_pending[_name] = Pending{std::move(_bytes), size->first, size->second};
+    return true;
+}
+
+bool Renderer::PreloadTexture(const std::string& _name) {
+    return FindTexture(_name) != nullptr;
 }
 
 std::shared_ptr<Texture> Renderer::LoadTexture(const std::string& _name,
@@ -238,10 +352,102 @@ std::shared_ptr<Texture> Renderer::LoadTexture(const std::string& _name,
 
 void Renderer::ReleaseTexture(const std::string& _name) {
     m_cache.erase(_name);
+    m_pending.erase(_name);
 }
 
 void Renderer::ClearTextureCache() {
     m_cache.clear();
+    m_pending.clear();
+}
+
+std::size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& _key) const {
+    std::size_t hash = std::hash<std::uint64_t>{}(_key.texture);
+    for (const int part :
+         {_key.source.x, _key.source.y, _key.source.w, _key.source.h, _key.width, _key.height}) {
+        hash = hash * 1000003u ^ static_cast<std::size_t>(part);
+    }
+    return hash;
+}
+
+std::size_t Renderer::ScaledPictureCount() const {
+    std::size_t count = 0;
+    for (const auto& [key, scaled] : m_scaled) {
+        count += scaled.texture ? 1 : 0;
+    }
+    return count;
+}
+
+const Renderer::Scaled* Renderer::ScaledPicture(const Texture& _texture, const PixelRect& _source,
+                                                int _width, int _height) {
+    const ScaledKey key{_texture.m_serial, _source, _width, _height};
+    auto [it, added] = m_scaled.try_emplace(key);
+    Scaled& scaled = it->second;
+    if (added) {
+        scaled.firstFrame = m_presentCount;
+    }
+    scaled.lastFrame = m_presentCount;
+    if (scaled.texture || scaled.firstFrame == m_presentCount) {
+        // A size seen in one frame only (a picture growing in a tween) is scaled as it is drawn.
+        return scaled.texture ? &scaled : nullptr;
+    }
+    const std::size_t pixels = static_cast<std::size_t>(_width) * _height;
+    if (m_scaledPixels + pixels > kScaledPixelLimit) {
+        return nullptr;
+    }
+    SDL_Renderer* renderer = m_native->renderer;
+    SDL_Texture* picture = SDL_CreateTexture(renderer, m_native->textureFormat,
+                                             SDL_TEXTUREACCESS_TARGET, _width, _height);
+    if (picture == nullptr) {
+        return nullptr;
+    }
+    // Scaled by the renderer itself, as the quad would have been, with the source copied as it
+    // is; the quad's tint and blending apply when the picture is drawn.
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer) == SDL_TRUE;
+    auto* source = static_cast<SDL_Texture*>(_texture.m_native);
+    const SDL_Rect from{_source.x, _source.y, _source.w, _source.h};
+    std::vector<std::uint8_t> readBack(pixels * 4);
+    bool made = SDL_SetRenderTarget(renderer, picture) == 0;
+    if (made) {
+        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        SDL_RenderClear(renderer);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        made = SDL_RenderCopy(renderer, source, &from, nullptr) == 0 &&
+               SDL_RenderReadPixels(renderer, nullptr, m_native->textureFormat, readBack.data(),
+                                    _width * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    if (!made) {
+        SDL_DestroyTexture(picture);
+        return nullptr;
+    }
+    scaled.texture = Wrap(picture, _width, _height, _texture.Name() + " (scaled)", true, false);
+    scaled.opaque =
+        AllOpaque(readBack.data(), _width, _height, _width * 4, AlphaByte(m_native->textureFormat));
+    m_scaledPixels += pixels;
+    return &scaled;
+}
+
+void Renderer::PruneScaled() {
+    for (auto it = m_scaled.begin(); it != m_scaled.end();) {
+        if (it->second.lastFrame + kScaledKeepFrames < m_presentCount ||
+            (it->second.texture && !it->second.texture->IsValid())) {
+            if (it->second.texture) {
+                m_scaledPixels -= static_cast<std::size_t>(it->second.texture->Width()) *
+                                  it->second.texture->Height();
+            }
+            it = m_scaled.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::Clear(const Color& _color) {
@@ -270,13 +476,17 @@ void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
         source = SDL_Rect{_quad.source->x, _quad.source->y, _quad.source->w, _quad.source->h};
         sourcePtr = &source;
     }
-    SDL_SetTextureColorMod(texture, _quad.tint.R8(), _quad.tint.G8(), _quad.tint.B8());
-    SDL_SetTextureAlphaMod(texture, _quad.tint.A8());
-    BlendMode blend = _quad.blend;
-    if (blend == BlendMode::ALPHA && _texture.IsOpaque() && _quad.tint.a >= 1.0f) {
-        blend = BlendMode::NONE;
-    }
-    SDL_SetTextureBlendMode(texture, ToSdl(blend));
+    // An opaque picture drawn at full alpha is a plain copy, which the software renderer does
+    // much faster than blending.
+    auto setUp = [&](SDL_Texture* _native, bool _opaque) {
+        SDL_SetTextureColorMod(_native, _quad.tint.R8(), _quad.tint.G8(), _quad.tint.B8());
+        SDL_SetTextureAlphaMod(_native, _quad.tint.A8());
+        BlendMode blend = _quad.blend;
+        if (blend == BlendMode::ALPHA && _opaque && _quad.tint.a >= 1.0f) {
+            blend = BlendMode::NONE;
+        }
+        SDL_SetTextureBlendMode(_native, ToSdl(blend));
+    };
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     if (_quad.rotation == 0.0f && flip == 0) {
         // Edges snap to whole pixels, rounded the same way for both sides, so that quads laid
@@ -285,8 +495,25 @@ void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
         const float top = std::round(dst.y);
         const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left,
                                 std::round(dst.y + dst.h) - top};
-        SDL_RenderCopyF(m_native->renderer, texture, sourcePtr, &snapped);
+        const PixelRect whole{0, 0, _texture.Width(), _texture.Height()};
+        const PixelRect& from = _quad.source ? *_quad.source : whole;
+        const int width = static_cast<int>(snapped.w);
+        const int height = static_cast<int>(snapped.h);
+        const Scaled* scaled = nullptr;
+        if (_quad.reuseScaled && !_texture.IsRenderTarget() && width > 0 && height > 0 &&
+            (width != from.w || height != from.h)) {
+            scaled = ScaledPicture(_texture, from, width, height);
+        }
+        if (scaled != nullptr) {
+            auto* picture = static_cast<SDL_Texture*>(scaled->texture->m_native);
+            setUp(picture, scaled->opaque);
+            SDL_RenderCopyF(m_native->renderer, picture, nullptr, &snapped);
+        } else {
+            setUp(texture, _texture.IsOpaque());
+            SDL_RenderCopyF(m_native->renderer, texture, sourcePtr, &snapped);
+        }
     } else {
+        setUp(texture, _texture.IsOpaque());
         SDL_RenderCopyExF(m_native->renderer, texture, sourcePtr, &dst, _quad.rotation, &center,
                           static_cast<SDL_RendererFlip>(flip));
     }
@@ -339,6 +566,8 @@ void Renderer::Present() {
     }
     SDL_RenderPresent(m_native->renderer);
     m_drawCalls = 0;
+    ++m_presentCount;
+    PruneScaled();
 }
 
 Renderer::PixelBuffer Renderer::ReadPixels() const {

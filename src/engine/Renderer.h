@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/Color.h"
@@ -42,6 +44,7 @@ public:
         int y = 0;
         int w = 0;
         int h = 0;
+        bool operator==(const PixelRect&) const = default;
     };
 
     // One textured quad. The pivot (0..1 of the quad, 0,0 the top-left) lands on (x, y); the quad
@@ -59,6 +62,11 @@ public:
         bool flipY = false;
         Color tint{1.0f, 1.0f, 1.0f, 1.0f};  // multiplies the texture, alpha included
         BlendMode blend = BlendMode::ALPHA;
+        // The same picture is drawn at this size frame after frame (the board's tiles, interface
+        // frames): an unrotated, unmirrored quad is then scaled once into a picture of its
+        // on-screen size, kept while it is drawn, and copied 1:1, which the software renderer
+        // does several times faster than scaling every frame.
+        bool reuseScaled = false;
     };
 
     // Rows top to bottom, four bytes R, G, B, A per pixel.
@@ -98,14 +106,33 @@ public:
     // A texture to draw into (SetRenderTarget), cleared to transparent black.
     std::shared_ptr<Texture> CreateRenderTarget(int _width, int _height, const std::string& _name);
 
+    // The width and height in a PNG header; nothing when the bytes do not start as a PNG does.
+    static std::optional<std::pair<int, int>> PngSize(std::string_view _bytes);
+
     // The cache: textures by name, for atlases and icons read once from a package.
-    std::shared_ptr<Texture> FindTexture(const std::string& _name) const;
+    // A registered picture (RegisterPng) is decoded here, on the first look-up: most pictures
+    // of a package are never shown in a run, and a run that draws nothing decodes none.
+    std::shared_ptr<Texture> FindTexture(const std::string& _name);
+    // Cached or registered, without decoding anything.
+    bool HasTexture(const std::string& _name) const;
+    // The size of a cached or registered texture, without decoding it.
+    std::optional<std::pair<int, int>> TextureSize(const std::string& _name) const;
     void CacheTexture(std::shared_ptr<Texture> _texture);
+    // Registers a PNG picture under _name, decoded when first looked up; _bytes gives its bytes
+    // then (an empty view: the bytes are gone, as with a released package). Only the header is
+    // read now: false and a log line when it is not a PNG. Replaces a texture of that name.
+    bool RegisterPng(const std::string& _name, std::function<std::string_view()> _bytes);
+    // Decodes a registered picture now (a screen about to show it); false when it cannot.
+    bool PreloadTexture(const std::string& _name);
     // The cached texture of that name, or a new one made from the PNG bytes and cached.
     std::shared_ptr<Texture> LoadTexture(const std::string& _name, std::string_view _pngBytes);
     void ReleaseTexture(const std::string& _name);
     void ClearTextureCache();
+    // Decoded textures in the cache, and registered pictures not decoded yet.
     std::size_t CachedTextureCount() const { return m_cache.size(); }
+    std::size_t PendingTextureCount() const { return m_pending.size(); }
+    // Pictures kept at their on-screen size for quads that reuse them (Quad::reuseScaled).
+    std::size_t ScaledPictureCount() const;
 
     // --- drawing
     void Clear(const Color& _color);
@@ -131,15 +158,51 @@ public:
 
 private:
     struct Native;
+    struct Pending {
+        std::function<std::string_view()> bytes;
+        int width = 0;
+        int height = 0;
+    };
+    struct ScaledKey {
+        std::uint64_t texture = 0;  // Texture::m_serial
+        PixelRect source;
+        int width = 0;
+        int height = 0;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledKeyHash {
+        std::size_t operator()(const ScaledKey& _key) const;
+    };
+    struct Scaled {
+        std::shared_ptr<Texture> texture;  // null until seen in two frames
+        std::uint64_t firstFrame = 0;
+        std::uint64_t lastFrame = 0;
+        bool opaque = false;
+    };
+    // Drops the pictures kept for quads no longer drawn at their size.
+    static constexpr std::uint64_t kScaledKeepFrames = 30;
+    // Caps the kept pictures (pixels), so a scene of ever-changing sizes cannot fill the memory.
+    static constexpr std::size_t kScaledPixelLimit = std::size_t{8} << 20;
+
     Renderer(Backend _backend, std::unique_ptr<Native> _native);
     std::shared_ptr<Texture> Wrap(void* _sdlTexture, int _width, int _height,
                                   const std::string& _name, bool _target, bool _opaque);
+    // The kept picture of a source rectangle at an on-screen size, made on the second frame
+    // it is asked for; null while there is none.
+    const Scaled* ScaledPicture(const Texture& _texture, const PixelRect& _source, int _width,
+                                int _height);
+    void PruneScaled();
 
     Backend m_backend;
     std::unique_ptr<Native> m_native;
     // Textures watch this to know whether their renderer still lives.
     std::shared_ptr<void> m_alive;
     std::unordered_map<std::string, std::shared_ptr<Texture>> m_cache;
+    std::unordered_map<std::string, Pending> m_pending;
+    std::unordered_map<ScaledKey, Scaled, ScaledKeyHash> m_scaled;
+    std::size_t m_scaledPixels = 0;
+    std::uint64_t m_presentCount = 0;
+    std::uint64_t m_nextSerial = 1;
     std::shared_ptr<Texture> m_target;
     std::string m_driverName;
     std::string m_pendingScreenshot;

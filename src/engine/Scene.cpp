@@ -29,7 +29,7 @@ Scene::Scene(FrameLoop& _loop, int _screenWidth, int _screenHeight)
     m_root->m_isSceneRoot = true;
     m_root->SetSceneRecursive(this);
     m_root->RefreshActive();
-    m_loop.Start(m_tasks, UpdateEveryFrame(this));
+    m_loop.Start(m_tasks, UpdateEveryFrame(this)).SetBackground();
 }
 
 Scene::~Scene() {
@@ -87,6 +87,19 @@ void Scene::Update(double _deltaTime) {
         }
         m_updaters.resize(kept);
     }
+}
+
+Component::Activity Scene::CurrentActivity() const {
+    Component::Activity most = Component::Activity::REST;
+    for (const Component* component : m_updaters) {
+        if (component != nullptr) {
+            most = std::max(most, component->CurrentActivity());
+            if (most == Component::Activity::BUSY) {
+                break;
+            }
+        }
+    }
+    return most;
 }
 
 void Scene::AddUpdater(Component& _component) {

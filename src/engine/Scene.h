@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Component.h"
 #include "engine/FrameLoop.h"
 #include "engine/Node.h"
 #include "engine/PointerDispatcher.h"
@@ -59,6 +60,8 @@ public:
     std::size_t UpdaterCount() const noexcept { return m_updaterCount; }
     // One update pass; the scene's task calls it once per frame.
     void Update(double _deltaTime);
+    // The liveliest of the updated components: whether the picture changes from frame to frame.
+    Component::Activity CurrentActivity() const;
 
 private:
     friend class Node;

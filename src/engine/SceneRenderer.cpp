@@ -53,6 +53,11 @@ const T* Enabled(const Node& _node) {
     return component != nullptr && component->Enabled() ? component : nullptr;
 }
 
+bool CoversScreen(const Camera::Viewport& _viewport) {
+    return _viewport.x <= 0.0f && _viewport.y <= 0.0f && _viewport.x + _viewport.width >= 1.0f &&
+           _viewport.y + _viewport.height >= 1.0f;
+}
+
 float ScaleX(const Affine2D& _m) {
     return std::hypot(_m.a, _m.b);
 }
@@ -170,6 +175,19 @@ void SceneRenderer::Draw(Scene& _scene) {
         return std::tie(_a.depth, _a.kind, _a.sortingOrder, _a.joined) <
                std::tie(_b.depth, _b.kind, _b.sortingOrder, _b.joined);
     });
+    m_skipCameraFill = nullptr;
+    if (m_screenClear) {
+        // One clear a frame: a first camera that fills the whole screen clears it in its own
+        // colour, instead of a fill over the screen's clear.
+        const Camera* first = passes.empty() ? nullptr : passes.front().camera;
+        if (first != nullptr && first->ClearsBackground() && first->TargetTexture().empty() &&
+            CoversScreen(first->GetViewport())) {
+            m_renderer.Clear(first->BackgroundColor());
+            m_skipCameraFill = first;
+        } else {
+            m_renderer.Clear(*m_screenClear);
+        }
+    }
     for (const Pass& pass : passes) {
         ++m_stats.passes;
         if (pass.camera != nullptr) {
@@ -212,7 +230,7 @@ void SceneRenderer::DrawCamera(Scene& _scene, const Camera& _camera) {
     m_clip = Renderer::Rect{viewport.x * width, (1.0f - viewport.y - viewport.height) * height,
                             viewport.width * width, viewport.height * height};
     ApplyClip();
-    if (_camera.ClearsBackground()) {
+    if (_camera.ClearsBackground() && &_camera != m_skipCameraFill) {
         m_renderer.FillRect(m_clip, _camera.BackgroundColor(), Renderer::BlendMode::NONE);
     }
 
@@ -337,7 +355,7 @@ bool SceneRenderer::Visible(float _minX, float _minY, float _maxX, float _maxY) 
 
 bool SceneRenderer::DrawRegion(const Texture& _texture, const Renderer::PixelRect& _source,
                                const Affine2D& _toScreen, float _left, float _bottom, float _right,
-                               float _top, const Color& _tint) {
+                               float _top, const Color& _tint, bool _reuseScaled) {
     if (_tint.a <= 0.0f || _source.w <= 0 || _source.h <= 0) {
         return false;
     }
@@ -380,6 +398,7 @@ bool SceneRenderer::DrawRegion(const Texture& _texture, const Renderer::PixelRec
     // A mirrored map turns "down" against the clockwise normal of "across".
     quad.flipY = (-across.y * down.x + across.x * down.y) < 0.0f;
     quad.tint = _tint;
+    quad.reuseScaled = _reuseScaled;
     m_renderer.DrawTexture(_texture, quad);
     return true;
 }
@@ -438,7 +457,9 @@ void SceneRenderer::DrawImage(const Image& _image, const Node& _node, const Affi
     }
     const Image::Border& border = _image.GetBorder();
     if (border.IsZero() || _image.GetFillMethod() != Image::FillMethod::NONE) {
-        if (DrawRegion(*texture, source, _toScreen, left, bottom, right, top, tint)) {
+        // Images hold still from frame to frame (tiles, frames, icons): their scaled pictures
+        // are worth keeping.
+        if (DrawRegion(*texture, source, _toScreen, left, bottom, right, top, tint, true)) {
             ++m_stats.nodesDrawn;
         }
         return;
@@ -464,7 +485,7 @@ void SceneRenderer::DrawImage(const Image& _image, const Node& _node, const Affi
                                            sourceX[column + 1] - sourceX[column],
                                            sourceY[row + 1] - sourceY[row]};
             drawn |= DrawRegion(*texture, part, _toScreen, localX[column], localY[row + 1],
-                                localX[column + 1], localY[row], tint);
+                                localX[column + 1], localY[row], tint, true);
         }
     }
     if (drawn) {
@@ -527,7 +548,7 @@ void SceneRenderer::DrawSpriteAnim(const SpriteAnimPlayer& _player, const Affine
         Color tint = state.local.tint;
         tint.a *= state.alpha * _alpha;
         drawn |= DrawRegion(*texture, Renderer::PixelRect{cell->x, cell->y, cell->w, cell->h},
-                            placed, left, top - h, left + w, top, tint);
+                            placed, left, top - h, left + w, top, tint, false);
     }
     if (drawn) {
         ++m_stats.nodesDrawn;

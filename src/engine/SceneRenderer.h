@@ -71,6 +71,11 @@ public:
     void SetAtlas(const std::string& _name, SpriteAtlas _atlas);
     void RemoveAtlas(const std::string& _name);
 
+    // Draw clears the screen first in this colour (none: Draw clears nothing, the caller
+    // does). A first camera that clears the whole screen clears it in its own colour instead,
+    // so a frame is cleared once.
+    void SetScreenClear(std::optional<Color> _color) { m_screenClear = _color; }
+
     void SetLightMask(std::optional<LightSettings> _settings) { m_light = _settings; }
     const std::optional<LightSettings>& GetLightMask() const { return m_light; }
 
@@ -123,7 +128,7 @@ private:
     // False when culled (or empty).
     bool DrawRegion(const Texture& _texture, const Renderer::PixelRect& _source,
                     const Affine2D& _toScreen, float _left, float _bottom, float _right, float _top,
-                    const Color& _tint);
+                    const Color& _tint, bool _reuseScaled);
     bool Visible(float _minX, float _minY, float _maxX, float _maxY) const;
     void WarnOnce(const std::string& _what);
 
@@ -134,6 +139,8 @@ private:
     RenderMaskPass m_maskPass;
     std::unordered_map<std::string, Target> m_targets;
     std::optional<LightSettings> m_light;
+    std::optional<Color> m_screenClear;
+    const Camera* m_skipCameraFill = nullptr;
     std::shared_ptr<Texture> m_white;
     std::unordered_map<std::string, SpriteAtlas> m_atlases;
     std::unordered_map<const TextLabel*, CachedLayout> m_layouts;

@@ -116,7 +116,26 @@ bool Scheduler::IsDue(Record* _record) {
     return false;
 }
 
+Scheduler::Demand Scheduler::NextDemand() const {
+    Demand demand;
+    for (const auto& record : m_records) {
+        if (record->state != Record::State::ACTIVE || record->background) {
+            continue;
+        }
+        if (record->wait == Record::Wait::NEXT_FRAME) {
+            demand.everyFrame = true;
+        } else if (record->wait == Record::Wait::SECONDS &&
+                   (!demand.wakeAt || record->resumeAt < *demand.wakeAt)) {
+            demand.wakeAt = record->resumeAt;
+        }
+    }
+    return demand;
+}
+
 void Scheduler::Resume(Record* _record) {
+    if (!_record->background) {
+        ++m_foregroundResumes;
+    }
     _record->wait = Record::Wait::NONE;
     {
         BusyScope busy(m_busy);

@@ -2,7 +2,9 @@
 
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,19 @@ public:
     // True while a task (or a wait's predicate) is running.
     bool InResume() const noexcept { return m_busy > 0; }
 
+    // What the tasks (other than background ones) ask of the coming frames: a wait for the next
+    // frame wants every frame; a timed wait wants a frame when it ends. A wait for a condition
+    // asks for nothing of its own: what it tests changes through input, other tasks or the
+    // scene, which keep frames coming themselves.
+    struct Demand {
+        bool everyFrame = false;
+        std::optional<double> wakeAt;  // frame time of the earliest timed wait's end
+    };
+    Demand NextDemand() const;
+    // Resumptions of tasks other than background ones so far: a change between two frames
+    // means some task did something.
+    std::uint64_t ForegroundResumes() const noexcept { return m_foregroundResumes; }
+
     // Sets the frame time and resumes every due task once.
     void Tick(double _now);
     // Destroys the frames of tasks cancelled during the frame; their guards may cancel or start
@@ -63,6 +78,7 @@ private:
     std::vector<std::shared_ptr<detail::TaskRecord>> m_records;
     double m_now = 0.0;
     int m_busy = 0;
+    std::uint64_t m_foregroundResumes = 0;
     int m_cancelled = 0;
     bool m_closing = false;
 };

@@ -101,7 +101,7 @@ SpriteAnimInstance::SpriteAnimInstance(std::shared_ptr<const SpriteAnimDocument>
     }
     std::stable_sort(m_drawOrder.begin(), m_drawOrder.end(),
                      [&parts](int _a, int _b) { return parts[_a].order < parts[_b].order; });
-    Evaluate();
+    m_posesStale = true;
 }
 
 bool SpriteAnimInstance::Play(int _index, int _times) {
@@ -125,7 +125,7 @@ bool SpriteAnimInstance::Play(int _index, int _times) {
     m_nextUserData = 0;
     m_playing = true;
     m_ended = false;
-    Evaluate();
+    m_posesStale = true;
     return true;
 }
 
@@ -193,7 +193,7 @@ void SpriteAnimInstance::Update(double _deltaSeconds) {
                 if (m_playGeneration == playGeneration) {
                     m_time = data.frame;
                 }
-                Evaluate();
+                m_posesStale = true;
                 return;
             }
         }
@@ -211,7 +211,7 @@ void SpriteAnimInstance::Update(double _deltaSeconds) {
             m_time = std::fmod(m_time, frames);
         }
     }
-    Evaluate();
+    m_posesStale = true;
 }
 
 void SpriteAnimInstance::FinishPlay() {
@@ -220,7 +220,7 @@ void SpriteAnimInstance::FinishPlay() {
     m_time = animation.frameCount - 1;
     m_playing = false;
     m_ended = true;
-    Evaluate();
+    m_posesStale = true;
     if (!m_playEndHandler) {
         return;
     }
@@ -254,8 +254,10 @@ bool SpriteAnimInstance::SetPartVisible(int _partId, bool _visible, bool _withCh
             }
         }
     }
-    for (size_t i = 0; i < parts.size(); ++i) {
-        m_states[i].drawn = m_shown[i] != 0 && m_states[i].local.visible;
+    if (!m_posesStale) {  // else the next evaluation takes it in
+        for (size_t i = 0; i < parts.size(); ++i) {
+            m_states[i].drawn = m_shown[i] != 0 && m_states[i].local.visible;
+        }
     }
     return true;
 }
@@ -277,7 +279,8 @@ bool SpriteAnimInstance::ApplyMaterials(SpriteAnimMaterialTable _materials) {
     return true;
 }
 
-void SpriteAnimInstance::Evaluate() {
+void SpriteAnimInstance::Evaluate() const {
+    m_posesStale = false;
     const auto& parts = m_document->Parts();
     const SpriteAnimAnimation* animation =
         m_animation >= 0 ? &m_document->Animations()[static_cast<size_t>(m_animation)] : nullptr;

@@ -127,8 +127,15 @@ public:
     // for a bad id.
     bool SetPartVisible(int _partId, bool _visible, bool _withChildren);
     bool IsPartShown(int _partId) const;
-    // Poses by part index, valid after construction, Play and every Update.
-    const std::vector<SpriteAnimPartState>& PartStates() const { return m_states; }
+    // Poses by part index, valid after construction, Play and every Update. They are worked
+    // out when first asked for after an Update: a run that draws nothing never evaluates a
+    // pose, and its timing and events are the same.
+    const std::vector<SpriteAnimPartState>& PartStates() const {
+        if (m_posesStale) {
+            Evaluate();
+        }
+        return m_states;
+    }
     // Part indices in drawing order, back to front.
     const std::vector<int>& DrawOrder() const { return m_drawOrder; }
 
@@ -139,12 +146,13 @@ public:
     bool ApplyMaterials(SpriteAnimMaterialTable _materials);
 
 private:
-    void Evaluate();
+    void Evaluate() const;
     void FinishPlay();
 
     std::shared_ptr<const SpriteAnimDocument> m_document;
     SpriteAnimMaterialTable m_materials;
-    std::vector<SpriteAnimPartState> m_states;
+    mutable std::vector<SpriteAnimPartState> m_states;
+    mutable bool m_posesStale = false;
     std::vector<char> m_shown;
     std::vector<int> m_drawOrder;
     PlayEndHandler m_playEndHandler;

@@ -16,6 +16,13 @@ void SpriteAnimPlayer::Awake() {
     SetWantsUpdate(true);
 }
 
+Component::Activity SpriteAnimPlayer::CurrentActivity() const {
+    // The board's characters play endlessly, or restart a counted play at its end: motion that
+    // a window at rest may show at its low rate. What a turn moves (steps, camera, waits) runs
+    // in tasks, which keep every frame coming while they play.
+    return m_instance.IsPlaying() ? Activity::AMBIENT : Activity::REST;
+}
+
 void SpriteAnimPlayer::Update(double _deltaTime) {
     Node& node = GetNode();
     if (node.IsDestroyPending()) {
@@ -49,6 +56,9 @@ Node* SpriteAnimPlayer::PartNode(int _partId) {
 }
 
 void SpriteAnimPlayer::SyncPartNodes() {
+    if (m_madeParts.empty()) {
+        return;  // nothing follows a part: the poses wait until something draws them
+    }
     const auto& states = m_instance.PartStates();
     for (int index : m_madeParts) {
         Place(*m_partNodes[static_cast<size_t>(index)], states[static_cast<size_t>(index)].local);

@@ -33,6 +33,9 @@ public:
     // The node of a part (id = part index + 1), or null for an id that names no part.
     Node* PartNode(int _partId);
 
+    // Ambient while it plays (idle loops, plays restarted at their end), at rest when not.
+    Activity CurrentActivity() const override;
+
 protected:
     void Awake() override;
     void Update(double _deltaTime) override;

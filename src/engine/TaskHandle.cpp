@@ -11,6 +11,12 @@ void TaskHandle::Stop() {
     }
 }
 
+void TaskHandle::SetBackground() noexcept {
+    if (m_record) {
+        m_record->background = true;
+    }
+}
+
 bool TaskHandle::IsDone() const noexcept {
     return !m_record || m_record->state != detail::TaskRecord::State::ACTIVE;
 }

@@ -16,6 +16,9 @@ public:
     void Stop();
     // True when the task ended, was stopped or cancelled, or the handle is empty.
     bool IsDone() const noexcept;
+    // Marks a task that waits for every frame only to run the frame's own work (the scene's
+    // update pass): its waits do not keep a window at full frame rate.
+    void SetBackground() noexcept;
 
 private:
     friend class Scheduler;

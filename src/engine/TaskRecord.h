@@ -25,6 +25,9 @@ struct TaskRecord {
     Wait wait = Wait::NONE;
     State state = State::ACTIVE;
     bool finished = false;  // the root coroutine ran to its end
+    // Runs every frame for the loop's own sake (the scene's update pass): not a sign that
+    // anything on screen changes.
+    bool background = false;
     double resumeAt = 0.0;
     bool (*test)(void*) = nullptr;
     void* testContext = nullptr;

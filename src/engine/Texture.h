@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,8 @@ private:
     std::string m_name;
     bool m_renderTarget = false;
     bool m_opaque = false;
+    // Unique among the textures of its renderer: keys what is derived from it.
+    std::uint64_t m_serial = 0;
 };
 
 }  // namespace engine

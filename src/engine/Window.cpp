@@ -232,6 +232,13 @@ void Window::SetTitle(const std::string& _title) {
     SDL_SetWindowTitle(m_state->window, _title.c_str());
 }
 
+void Window::WaitForEvent(double _seconds) {
+    const int milliseconds = static_cast<int>(std::clamp(_seconds, 0.0, 10.0) * 1000.0);
+    if (milliseconds > 0) {
+        SDL_WaitEventTimeout(nullptr, milliseconds);
+    }
+}
+
 int Window::ControllerCount() const {
     return static_cast<int>(m_state->pads.size());
 }

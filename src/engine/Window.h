@@ -42,6 +42,9 @@ public:
     // screen here; a close request also sets QuitRequested.
     void PollEvents(std::vector<InputEvent>& _events);
     bool QuitRequested() const { return m_quitRequested; }
+    // Sleeps until an event arrives or _seconds pass; the event stays for PollEvents. A window
+    // at rest waits here instead of drawing the same picture again.
+    void WaitForEvent(double _seconds);
 
     // Number of game controllers open now.
     int ControllerCount() const;

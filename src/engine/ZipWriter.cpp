@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -34,6 +35,18 @@ std::string ErrorText(zip_error_t* _error) {
 }
 
 }  // namespace
+
+bool ZipWriter::IsStored(std::string_view _path) {
+    const auto dot = _path.find_last_of('.');
+    if (dot == std::string_view::npos) {
+        return false;
+    }
+    std::string extension(_path.substr(dot + 1));
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension == "png" || extension == "ogg";
+}
 
 void ZipWriter::Add(std::string _path, std::string _bytes) {
     m_entries.push_back(Entry{std::move(_path), std::move(_bytes)});
@@ -82,7 +95,9 @@ bool ZipWriter::Write(std::string& _bytes, std::string& _error) const {
             return fail("cannot add entry " + entry.path);
         }
         const auto i = static_cast<zip_uint64_t>(index);
-        if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, 9) != 0 ||
+        const bool stored = IsStored(entry.path);
+        if (zip_set_file_compression(archive, i, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     stored ? 0 : 9) != 0 ||
             zip_file_set_dostime(archive, i, kDosTime, kDosDate, 0) != 0 ||
             zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, kUnixAttributes) != 0) {
             return fail("cannot set up entry " + entry.path);

@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "content/ContentBuilder.h"
 #include "debug/BalanceSim.h"
@@ -105,6 +107,45 @@ TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
     EXPECT_EQ(times[1].rfind("turns-per-second ", 0), 0u);
     EXPECT_EQ(times[2].rfind("frames-per-turn ", 0), 0u);
     EXPECT_EQ(times[3].rfind("board-setup-per-run ", 0), 0u);
+}
+
+// Reports recorded before pictures were decoded lazily and poses evaluated only when drawn: a
+// run that draws nothing must play exactly as one that evaluated every pose in every frame. (A
+// change of the rules or the content changes these lines, and they are recorded anew.)
+TEST_F(SimTest, ReportsOfTheShippedMapsMatchTheRecordedOnes) {
+    const std::pair<int32_t, std::vector<std::string>> recorded[] = {
+        {2,
+         {"seed 1 turns 33 kills 1 life 24/30 maps 0 end stopped",
+          "seed 2 turns 63 kills 4 life 6/30 maps 0 end stopped",
+          "seed 3 turns 54 kills 3 life 0/0 maps 1 end retire",
+          "seed 4 turns 44 kills 2 life 0/0 maps 0 end retire",
+          "seed 5 turns 61 kills 4 life 0/0 maps 1 end retire",
+          "seed 6 turns 71 kills 3 life 0/0 maps 2 end retire"}},
+        {3,
+         {"seed 1 turns 33 kills 0 life 21/30 maps 0 end stopped",
+          "seed 2 turns 15 kills 0 life 28/30 maps 0 end stopped",
+          "seed 3 turns 52 kills 0 life 14/30 maps 0 end stopped",
+          "seed 4 turns 47 kills 0 life 17/30 maps 0 end stopped",
+          "seed 5 turns 12 kills 0 life 24/30 maps 0 end stopped",
+          "seed 6 turns 29 kills 0 life 10/30 maps 0 end stopped"}},
+        {4,
+         {"seed 1 turns 32 kills 0 life 25/30 maps 0 end stopped",
+          "seed 2 turns 23 kills 0 life 0/0 maps 0 end retire",
+          "seed 3 turns 31 kills 1 life 17/30 maps 1 end stopped",
+          "seed 4 turns 45 kills 0 life 2/30 maps 0 end stopped",
+          "seed 5 turns 28 kills 0 life 0/0 maps 0 end retire",
+          "seed 6 turns 36 kills 0 life 30/30 maps 0 end stopped"}},
+    };
+    for (const auto& [map, lines] : recorded) {
+        std::string error;
+        std::unique_ptr<BalanceSim> sim = BalanceSim::Create(Options(map, 1000), &error);
+        ASSERT_NE(sim, nullptr) << error;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto run = sim->Play(static_cast<int32_t>(i + 1), &error);
+            ASSERT_TRUE(run) << error;
+            EXPECT_EQ(BalanceSim::RunLine(*run), lines[i]) << "map " << map;
+        }
+    }
 }
 
 TEST(SimOptions, SeedsAndBadOptionsAreNamed) {

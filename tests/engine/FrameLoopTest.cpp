@@ -173,3 +173,56 @@ TEST(FrameLoop, RefusesToRunAFrameFromInsideAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+Task<> WaitFrames(int _frames) {
+    for (int i = 0; i < _frames; ++i) {
+        co_await NextFrame{};
+    }
+}
+
+Task<> WaitSeconds(double _seconds) {
+    co_await engine::Seconds{_seconds};
+}
+
+}  // namespace
+
+// A window sleeps only when nothing wants the next frame: a task stepping every frame, a busy
+// scene and fresh input keep frames coming; an ambient scene is shown at the low rate; a timed
+// wait wakes the window when it ends; headless runs never sleep.
+TEST(FrameLoop, RestTimeIsGivenOnlyWhenNothingWantsTheNextFrame) {
+    ManualClock clock;
+    FrameLoop loop(clock, 60);
+    TaskOwner owner;
+    loop.RunFrame();
+    EXPECT_EQ(loop.RestTime(false, false, false), FrameLoop::kRestWake);
+    EXPECT_EQ(loop.RestTime(true, false, false), std::nullopt);
+    EXPECT_EQ(loop.RestTime(false, true, false), 1.0 / FrameLoop::kAmbientFrameRate);
+
+    loop.Start(owner, WaitFrames(2));
+    EXPECT_EQ(loop.RestTime(false, false, false), std::nullopt);  // it waits for the next frame
+    loop.RunFrame();
+    loop.RunFrame();  // the task ends in this frame: it ran
+    EXPECT_EQ(loop.RestTime(false, false, false), std::nullopt);
+    loop.RunFrame();
+    EXPECT_EQ(loop.RestTime(false, false, false), FrameLoop::kRestWake);
+
+    loop.Start(owner, WaitSeconds(0.2));
+    loop.RunFrame();
+    loop.RestTime(false, false, false);  // its start counted as a run
+    loop.RunFrame();
+    const auto untilTheWait = loop.RestTime(false, false, false);
+    ASSERT_TRUE(untilTheWait);
+    EXPECT_LT(*untilTheWait, 0.2);
+    EXPECT_GT(*untilTheWait, 0.1);
+
+    loop.RunFrame();
+    EXPECT_EQ(loop.RestTime(false, false, true), std::nullopt);  // input came in
+    loop.RunFrame();
+    EXPECT_EQ(loop.RestTime(false, false, false), std::nullopt);  // still within the grace
+
+    FrameLoop headless(FrameLoop::Mode::VIRTUAL);
+    headless.RunFrame();
+    EXPECT_EQ(headless.RestTime(false, false, false), std::nullopt);
+}

@@ -231,7 +231,6 @@ TEST(SpriteAnimInstance, EvaluatesPartsAtKeysAndBetween) {
     const int body = instance.PartId("Body") - 1;
     const int light = instance.PartId("Light") - 1;
     instance.Play(0, 1);
-    const auto& states = instance.PartStates();
     struct Case {
         double seconds;  // since the start
         float x;
@@ -247,22 +246,22 @@ TEST(SpriteAnimInstance, EvaluatesPartsAtKeysAndBetween) {
     for (const Case& c : cases) {
         instance.Update(c.seconds - at);
         at = c.seconds;
-        EXPECT_NEAR(states[body].local.x, c.x, 1e-4) << c.seconds;
-        EXPECT_EQ(states[body].local.cell, c.cell) << c.seconds;
-        EXPECT_EQ(states[light].drawn, c.lightDrawn) << c.seconds;
+        EXPECT_NEAR(instance.PartStates()[body].local.x, c.x, 1e-4) << c.seconds;
+        EXPECT_EQ(instance.PartStates()[body].local.cell, c.cell) << c.seconds;
+        EXPECT_EQ(instance.PartStates()[light].drawn, c.lightDrawn) << c.seconds;
         // Body is turned a quarter: Light, 10 along Body's x, sits 10 above it.
-        EXPECT_NEAR(states[light].world.tx, c.x, 1e-4) << c.seconds;
-        EXPECT_NEAR(states[light].world.ty, 10.0f, 1e-4) << c.seconds;
-        EXPECT_NEAR(states[light].world.b, 1.0f, 1e-6) << c.seconds;
+        EXPECT_NEAR(instance.PartStates()[light].world.tx, c.x, 1e-4) << c.seconds;
+        EXPECT_NEAR(instance.PartStates()[light].world.ty, 10.0f, 1e-4) << c.seconds;
+        EXPECT_NEAR(instance.PartStates()[light].world.b, 1.0f, 1e-6) << c.seconds;
     }
-    EXPECT_FLOAT_EQ(states[light].alpha, 0.5f);
+    EXPECT_FLOAT_EQ(instance.PartStates()[light].alpha, 0.5f);
     instance.Play(0, 1);
     instance.Update(0.2);  // halfway from red to blue
-    EXPECT_NEAR(states[body].local.tint.r, 0.5f, 1e-5);
-    EXPECT_NEAR(states[body].local.tint.b, 0.5f, 1e-5);
+    EXPECT_NEAR(instance.PartStates()[body].local.tint.r, 0.5f, 1e-5);
+    EXPECT_NEAR(instance.PartStates()[body].local.tint.b, 0.5f, 1e-5);
     // Parts without a track keep their rest pose; the drawing order follows
     // "order".
-    EXPECT_NEAR(states[instance.PartId("Shadow") - 1].world.tx, 0.0f, 1e-6);
+    EXPECT_NEAR(instance.PartStates()[instance.PartId("Shadow") - 1].world.tx, 0.0f, 1e-6);
     EXPECT_EQ(instance.DrawOrder(), (std::vector<int>{0, 3, 1, 2, 4}));
 }
 

@@ -180,8 +180,9 @@ TEST(FontChainTest, AMissingFontIsLoggedAndTheChainFallsBack) {
     FontChain::Paths paths = FontChain::Paths::System();
     paths.latin = "/nonexistent/Latin.ttf";
     FontChain fonts(paths);
-    EXPECT_TRUE(log.Contains("Font missing: /nonexistent/Latin.ttf"));
     EXPECT_FALSE(fonts.HasFace(Face::LATIN));
+    EXPECT_TRUE(log.Contains("(/nonexistent/Latin.ttf) does not open"));
+    EXPECT_TRUE(log.Contains("falls back to the next font of the chain"));
     if (!fonts.HasFace(Face::CJK)) {
         GTEST_SKIP() << "the Debian font packages are not installed";
     }
@@ -196,6 +197,23 @@ TEST(FontChainTest, AMissingFontIsLoggedAndTheChainFallsBack) {
     EXPECT_EQ(result.missingCount, 2);
     EXPECT_GT(result.width, 0.0f);
     EXPECT_GT(result.height, 0.0f);
+}
+
+// Fonts open when text first needs them: a chain nobody sets text with opens none, Latin text
+// opens the Latin face only, and the emoji font (the largest file) waits for an emoji.
+TEST(FontChainTest, FacesOpenOnlyWhenACharacterReachesThem) {
+    FontChain fonts;
+    for (const Face face : {Face::LATIN, Face::LATIN_BOLD, Face::CJK, Face::EMOJI}) {
+        EXPECT_FALSE(fonts.IsFaceOpened(face));
+    }
+    if (!fonts.HasFace(Face::LATIN) || !fonts.HasFace(Face::CJK)) {
+        GTEST_SKIP() << "the Debian font packages are not installed";
+    }
+    TextLayout::Layout(fonts, "Hello, board", TextLayout::Settings{});
+    EXPECT_FALSE(fonts.IsFaceOpened(Face::EMOJI));
+    if (fonts.HasFace(Face::EMOJI)) {
+        EXPECT_EQ(fonts.FaceFor(U'\U0001F9D9', false, true), Face::EMOJI);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+// Start-up to the first frame of a board, next to what reading the package files alone costs:
+// a headless host (540x960) loads the shipped content (master data, bundle, sprite
+// animations, sound) and sets up map 2, then draws and presents its first frame. The raw read
+// reads every package file of the same folder into memory in one sized read each. Both run on
+// content built once from the repository's content.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppHost.h"
+#include "content/ContentBuilder.h"
+#include "debug/BoardSandbox.h"
+#include "support/FixtureContent.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const kwtest::FixtureContent& Content() {
+    static const auto content = [] {
+        auto made = std::make_unique<kwtest::FixtureContent>();
+        kw::ContentBuilder::Build(made->Source(), made->Shipped(),
+                                  kw::ContentBuilder::MASTER | kw::ContentBuilder::BUNDLE |
+                                      kw::ContentBuilder::ART | kw::ContentBuilder::SOUND);
+        return made;
+    }();
+    return *content;
+}
+
+void BM_RawReadOfThePackages(benchmark::State& _state) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Content().Shipped())) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    std::size_t bytes = 0;
+    for (auto _ : _state) {
+        bytes = 0;
+        for (const auto& file : files) {
+            std::ifstream in(file, std::ios::binary | std::ios::ate);
+            std::string data(static_cast<std::size_t>(in.tellg()), '\0');
+            in.seekg(0);
+            in.read(data.data(), static_cast<std::streamsize>(data.size()));
+            bytes += data.size();
+            benchmark::DoNotOptimize(data.data());
+        }
+    }
+    _state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_RawReadOfThePackages)->Unit(benchmark::kMillisecond);
+
+void BM_StartToTheFirstFrame(benchmark::State& _state) {
+    kwtest::TempDir data;
+    for (auto _ : _state) {
+        kw::AppHost::Options options;
+        options.headless = true;
+        options.shippedDir = Content().Shipped();
+        options.dataDir = data.Path();
+        std::string error;
+        std::unique_ptr<kw::AppHost> host = kw::AppHost::Create(options, &error);
+        kw::BoardSandbox::Options board;
+        board.mapId = 2;
+        std::unique_ptr<kw::BoardSandbox> sandbox =
+            host ? kw::BoardSandbox::Create(*host, board, &error) : nullptr;
+        if (!sandbox) {
+            _state.SkipWithError(error.c_str());
+            return;
+        }
+        host->RunFrame();
+        _state.PauseTiming();
+        sandbox.reset();
+        host.reset();
+        _state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartToTheFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
