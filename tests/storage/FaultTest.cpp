@@ -2,13 +2,17 @@
 // the failure callback with one clear line, never in a hang, and the frame loop keeps running.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "StorageServers.h"
 #include "app/CloudConnect.h"
+#include "engine/FrameLoop.h"
 #include "engine/JsonValue.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"
+#include "engine/TaskOwner.h"
 
 namespace {
 
@@ -200,6 +204,35 @@ TEST(StorageFaults, AnUnknownIdentityPoolIsAClearFailure) {
                                        "ResourceNotFoundException"),
               std::string::npos)
         << connect.LastError();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StorageFaults, DroppingTheOwnerEndsATransferInFlightWithoutAnyCallback) {
+    FaultServer server;
+    ASSERT_NE(server.Port(), 0) << server.Error();
+    engine::StorageConfig config = S3Config(server.Endpoint(), "stall");
+    config.stallTimeoutS = 30;
+    kw::CloudConnect connect;
+    connect.Initialize(engine::Storage::Create(config));
+    engine::FrameLoop loop(engine::FrameLoop::Mode::VIRTUAL, 60);
+    Outcome outcome;
+    {
+        engine::TaskOwner owner;
+        loop.Start(owner, Fetch(&connect, "Release_Android/masterdata", 1000, &outcome));
+        for (int i = 0; i < 50; ++i) {
+            loop.RunFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        loop.RunFrame();
+    }
+    EXPECT_EQ(outcome.successes, 0);
+    EXPECT_EQ(outcome.failures, 0);
+    EXPECT_EQ(loop.Tasks().ActiveCount(), 0u);
 }
 
 }  // namespace
