@@ -31,8 +31,9 @@ edges listed in ALLOWED are open:
 Third-party headers of SDL, libzip, curl, OpenSSL, spdlog and nlohmann-json are allowed only in
 src/engine/ and in the save model's JSON file (src/save/SaveJson.cpp).
 
-Test folders: tests/engine may include only engine/ and the engine's test support; tests/core
-and tests/board may include their layer group and below (and any test support).
+Test folders: tests/engine may include only engine/ and test support that itself includes only the
+engine (the engine's tests link kw_engine alone); tests/core and tests/board may include their
+layer group and below (and any test support).
 
 Exits 1 after listing every fault as "file:line: ...", 0 when all includes keep the layers.
 """
@@ -87,17 +88,13 @@ TEMPORARY = [
 THIRD_PARTY = re.compile(r"^(SDL|zip\.h|zipconf\.h|curl/|openssl/|spdlog/|nlohmann/)")
 THIRD_PARTY_ALLOWED = {"src/save/SaveJson.cpp"}
 
-# Test folder -> (the source folders it may include, the test support files it may include;
-# None for any).
-ENGINE_SUPPORT = {"support/TempDir.h", "support/PngPixels.h", "support/Sheets.h",
-                  "support/FixtureContent.h"}
+# Test folder -> the source folders it may include (any test support for core and board; the
+# engine's tests only the support that itself includes nothing but the engine).
 TEST_ALLOWED = {
-    "engine": ({"engine"}, ENGINE_SUPPORT),
-    "core": (BELOW_BOARD, None),
-    "board": (BELOW_APP, None),
+    "engine": {"engine"},
+    "core": BELOW_BOARD,
+    "board": BELOW_APP,
 }
-# Test support files that the engine's tests link: they may include the engine only.
-ENGINE_SUPPORT_SOURCES = {name.replace(".h", ext) for name in ENGINE_SUPPORT for ext in (".h", ".cpp")}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SOURCE_SUFFIXES = {".h", ".hpp", ".cpp", ".cc"}
@@ -152,31 +149,50 @@ def check_src(problems, used):
             problems.append(f'{where}: "{name}": {reason}')
 
 
+def engine_only(support, seen):
+    """Whether test support file "support/X.h" (and its source) includes only the engine."""
+    if support in seen:
+        return seen[support]
+    seen[support] = True  # a cycle of support files decides nothing on its own
+    tests = ROOT / "tests"
+    ok = True
+    for suffix in (".h", ".cpp"):
+        path = tests / (support[: -len(".h")] + suffix)
+        if not path.is_file():
+            continue
+        for _, kind, name in includes(path):
+            if kind == "<" or "/" not in name:
+                continue
+            target = name.split("/")[0]
+            if target == "support":
+                ok = ok and engine_only(name, seen)
+            elif target != "engine":
+                ok = False
+    seen[support] = ok
+    return ok
+
+
 def check_tests(problems):
     tests = ROOT / "tests"
+    seen = {}
     for path in files(tests):
         rel = path.relative_to(ROOT).as_posix()
-        parts = path.relative_to(tests).parts
-        inner = "/".join(parts[1:])
-        if parts[0] in TEST_ALLOWED:
-            folders, support = TEST_ALLOWED[parts[0]]
-        elif parts[0] == "support" and inner in ENGINE_SUPPORT_SOURCES:
-            folders, support = {"engine"}, ENGINE_SUPPORT
-        else:
+        suite = path.relative_to(tests).parts[0]
+        if suite not in TEST_ALLOWED:
             continue
         for number, kind, name in includes(path):
             if kind == "<" or "/" not in name:
                 continue
             target = name.split("/")[0]
             if target == "support":
-                if support is not None and name not in support:
-                    problems.append(f'{rel}:{number}: "{name}": the engine\'s tests and their '
-                                    "support may use only the engine's test support")
+                if suite == "engine" and not engine_only(name, seen):
+                    problems.append(f'{rel}:{number}: "{name}": the engine\'s tests link only the '
+                                    "engine, and this test support reaches above it")
                 continue
-            if target == parts[0] or target not in ALLOWED:
-                continue  # the suite's own kits, or a path of the test folder
-            if target not in folders:
-                problems.append(f'{rel}:{number}: "{name}": tests/{parts[0]}/ may not include '
+            if target == suite or target not in ALLOWED:
+                continue  # the suite's own kits
+            if target not in TEST_ALLOWED[suite]:
+                problems.append(f'{rel}:{number}: "{name}": tests/{suite}/ may not include '
                                 f"{target}/")
 
 

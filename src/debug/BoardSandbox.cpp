@@ -7,7 +7,6 @@
 #include "actors/enemy/EnemyManager.h"
 #include "actors/gimmick/GimmickManager.h"
 #include "actors/item/ItemManager.h"
-#include "actors/item/ItemRules.h"
 #include "actors/minor/MinorManager.h"
 #include "actors/player/PlayerManager.h"
 #include "app/AppBoardSound.h"
@@ -38,6 +37,7 @@
 #include "engine/TaskOwner.h"
 #include "engine/TextLabel.h"
 #include "map/MapManager.h"
+#include "save/ItemRules.h"
 #include "spriteanim/SpriteAnimData.h"
 
 namespace kw {
