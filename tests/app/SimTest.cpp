@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/ContentBuilder.h"
-#include "debug/BalanceSim.h"
+#include "sim/BalanceSim.h"
 #include "support/FixtureContent.h"
 #include "support/TempDir.h"
 
