@@ -24,12 +24,13 @@
 #include "actors/enemy/EnemyManager.h"
 #include "actors/player/PlayerManager.h"
 #include "app/AppHost.h"
+#include "app/BoardContent.h"
 #include "board/GameCommonFunc.h"
 #include "board/GameCore.h"
 #include "content/ContentBuilder.h"
-#include "debug/BalanceSim.h"
 #include "debug/BoardSandbox.h"
 #include "engine/FrameLoop.h"
+#include "sim/BalanceSim.h"
 #include "support/AllocationCounter.h"
 #include "support/FixtureContent.h"
 
@@ -88,7 +89,7 @@ struct Pursuit {
         if (!app) {
             throw std::runtime_error(error);
         }
-        loaded = kw::BoardSandbox::LoadContent(*app, &error);
+        loaded = kw::BoardContent::Load(*app, &error);
         if (!loaded) {
             throw std::runtime_error(error);
         }
@@ -151,7 +152,7 @@ struct Pursuit {
     }
 
     std::unique_ptr<kw::AppHost> app;
-    std::shared_ptr<kw::BoardSandbox::Content> loaded;
+    std::shared_ptr<kw::BoardContent> loaded;
     std::unique_ptr<kw::BoardSandbox> sandbox;
     const kw::EnemyManager* enemies = nullptr;
     const kw::PlayerManager* players = nullptr;

@@ -1,6 +1,6 @@
 #include "app/AppWidgets.h"
 
-#include "board/BoardWidgets.h"
+#include "actors/BoardWidgets.h"
 #include "game/GameWidgets.h"
 
 namespace kw {

@@ -8,7 +8,8 @@ namespace kw {
 
 // Every widget type the game's templates may name: the engine's own, the board's (characters,
 // managers, effects) and the screens' (icons, gauges, localised labels). Every template library
-// of the game, and the content build that checks the templates, registers through here.
+// of the game registers through here; the types are those WidgetNames lists for the content
+// build.
 class AppWidgets {
 public:
     static void Register(engine::TemplateLibrary& _library);

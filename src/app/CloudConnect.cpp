@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Settings.h"
+#include "data/Settings.h"
 #include "engine/Invoke.h"
 #include "engine/Log.h"
 #include "engine/Storage.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/VersionData.h"
+#include "data/VersionData.h"
 
 namespace kw {
 

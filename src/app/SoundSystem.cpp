@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "data/SoundFiles.h"
 #include "engine/AudioSystem.h"
 #include "engine/Invoke.h"
 #include "engine/Log.h"
@@ -81,7 +82,7 @@ engine::Task<> SoundSystem::Load(std::shared_ptr<engine::Package> _package,
         Fail("SoundSystem: no package to load", _failed);
         co_return;
     }
-    for (const std::string& file : SoundFileNames()) {
+    for (const std::string& file : SoundFiles::DataFileNames()) {
         const std::string error = co_await CopyEntry(file);
         if (!error.empty()) {
             Fail(error, _failed);
@@ -89,12 +90,12 @@ engine::Task<> SoundSystem::Load(std::shared_ptr<engine::Package> _package,
         }
     }
     const engine::PackageReadResult templateEntry =
-        co_await m_package->Read(kSoundObjectName, engine::PackageEntryType::JSON);
+        co_await m_package->Read(SoundFiles::kSoundObjectName, engine::PackageEntryType::JSON);
     if (!templateEntry.error.empty() || !templateEntry.entry) {
         Fail(templateEntry.error.empty()
-                 ? "SoundSystem: " + m_package->Label() + " has no entry \"" + kSoundObjectName +
-                       "\""
-                 : "SoundSystem: reading \"" + std::string(kSoundObjectName) +
+                 ? "SoundSystem: " + m_package->Label() + " has no entry \"" +
+                       SoundFiles::kSoundObjectName + "\""
+                 : "SoundSystem: reading \"" + std::string(SoundFiles::kSoundObjectName) +
                        "\" failed: " + templateEntry.error,
              _failed);
         co_return;
@@ -111,7 +112,7 @@ engine::Task<> SoundSystem::Load(std::shared_ptr<engine::Package> _package,
     m_bgmCueId = -1;
 
     std::string error;
-    if (!m_audio.LoadConfiguration(m_dataFolder, kConfigFileName, error)) {
+    if (!m_audio.LoadConfiguration(m_dataFolder, SoundFiles::kConfigFileName, error)) {
         Fail("SoundSystem: " + error, _failed);
         co_return;
     }
@@ -122,8 +123,8 @@ engine::Task<> SoundSystem::Load(std::shared_ptr<engine::Package> _package,
         Fail("SoundSystem: " + error, _failed);
         co_return;
     }
-    m_bgmSource = m_soundObject->Child(kBgmChildName);
-    m_seSource = m_soundObject->Child(kSeChildName);
+    m_bgmSource = m_soundObject->Child(SoundFiles::kBgmChildName);
+    m_seSource = m_soundObject->Child(SoundFiles::kSeChildName);
     if (m_bgmSource != nullptr) {
         m_bgmSource->SetAttackTime(kBgmEnvelopeMilliseconds);
         m_bgmSource->SetReleaseTime(kBgmEnvelopeMilliseconds);

@@ -43,21 +43,9 @@ public:
         GACHA = 31,
     };
 
-    // Files Load writes into the data folder (the cache clearing deletes them), each copied from
-    // the package entry of the same name.
-    static constexpr const char* kConfigFileName = "SoundConfig.json";
-    static constexpr const char* kBgmSheetFileName = "BGM.json";
-    static constexpr const char* kSeSheetFileName = "SE.json";
-    // The sound object template entry and its two players.
-    static constexpr const char* kSoundObjectName = "SoundObject";
-    static constexpr const char* kBgmChildName = "BGM";
-    static constexpr const char* kSeChildName = "SE";
+    // The package's entries and the files Load writes are those of SoundFiles.
     // Music fades in and out over two seconds.
     static constexpr int kBgmEnvelopeMilliseconds = 2000;
-
-    static std::vector<std::string> SoundFileNames() {
-        return {kConfigFileName, kBgmSheetFileName, kSeSheetFileName};
-    }
 
     // _dataFolder is the persistent data folder the audio configuration is written to.
     SoundSystem(engine::AudioSystem& _audio, std::filesystem::path _dataFolder);

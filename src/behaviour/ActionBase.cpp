@@ -22,6 +22,7 @@
 #include "board/BoardSound.h"
 #include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
+#include "data/BehaviourNames.h"
 #include "data/CommonSettingData.h"
 #include "data/EnemyData.h"
 #include "data/GameServices.h"
@@ -57,40 +58,25 @@ constexpr int32_t kChangeIdEnd = 9;
 constexpr const char* kShadowPart = "Shadow";
 constexpr const char* kHitUserData = "Action";
 
-// The selectors of AI field 2 that name a class of their own; every other value is a movement
-// code of the standard behaviour.
+// The classes of the selectors of AI field 2 that name one of their own, in the order of
+// BehaviourNames::kSpecialSelectors (B01 to B07, S01); every other value is a movement code of
+// the standard behaviour.
 template <class T>
 std::unique_ptr<ActionBase> Make() {
     return std::make_unique<T>();
 }
-struct Selector {
-    std::string_view name;
-    std::unique_ptr<ActionBase> (*make)();
+constexpr std::unique_ptr<ActionBase> (*kSelectorMakers[])() = {
+    &Make<ActionEnemyBoss01>, &Make<ActionEnemyBoss02>,    &Make<ActionEnemyBoss03>,
+    &Make<ActionEnemyBoss04>, &Make<ActionEnemyBoss05>,    &Make<ActionEnemyBoss06>,
+    &Make<ActionEnemyBoss07>, &Make<ActionEnemySpecial01>,
 };
-constexpr Selector kSelectors[] = {
-    {"B01", &Make<ActionEnemyBoss01>}, {"B02", &Make<ActionEnemyBoss02>},
-    {"B03", &Make<ActionEnemyBoss03>}, {"B04", &Make<ActionEnemyBoss04>},
-    {"B05", &Make<ActionEnemyBoss05>}, {"B06", &Make<ActionEnemyBoss06>},
-    {"B07", &Make<ActionEnemyBoss07>}, {"S01", &Make<ActionEnemySpecial01>},
-};
-
-const Selector* FindSelector(std::string_view _selector) {
-    for (const Selector& selector : kSelectors) {
-        if (selector.name == _selector) {
-            return &selector;
-        }
-    }
-    return nullptr;
-}
+static_assert(std::size(kSelectorMakers) == BehaviourNames::kSpecialSelectors.size(),
+              "one maker per special selector");
 
 std::unique_ptr<ActionBase> MakeBehaviour(const std::string& _selector) {
-    const Selector* selector = FindSelector(_selector);
-    return selector != nullptr ? selector->make() : std::make_unique<ActionCommon>();
+    const int index = BehaviourNames::SpecialSelectorIndex(_selector);
+    return index >= 0 ? kSelectorMakers[index]() : std::make_unique<ActionCommon>();
 }
-
-// The movement codes GetNextGrid knows; any other code stays in place.
-constexpr std::string_view kMovementCodes[] = {"C",   "B01", "B04", "C2",  "R",
-                                               "B05", "W0",  "W4",  "B06", "S01"};
 
 std::string OwnerName(ObjectType _objectType, int32_t _id) {
     return std::string(_objectType == ObjectType::ENEMY ? "enemy " : "gimmick ") +
@@ -106,15 +92,6 @@ GameCommonFunc::MoveParam KnockMove(DirType _dir) {
 }  // namespace
 
 ActionBase::~ActionBase() = default;
-
-bool ActionBase::IsSpecialSelector(const std::string& _selector) {
-    return FindSelector(_selector) != nullptr;
-}
-
-bool ActionBase::IsMovementCode(const std::string& _code) {
-    return std::find(std::begin(kMovementCodes), std::end(kMovementCodes), _code) !=
-           std::end(kMovementCodes);
-}
 
 std::vector<std::string> ActionBase::SplitAIType(const std::string& _aiType) {
     std::vector<std::string> fields;

@@ -63,10 +63,6 @@ public:
     static std::unique_ptr<ActionBase> Create(ObjectType _objectType, CharaBase& _myChara,
                                               MoveFunc _moveFunc, GetManagerFunc _getManagerFunc,
                                               CameraActionEvent _cameraActionEvent);
-    // Whether AI field 2 value _selector names a class of its own (a boss or the caller).
-    static bool IsSpecialSelector(const std::string& _selector);
-    // Whether GetNextGrid knows movement code _code (any other code stays in place).
-    static bool IsMovementCode(const std::string& _code);
     // The AI type split at every '_' (an empty text gives one empty field).
     static std::vector<std::string> SplitAIType(const std::string& _aiType);
 

@@ -14,8 +14,6 @@ namespace {
 
 using FormType = ActionEffectData::FormType;
 
-constexpr int32_t kBoardSize = 32;
-
 struct SideDirs {
     DirType a;
     DirType b;

@@ -23,8 +23,6 @@ namespace {
 
 GameCommonFunc* g_instance = nullptr;
 
-constexpr int32_t kBoardSize = 32;
-
 // Cell offset of one step, indexed by DirType.
 constexpr std::array<Grid, 8> kDirOffsets = {Grid::Up,       Grid::Down,    Grid::Right,
                                              Grid::Left,     Grid::UpRight, Grid::DownRight,
@@ -252,7 +250,7 @@ Vector3 GameCommonFunc::GetPosition(Grid _grid) {
 }
 
 bool GameCommonFunc::IsEnableGrid(Grid _grid) {
-    return _grid.x >= 0 && _grid.x < kBoardSize && _grid.y >= 0 && _grid.y < kBoardSize;
+    return IsOnBoard(_grid);
 }
 
 Grid GameCommonFunc::GetPriorityGrid(Grid _grid, int32_t _index) const {

@@ -112,7 +112,7 @@ public:
         const std::vector<Data>& CloseList() const { return m_closeList; }
 
     private:
-        static constexpr int32_t kBoardCells = 32 * 32;
+        static constexpr int32_t kBoardCells = kBoardSize * kBoardSize;
 
         bool IsBlocked(kw::Grid _grid, const GetObjectStatusFunc& _getObjectStatus);
         void BuildRootGrids(const Data& _last);

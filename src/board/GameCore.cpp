@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "actors/item/ItemRules.h"
 #include "board/AddActionRequestSource.h"
 #include "board/BoardDialog.h"
 #include "board/BoardEnemies.h"
@@ -20,6 +19,7 @@
 #include "board/ObjectManagerBase.h"
 #include "data/EnumNames.h"
 #include "data/GameServices.h"
+#include "data/Grid.h"
 #include "data/IconLists.h"
 #include "data/LocalizeText.h"
 #include "data/MasterData.h"
@@ -33,7 +33,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/TemplateLibrary.h"
-#include "map/MapBuilder.h"
+#include "save/ItemRules.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
@@ -1072,8 +1072,8 @@ void GameCore::ReceiveSelectStatus(ObjectActionData::OpenDialogType _type) {
             }
             const IconData::Data* icon = IconLists::StatusIcon().At(row.IconIndex());
             choices.emplace_back(row.Id(), icon != nullptr ? icon->IconSprite() : SpriteRef(),
-                                 LocalizeText::GetString(row.NameId()),
-                                 LocalizeText::GetString(row.InfoId()),
+                                 LocalizeText::GetString(row.NameId(), param.m_language),
+                                 LocalizeText::GetString(row.InfoId(), param.m_language),
                                  param.GetStatus(row.StatusType()) != nullptr);
         }
     }
@@ -1556,7 +1556,7 @@ void GameCore::SetupScenarioCore(const std::vector<std::string>& _commandParam,
             fail("no map on the board");
             return;
         }
-        if (!MapBuilder::IsOnBoard(Grid(column, row))) {
+        if (!IsOnBoard(Grid(column, row))) {
             fail("the cell is off the board");
             return;
         }
@@ -1618,7 +1618,7 @@ void GameCore::SetupScenarioCore(const std::vector<std::string>& _commandParam,
             fail("no " + word + " " + std::to_string(index) + " on the board");
             return;
         }
-        if (!MapBuilder::IsOnBoard(Grid(column, row))) {
+        if (!IsOnBoard(Grid(column, row))) {
             fail("the cell is off the board");
             return;
         }

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/AppVersion.h"
-#include "app/AppWidgets.h"
 #include "content/ArtPackages.h"
 #include "content/ContentError.h"
 #include "content/ContentRelease.h"
 #include "content/ContentSource.h"
 #include "content/SoundPackage.h"
+#include "data/AppVersion.h"
+#include "data/WidgetNames.h"
 #include "engine/Csv.h"
 #include "engine/TemplateLibrary.h"
 #include "engine/ZipWriter.h"
@@ -53,11 +53,13 @@ std::vector<std::pair<std::string, std::string>> ContentBuilder::UiTemplates(
         }
     }
     std::sort(files.begin(), files.end());
-    // Each template is checked with every widget the game registers, so a template the game
-    // could not build stops the build. A template may build on another ("template": "X"), so
-    // the ones that wait for another are tried again until no pass adds one.
+    // Each template is checked against every widget type the game registers, so a template
+    // naming a type the game does not know, or a template that is not there, stops the build
+    // (the widgets' own fields are the game's to check when it loads the bundle). A template may
+    // build on another ("template": "X"), so the ones that wait for another are tried again
+    // until no pass adds one.
     engine::TemplateLibrary library;
-    AppWidgets::Register(library);
+    WidgetNames::RegisterPlaceholders(library);
     std::vector<std::pair<std::string, std::string>> entries;
     std::vector<std::pair<fs::path, std::string>> pending;
     for (const auto& file : files) {

@@ -7,10 +7,10 @@
 #include <map>
 #include <set>
 
-#include "behaviour/ActionBase.h"
 #include "content/ContentError.h"
 #include "content/ContentSource.h"
 #include "data/ActionEffectData.h"
+#include "data/BehaviourNames.h"
 #include "data/CommonSettingData.h"
 #include "data/EnumNames.h"
 #include "data/MapOptionData.h"
@@ -71,7 +71,7 @@ std::vector<std::string> Split(const std::string& _text, char _separator) {
 // The codes a behaviour cell may use in its move fields: the movement codes, the selectors of
 // the bosses and the caller, and "E" and "F", the deliberate ways to stand still.
 bool IsMovementCode(const std::string& _code) {
-    return ActionBase::IsMovementCode(_code) || ActionBase::IsSpecialSelector(_code) ||
+    return BehaviourNames::IsMovementCode(_code) || BehaviourNames::IsSpecialSelector(_code) ||
            _code == "E" || _code == "F";
 }
 
@@ -651,7 +651,7 @@ private:
             return;
         }
         const std::string& selector = fields[2];
-        const bool special = ActionBase::IsSpecialSelector(selector);
+        const bool special = BehaviourNames::IsSpecialSelector(selector);
         // Any code the next-cell strategies do not know leaves the object standing still.
         const char* const kFieldNames[] = {"", "idle move (second field)",
                                            "chase move (third field)"};

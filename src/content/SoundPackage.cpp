@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/SoundSystem.h"
 #include "content/SoundRecipes.h"
 #include "content/SoundSynth.h"
+#include "data/SoundFiles.h"
 #include "engine/AudioConfig.h"
 #include "engine/CueSheet.h"
 #include "engine/WavFile.h"
@@ -75,10 +75,10 @@ std::string SoundPackage::SoundObjectTemplate() {
   "name": "SoundObject",
   "children": [
     {"name": ")") +
-           SoundSystem::kBgmChildName +
+           SoundFiles::kBgmChildName +
            R"(", "widgets": [{"type": "SoundSource", "cueSheet": "BGM"}]},
     {"name": ")" +
-           SoundSystem::kSeChildName + R"(", "widgets": [{"type": "SoundSource", "cueSheet": "SE"}]}
+           SoundFiles::kSeChildName + R"(", "widgets": [{"type": "SoundSource", "cueSheet": "SE"}]}
   ]
 }
 )";
@@ -104,15 +104,15 @@ engine::ZipWriter SoundPackage::Writer() {
     }
     engine::AudioConfig config;
     config.name = "Kindlewood";
-    config.cueSheets = {{"BGM", SoundSystem::kBgmSheetFileName},
-                        {"SE", SoundSystem::kSeSheetFileName}};
+    config.cueSheets = {{"BGM", SoundFiles::kBgmSheetFileName},
+                        {"SE", SoundFiles::kSeSheetFileName}};
 
     const std::string folder = "sound/";
     engine::ZipWriter writer;
-    writer.Add(folder + SoundSystem::kConfigFileName, config.ToJson());
-    writer.Add(folder + SoundSystem::kBgmSheetFileName, bgm.ToJson());
-    writer.Add(folder + SoundSystem::kSeSheetFileName, se.ToJson());
-    writer.Add(folder + SoundSystem::kSoundObjectName + ".json", SoundObjectTemplate());
+    writer.Add(folder + SoundFiles::kConfigFileName, config.ToJson());
+    writer.Add(folder + SoundFiles::kBgmSheetFileName, bgm.ToJson());
+    writer.Add(folder + SoundFiles::kSeSheetFileName, se.ToJson());
+    writer.Add(folder + SoundFiles::kSoundObjectName + ".json", SoundObjectTemplate());
     for (auto& [path, bytes] : sounds) {
         writer.Add(path, std::move(bytes));
     }

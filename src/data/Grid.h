@@ -6,6 +6,9 @@
 
 namespace kw {
 
+// The board is kBoardSize by kBoardSize cells; cell (x, y) has the index x + kBoardSize * y.
+inline constexpr int32_t kBoardSize = 32;
+
 // One board cell: column x (0 at the left) and row y (0 at the top, growing downwards).
 // (-1, -1) is the no-cell marker.
 struct Grid {
@@ -75,6 +78,11 @@ inline Grid Grid::downleft() {
 }
 inline Grid Grid::upleft() {
     return UpLeft;
+}
+
+// Whether _grid lies on the board: 0 <= x < kBoardSize and 0 <= y < kBoardSize.
+constexpr bool IsOnBoard(Grid _grid) {
+    return _grid.x >= 0 && _grid.x < kBoardSize && _grid.y >= 0 && _grid.y < kBoardSize;
 }
 
 struct GridHash {

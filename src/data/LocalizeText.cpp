@@ -13,11 +13,10 @@
 #include "engine/TemplateLibrary.h"
 #include "engine/TemplateObject.h"
 #include "engine/TextLabel.h"
-#include "save/SaveData.h"
 
 namespace kw {
 
-std::string LocalizeText::GetString(int32_t _id) {
+std::string LocalizeText::GetString(int32_t _id, LanguageType _language) {
     if (_id == kNoId) {
         return {};
     }
@@ -27,7 +26,7 @@ std::string LocalizeText::GetString(int32_t _id) {
         engine::Log::Error(engine::Format("存在しないローカライズID（ID:{0}）", _id));
         return std::to_string(_id);
     }
-    const int language = static_cast<int>(GameServices::Save().Param().m_language);
+    const int language = static_cast<int>(_language);
     const auto& texts = row->TextList();
     if (language < 0 || static_cast<std::size_t>(language) >= texts.size()) {
         // Rows are loaded with all three languages, so only a bad language value gets here.
@@ -38,17 +37,17 @@ std::string LocalizeText::GetString(int32_t _id) {
     return texts[static_cast<std::size_t>(language)];
 }
 
-void LocalizeText::SetText(int32_t _id, std::vector<std::string> _param) {
+void LocalizeText::SetText(int32_t _id, std::vector<std::string> _param, LanguageType _language) {
     m_id = _id;
     m_param = std::move(_param);
-    SetText();
+    SetText(_language);
 }
 
-void LocalizeText::SetText(int32_t _id) {
-    SetText(_id, {});
+void LocalizeText::SetText(int32_t _id, LanguageType _language) {
+    SetText(_id, {}, _language);
 }
 
-void LocalizeText::SetText() {
+void LocalizeText::SetText(LanguageType _language) {
     if (m_id == kNoId) {
         return;
     }
@@ -56,7 +55,7 @@ void LocalizeText::SetText() {
     if (label == nullptr) {
         return;
     }
-    std::string text = GetString(m_id);
+    std::string text = GetString(m_id, _language);
     if (text.empty() || m_param.empty()) {
         label->SetText(std::move(text));
         return;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/LocalizeData.h"
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/WeakRef.h"
@@ -15,26 +16,29 @@ class TextLabel;
 
 namespace kw {
 
-// A label that shows a text of the localisation table by id, in the saved language. It
-// remembers the id and its format arguments so a screen can refresh it in the current
-// language at any time (SetText()).
+// A label that shows a text of the localisation table by id, in the language it is given (the
+// saved language: the caller reads it from the save, which sits above the tables). It remembers
+// the id and its format arguments so a screen can refresh it in the current language at any time
+// (SetText(language)).
 class LocalizeText final : public engine::Component {
 public:
     static constexpr int32_t kNoId = -1;
 
     LocalizeText() = default;
 
-    // The text of _id in the save data's language; empty for -1. An id without a row logs
+    using LanguageType = LocalizeData::LanguageType;
+
+    // The text of _id in _language; empty for -1. An id without a row logs
     // "存在しないローカライズID（ID:<id>）" (after the table's own miss line) and gives the id
     // in decimal, so missing texts show on screen.
-    static std::string GetString(int32_t _id);
+    static std::string GetString(int32_t _id, LanguageType _language);
 
-    // Stores the id (and arguments), then refreshes.
-    void SetText(int32_t _id, std::vector<std::string> _param);
-    void SetText(int32_t _id);
-    // Refreshes: nothing with no id; otherwise the id's text, used as a composite format
-    // when arguments are held.
-    void SetText();
+    // Stores the id (and arguments), then refreshes in _language.
+    void SetText(int32_t _id, std::vector<std::string> _param, LanguageType _language);
+    void SetText(int32_t _id, LanguageType _language);
+    // Refreshes in _language: nothing with no id; otherwise the id's text, used as a composite
+    // format when arguments are held.
+    void SetText(LanguageType _language);
     // Shows _text as it is; the id stays, so a later refresh brings the localised text back.
     void SetRawText(std::string _text);
     void SetColor(const engine::Color& _color);

@@ -5,59 +5,33 @@
 #include <sstream>
 
 #include "actors/enemy/EnemyManager.h"
-#include "actors/gimmick/GimmickManager.h"
-#include "actors/item/ItemManager.h"
-#include "actors/item/ItemRules.h"
-#include "actors/minor/MinorManager.h"
-#include "actors/player/PlayerManager.h"
-#include "app/AppBoardSound.h"
 #include "app/AppHost.h"
-#include "app/AppWidgets.h"
-#include "app/BundleData.h"
-#include "app/SoundSystem.h"
+#include "app/BoardContent.h"
+#include "app/GameBoard.h"
 #include "board/BoardDialog.h"
 #include "board/GameCommonFunc.h"
 #include "board/GameCore.h"
 #include "data/Analytics.h"
-#include "data/CommonSettingData.h"
-#include "data/GameServices.h"
-#include "data/MasterData.h"
-#include "data/TableRow.h"
 #include "debug/SandboxScript.h"
 #include "debug/SandboxStaging.h"
-#include "engine/Camera.h"
 #include "engine/Canvas.h"
-#include "engine/FrameLoop.h"
 #include "engine/Invoke.h"
-#include "engine/Layers.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
-#include "engine/Package.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/TaskOwner.h"
 #include "engine/TextLabel.h"
-#include "map/MapManager.h"
-#include "spriteanim/SpriteAnimData.h"
+#include "save/ItemRules.h"
 
 namespace kw {
 
 namespace {
 
-constexpr std::int64_t kMaxLoadFrames = 100000;
 constexpr int kSlotCount = 5;
 
 // Clockwise from up, as the key commands count.
 constexpr DirType kDirections[8] = {DirType::UP,   DirType::UR, DirType::RIGHT, DirType::DR,
                                     DirType::DOWN, DirType::DL, DirType::LEFT,  DirType::UL};
-
-std::shared_ptr<engine::Package> Open(const std::filesystem::path& _file, std::string* _error) {
-    engine::PackageOpenResult opened = engine::Package::OpenFile(_file.string());
-    if (!opened.package) {
-        *_error = opened.error;
-    }
-    return opened.package;
-}
 
 }  // namespace
 
@@ -119,43 +93,12 @@ public:
     }
 };
 
-struct BoardSandbox::Content {
-    MasterData master;
-    BundleData bundle;
-    SpriteAnimData sprites;
-    engine::TemplateLibrary templates;
-    std::unique_ptr<SoundSystem> sound;
-    std::unique_ptr<AppBoardSound> boardSound;
-
-    std::string Load(AppHost& _host);
-};
-
-BoardSandbox::BoardSandbox(AppHost& _host, std::shared_ptr<Content> _content,
-                           const Options& _options)
-    : m_host(_host),
-      m_options(_options),
-      m_content(std::move(_content)),
-      m_master(&m_content->master),
-      m_bundle(&m_content->bundle),
-      m_sprites(&m_content->sprites),
-      m_templates(m_content->templates) {}
-
-std::shared_ptr<BoardSandbox::Content> BoardSandbox::LoadContent(AppHost& _host,
-                                                                 std::string* _error) {
-    auto content = std::make_shared<Content>();
-    const std::string error = content->Load(_host);
-    if (!error.empty()) {
-        if (_error != nullptr) {
-            *_error = error;
-        }
-        return nullptr;
-    }
-    return content;
-}
+BoardSandbox::BoardSandbox(AppHost& _host, const Options& _options)
+    : m_host(_host), m_options(_options) {}
 
 std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host, const Options& _options,
                                                    std::string* _error) {
-    std::shared_ptr<Content> content = LoadContent(_host, _error);
+    std::shared_ptr<BoardContent> content = BoardContent::Load(_host, _error);
     if (!content) {
         return nullptr;
     }
@@ -163,16 +106,10 @@ std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host, const Options
 }
 
 std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host,
-                                                   std::shared_ptr<Content> _content,
-                                                   const Options& _options, std::string* _error) {
-    std::unique_ptr<BoardSandbox> sandbox(new BoardSandbox(_host, std::move(_content), _options));
-    const std::string error = sandbox->BuildBoard();
-    if (!error.empty()) {
-        if (_error != nullptr) {
-            *_error = error;
-        }
-        return nullptr;
-    }
+                                                   std::shared_ptr<BoardContent> _content,
+                                                   const Options& _options, std::string*) {
+    std::unique_ptr<BoardSandbox> sandbox(new BoardSandbox(_host, _options));
+    sandbox->BuildBoard(std::move(_content));
     sandbox->StartMap();
     return sandbox;
 }
@@ -180,172 +117,41 @@ std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host,
 BoardSandbox::~BoardSandbox() {
     m_host.SetKeyHandler(nullptr);
     m_host.SetFrameHandler(nullptr);
-    if (m_root != nullptr) {
-        m_root->SetActive(false);
-        m_root->Destroy();
-        // The board's nodes go at the end of the frame; they must not outlive the services.
-        m_host.Loop().RunFrame();
-    }
-    GameCommonFunc::SetInstance(nullptr);
-    GameServices::SetMaster(nullptr);
-    GameServices::SetSave(nullptr);
-    GameServices::SetRandom(nullptr);
-    GameServices::SetAnalytics(nullptr);
-    SpriteAnimData::Install(nullptr);
+    // The board takes the sandbox's own nodes (under its root) with it.
+    m_board.reset();
 }
 
-std::string BoardSandbox::Content::Load(AppHost& _host) {
-    const std::filesystem::path& dir = _host.ShippedDir();
-    std::string error;
-
-    auto masterPackage = Open(dir / "masterdata", &error);
-    if (!masterPackage) {
-        return error;
-    }
-    bool succeeded = false;
-    bool failed = false;
-    {
-        engine::TaskOwner owner;
-        _host.Loop().Start(owner, master.Load(
-                                      masterPackage, [&succeeded] { succeeded = true; },
-                                      [&failed] { failed = true; }));
-        _host.Loop().RunUntil([&] { return succeeded || failed; }, kMaxLoadFrames);
-    }
-    if (!succeeded) {
-        return (dir / "masterdata").string() + ": " +
-               (failed ? master.LastError() : "the master data did not finish loading");
-    }
-
-    auto bundlePackage = Open(dir / BundleData::kPackageName, &error);
-    if (!bundlePackage) {
-        return error;
-    }
-    AppWidgets::Register(templates);
-    error = bundle.LoadNow(bundlePackage, _host.GetRenderer(), _host.Drawer(), templates);
-    if (!error.empty()) {
-        return error;
-    }
-
-    auto spritePackage = Open(dir / BundleData::kSpritePackageName, &error);
-    if (!spritePackage) {
-        return error;
-    }
-    error = BundleData::LoadSprites(spritePackage, _host.GetRenderer(), sprites);
-    if (!error.empty()) {
-        return error;
-    }
-
-    // Sound is a nicety here: without its package the board is silent.
-    if (auto soundPackage = Open(dir / "sounddata", &error)) {
-        std::error_code ignored;  // an unwritable folder shows up as the sound's own error
-        std::filesystem::create_directories(_host.DataDir(), ignored);
-        sound = std::make_unique<SoundSystem>(_host.Audio(), _host.DataDir());
-        bool loaded = false;
-        bool refused = false;
-        {
-            engine::TaskOwner owner;
-            _host.Loop().Start(owner, sound->Load(
-                                          soundPackage, [&loaded] { loaded = true; },
-                                          [&refused] { refused = true; }));
-            _host.Loop().RunUntil([&] { return loaded || refused; }, kMaxLoadFrames);
-        }
-        if (loaded) {
-            boardSound = std::make_unique<AppBoardSound>(*sound);
-        } else {
-            engine::Log::Warn("sandbox: no sound (sounddata did not load)");
-        }
-    } else {
-        engine::Log::Warn("sandbox: no sound: " + error);
-    }
-    return {};
+GameCore& BoardSandbox::Core() {
+    return *m_core;
 }
 
-std::string BoardSandbox::BuildBoard() {
+const EnemyManager& BoardSandbox::Enemies() const {
+    return m_board->Enemies();
+}
+
+void BoardSandbox::BuildBoard(std::shared_ptr<BoardContent> _content) {
     m_random.Seed(m_options.seed);
     m_analytics = std::make_unique<Analytics>();
-    m_common = std::make_unique<GameCommonFunc>(m_bundle->PriorityGrid());
-    GameServices::SetRandom(&m_random);
-    GameServices::SetSave(&m_save);
-    GameServices::SetMaster(m_master);
-    GameServices::SetAnalytics(m_analytics.get());
-    GameCommonFunc::SetInstance(m_common.get());
-    SpriteAnimData::Install(m_sprites);
-
     SaveData::Parameter& param = m_save.Param();
     param.m_mapId = m_options.mapId;
     param.m_mapStartId = m_options.startId;
     param.m_randomSeed = m_options.seed;
-    if (param.m_lifeMax < 0) {
-        int32_t lifeMax = 30;
-        if (const CommonSettingData* settings = m_master->CommonSettingData()) {
-            const auto* row = settings->Find(CommonSettingData::KeyDefaultPlayerLifeMax);
-            int64_t value = 0;
-            if (row != nullptr && TableRow::ParseInt(row->Param(), 1, INT32_MAX, value)) {
-                lifeMax = static_cast<int32_t>(value);
-            }
-        }
-        param.m_lifeMax = lifeMax;
-        param.m_life = lifeMax;
-    }
+    m_board =
+        std::make_unique<GameBoard>(m_host, std::move(_content), m_save, m_random, *m_analytics);
+    m_core = &m_board->Core();
 
     engine::Scene& scene = m_host.GetScene();
-    m_root = &scene.CreateNode("BoardSandbox");
-    for (const int layer : {engine::Layers::MAIN_CENTER, engine::Layers::MAIN_MASK_LAYER,
-                            engine::Layers::MAIN_MASK}) {
-        engine::Node& node = scene.CreateNode("Camera" + std::to_string(layer), m_root);
-        auto& camera = node.AddComponent<engine::Camera>();
-        camera.SetCullingMask(engine::Layers::Mask(layer));
-        camera.SetDepth(static_cast<float>(layer));
-        camera.SetOrthographicSize(GameCore::kDefaultCameraSize);
-        // Only the bottom camera clears; the others draw over it.
-        camera.SetClearsBackground(layer == engine::Layers::MAIN_CENTER);
-    }
-    auto boardNode = [&](const std::string& _name) -> engine::Node& {
-        engine::Node& node = scene.CreateNode(_name, m_root);
-        node.SetLayer(engine::Layers::MAIN_CENTER);
-        return node;
-    };
-    engine::Node& front = boardNode("Front");
-    engine::Node& center = boardNode("Center");
-    engine::Node& center2 = boardNode("Center2");
-    // Effects come from the bundle's "GameEffect" template, one more whenever all are busy.
-    m_common->SetupEffectPool(boardNode("Effects"), &m_templates, "GameEffect");
-
-    m_map = &boardNode("Map").AddComponent<MapManager>();
-    m_map->SetMapTileSprite(m_bundle->MapTile());
-    m_player = &boardNode("Player").AddComponent<PlayerManager>();
-    m_player->SetObjectTemplate(m_templates, "Player");
-    m_player->SetContentTransforms(&boardNode("PlayerSS"), &boardNode("PlayerUI"));
-    m_items = &boardNode("Item").AddComponent<ItemManager>();
-    m_items->SetObjectTemplate(m_templates, "Item");
-    m_items->SetContentTransforms(&boardNode("ItemSS"), &boardNode("ItemUI"));
-    auto* minor = &boardNode("Minor").AddComponent<MinorManager>();
-    minor->SetObjectTemplate(m_templates, "Minor");
-    minor->SetContentTransforms(&boardNode("MinorSS"), &boardNode("MinorUI"));
-    m_enemies = &boardNode("Enemy").AddComponent<EnemyManager>();
-    m_enemies->SetObjectTemplate(m_templates, "Enemy");
-    m_enemies->SetContentTransforms(&boardNode("EnemySS"), &boardNode("EnemyUI"));
-    auto* gimmick = &boardNode("Gimmick").AddComponent<GimmickManager>();
-    gimmick->SetObjectTemplate(m_templates, "Gimmick");
-    gimmick->SetContentTransforms(&boardNode("GimmickSS"), &boardNode("GimmickUI"));
-
-    m_core = &scene.CreateNode("GameCore", m_root).AddComponent<GameCore>();
-    m_core->SetManager(ObjectType::MAP, m_map);
-    m_core->SetManager(ObjectType::PLAYER, m_player);
-    m_core->SetManager(ObjectType::MINOR, minor);
-    m_core->SetManager(ObjectType::ENEMY, m_enemies);
-    m_core->SetManager(ObjectType::GIMMICK, gimmick);
-    m_core->SetManager(ObjectType::ITEM, m_items);
-    m_core->SetContentTransforms(&front, &center, &center2);
+    engine::Node* root = &m_board->Root();
     m_core->SetShowAdvertisementEvent([this](FinishCallback _callback) {
         m_answers.push_back([this, _callback] {
             Note("sandbox: advertisement -> done");
             engine::Invoke(_callback);
         });
     });
-    m_dialog = &scene.CreateNode("Dialog", m_root).AddComponent<SandboxDialog>();
-    m_staging = &scene.CreateNode("Staging", m_root).AddComponent<SandboxStaging>();
-    m_staging->Setup(*m_core, *m_master, [this](const std::string& _line) { Note(_line); });
+    m_dialog = &scene.CreateNode("Dialog", root).AddComponent<SandboxDialog>();
+    m_staging = &scene.CreateNode("Staging", root).AddComponent<SandboxStaging>();
+    m_staging->Setup(*m_core, m_board->Content().Master(),
+                     [this](const std::string& _line) { Note(_line); });
 
     // The debug line on a screen canvas above the board; a host that never draws has no use for
     // it, and laying its text out every frame is not free.
@@ -393,11 +199,10 @@ std::string BoardSandbox::BuildBoard() {
 
     m_host.SetKeyHandler([this](const engine::InputEvent& _event) { HandleKey(_event); });
     m_host.SetFrameHandler([this] { Frame(); });
-    return {};
 }
 
 void BoardSandbox::BuildDebugLine(engine::Scene& _scene) {
-    engine::Node& hud = _scene.CreateNode("SandboxHud", m_root);
+    engine::Node& hud = _scene.CreateNode("SandboxHud", &m_board->Root());
     hud.AddComponent<engine::Canvas>();
     m_line = hud.CreateChild("DebugLine");
     const float width = static_cast<float>(m_host.GetRenderer().Width());
@@ -414,7 +219,7 @@ void BoardSandbox::BuildDebugLine(engine::Scene& _scene) {
 void BoardSandbox::StartMap() {
     m_nextMap = false;
     m_settingUp = true;
-    m_core->Setup(nullptr, [this] {
+    m_board->StartMap(nullptr, [this] {
         m_settingUp = false;
         // As the game screen does, the key's wish switches the mode on again on the new map
         // (with the path and steps left from the last one), once the set-up has returned.
@@ -549,8 +354,8 @@ void BoardSandbox::Step(int _direction, bool _turn) {
         return;
     }
     using SpeedType = GameCommonFunc::MoveParam::SpeedType;
-    const auto move =
-        m_common->GetMoveParam(kDirections[_direction], _turn ? SpeedType::STOP : SpeedType::LOW);
+    const auto move = m_board->Common().GetMoveParam(kDirections[_direction],
+                                                     _turn ? SpeedType::STOP : SpeedType::LOW);
     if (move) {
         m_core->DragEvent(*move);
     }

@@ -13,7 +13,6 @@
 
 #include "engine/InputEvent.h"
 #include "engine/Random.h"
-#include "engine/TemplateLibrary.h"
 #include "save/SaveData.h"
 
 namespace engine {
@@ -24,23 +23,17 @@ class Scene;
 
 namespace kw {
 
-class AppBoardSound;
 class AppHost;
-class BundleData;
+class BoardContent;
 class EnemyManager;
-class GameCommonFunc;
+class GameBoard;
 class GameCore;
-class ItemManager;
-class MapManager;
-class MasterData;
-class PlayerManager;
 class SandboxDialog;
 class SandboxStaging;
-class SoundSystem;
-class SpriteAnimData;
 
 // The board debug screen: one map of the shipped content played by the real turn engine with the
-// real managers of every kind (map, player, minors, enemies, gimmicks, items), on a fresh save.
+// real managers of every kind (map, player, minors, enemies, gimmicks, items), on a fresh save:
+// the game's own board (GameBoard) with debug stand-ins for the screens around it.
 // Dialogs the engine opens are answered at once by stand-ins that log what they chose; a scenario
 // plays its staging on the board (SandboxStaging) and ends. Keys: the eight moves step (Shift held
 // turns in place), Space or Enter attacks with the selected item-bar slots, 1-5 select slots,
@@ -63,19 +56,12 @@ public:
     // Frames until-idle runs at most.
     static constexpr int kIdleFrameCap = 3000;
 
-    // What a sandbox loads from the host's shipped folder: the master data, the bundle
-    // (templates, textures, atlases), the sprite animations and, when present, the sound. Its
-    // textures and atlases live in the host's renderer, so it serves boards on that host only;
-    // boards made there one after another may share it instead of loading it each time.
-    struct Content;
-    // Null with *_error naming the package and entry.
-    static std::shared_ptr<Content> LoadContent(AppHost& _host, std::string* _error);
-
-    // Loads the content (see LoadContent) and sets up the map. Null with *_error.
+    // Loads the content (BoardContent::Load) and sets up the map. Null with *_error.
     static std::unique_ptr<BoardSandbox> Create(AppHost& _host, const Options& _options,
                                                 std::string* _error);
     // Sets up the map on content loaded on the same host.
-    static std::unique_ptr<BoardSandbox> Create(AppHost& _host, std::shared_ptr<Content> _content,
+    static std::unique_ptr<BoardSandbox> Create(AppHost& _host,
+                                                std::shared_ptr<BoardContent> _content,
                                                 const Options& _options, std::string* _error);
     ~BoardSandbox();
     BoardSandbox(const BoardSandbox&) = delete;
@@ -113,9 +99,9 @@ public:
     int32_t TurnCount() const { return m_turnCount; }
     const std::vector<int32_t>& SelectedSlots() const { return m_selected; }
     SaveData& Save() { return m_save; }
-    GameCore& Core() { return *m_core; }
+    GameCore& Core();
     const SaveData& Save() const { return m_save; }
-    const EnemyManager& Enemies() const { return *m_enemies; }
+    const EnemyManager& Enemies() const;
     AppHost& Host() { return m_host; }
     std::string DebugLine() const;
 
@@ -128,8 +114,8 @@ private:
     struct PendingAnswer;
     class Analytics;
 
-    BoardSandbox(AppHost& _host, std::shared_ptr<Content> _content, const Options& _options);
-    std::string BuildBoard();
+    BoardSandbox(AppHost& _host, const Options& _options);
+    void BuildBoard(std::shared_ptr<BoardContent> _content);
     void BuildDebugLine(engine::Scene& _scene);
     void StartMap();
     void HandleKey(const engine::InputEvent& _event);
@@ -148,20 +134,11 @@ private:
     Options m_options;
     engine::Random m_random;
     SaveData m_save;
-    std::shared_ptr<Content> m_content;
-    MasterData* m_master;
-    BundleData* m_bundle;
-    SpriteAnimData* m_sprites;
-    engine::TemplateLibrary& m_templates;
     std::unique_ptr<Analytics> m_analytics;
-    std::unique_ptr<GameCommonFunc> m_common;
-    engine::Node* m_root = nullptr;
+    // After the services it installs: it goes first.
+    std::unique_ptr<GameBoard> m_board;
     engine::Node* m_line = nullptr;
     GameCore* m_core = nullptr;
-    MapManager* m_map = nullptr;
-    PlayerManager* m_player = nullptr;
-    ItemManager* m_items = nullptr;
-    EnemyManager* m_enemies = nullptr;
     SandboxDialog* m_dialog = nullptr;
     SandboxStaging* m_staging = nullptr;
     std::deque<std::function<void()>> m_answers;

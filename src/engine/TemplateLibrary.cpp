@@ -678,6 +678,17 @@ bool TemplateLibrary::HasComponentType(std::string_view _type) const {
     return _type == "Animator" || m_impl->factories.find(_type) != m_impl->factories.end();
 }
 
+std::vector<std::string> TemplateLibrary::ComponentTypes() const {
+    std::vector<std::string> types{"Animator"};
+    for (const auto& [type, factory] : m_impl->factories) {
+        if (type != "Animator") {
+            types.push_back(type);
+        }
+    }
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
 bool TemplateLibrary::Add(const std::string& _name, std::string_view _json, std::string* _error,
                           std::string _fileName) {
     if (_fileName.empty()) {

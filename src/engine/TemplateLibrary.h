@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -54,6 +55,8 @@ public:
     // only if they still pass, so register before adding.
     void RegisterComponent(std::string _type, Factory _factory);
     bool HasComponentType(std::string_view _type) const;
+    // Every widget type known, the engine's and the registered ones, sorted.
+    std::vector<std::string> ComponentTypes() const;
 
     // Adds (or replaces) template _name from JSON text. _fileName is what
     // messages name (default: _name + ".json"). On failure the error text goes to

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/Settings.h"
+#include "data/Settings.h"
 #include "content/ContentBuilder.h"
 #include "content/ContentError.h"
 #include "content/ContentLint.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "debug/BalanceSim.h"
 #include "engine/Log.h"
+#include "sim/BalanceSim.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Kindlewood balance simulator"};

@@ -74,7 +74,7 @@ bool MapBoard::Receive(const ObjectActionData &_objectActionData) {
 }
 
 ObjectStatus MapBoard::GetObjectStatus(Grid _grid) const {
-  if (!MapBuilder::IsOnBoard(_grid)) {
+  if (!IsOnBoard(_grid)) {
     return ObjectStatus::CLOSE;
   }
   return MapBuilder::GetIsEnableWalk(GetTile(_grid).m_id)
@@ -97,7 +97,7 @@ void MapBoard::SetupFlareTile(std::optional<std::vector<Grid>> _grids) {
 }
 
 void MapBoard::SetupTileId(Grid _grid, int32_t _id) {
-  if (!MapBuilder::IsOnBoard(_grid)) {
+  if (!IsOnBoard(_grid)) {
     return;
   }
   Tile tile = GetTile(_grid);
@@ -152,7 +152,7 @@ void MapBoard::SetTile(Grid _grid, const Tile &_tile) {
 }
 
 void MapBoard::SetFlare(Grid _grid, bool _isFlare) {
-  if (!MapBuilder::IsOnBoard(_grid)) {
+  if (!IsOnBoard(_grid)) {
     return;
   }
   Tile tile = GetTile(_grid);

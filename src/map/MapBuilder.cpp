@@ -70,10 +70,6 @@ bool MapBuilder::GetIsEnableWalk(int32_t _value) {
   return _value == 0 || (_value >= kFloorMin && _value <= kFloorMax);
 }
 
-bool MapBuilder::IsOnBoard(Grid _grid) {
-  return _grid.x >= 0 && _grid.x < kSize && _grid.y >= 0 && _grid.y < kSize;
-}
-
 bool MapBuilder::IsDiggable(Grid _grid) {
   return _grid.x >= 1 && _grid.x <= kSize - 2 && _grid.y >= 1 &&
          _grid.y <= kSize - 2;

@@ -30,7 +30,7 @@ namespace kw {
 // value.
 class MapBuilder {
 public:
-  static constexpr int32_t kSize = 32;
+  static constexpr int32_t kSize = kBoardSize;
   // Element [y][x] holds cell (x, y).
   using WalkParam = std::array<std::array<int32_t, kSize>, kSize>;
   using OptionRow = MapOptionData::Table::Data;
@@ -60,7 +60,6 @@ public:
 
   // Floor values: 0 (not yet tiled) and 48 to 63.
   static bool GetIsEnableWalk(int32_t _value);
-  static bool IsOnBoard(Grid _grid);
   // Cells that digging may touch: everything but the outer ring.
   static bool IsDiggable(Grid _grid);
 

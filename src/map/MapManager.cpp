@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "actors/player/PlayerBase.h"
-#include "actors/player/PlayerManager.h"
+#include "board/BoardPlayer.h"
 #include "board/CharaBase.h"
 #include "board/GameCommonFunc.h"
 #include "engine/Invoke.h"
@@ -166,7 +165,7 @@ void MapManager::SetupTile(int32_t _tileId) {
 }
 
 MapTile* MapManager::GetTile(Grid _grid) const {
-    if (!MapBuilder::IsOnBoard(_grid) || m_tiles.empty()) {
+    if (!IsOnBoard(_grid) || m_tiles.empty()) {
         return nullptr;
     }
     return m_tiles[static_cast<size_t>(_grid.x + kSize * _grid.y)].Get();
@@ -220,12 +219,11 @@ std::optional<Grid> MapManager::FindPlayerGrid() const {
     if (players == nullptr) {
         return std::nullopt;
     }
-    if (const auto* playerManager = dynamic_cast<const PlayerManager*>(players)) {
-        const PlayerBase* player = playerManager->Player();
-        if (player == nullptr || !player->Basic()) {
+    if (const auto* player = dynamic_cast<const BoardPlayer*>(players)) {
+        if (!player->HasPlayer()) {
             return std::nullopt;
         }
-        return player->Basic()->Grid();
+        return player->PlayerGrid();
     }
     // Another kind of manager in the player's place: its first character, whose node hangs
     // under the manager's node like every character's.

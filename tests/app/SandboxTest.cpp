@@ -275,6 +275,38 @@ TEST_F(SandboxTest, AnEnemyNoticesChasesStrikesAndIsDefeatedForItsDrop) {
     EXPECT_EQ(Bag(), (std::vector<int32_t>{95, 96}));
 }
 
+// A retirement leaves the save at life 0 of -1, the new-run marker; the next map must start the
+// new run with the full default life, or the player would retire again on every map for ever.
+TEST_F(SandboxTest, AfterADeathTheNextMapStartsANewRunAtFullLife) {
+    Open(52);
+    const int32_t lifeMax = Param().m_lifeMax;
+    ASSERT_GT(lifeMax, 2);
+    std::vector<int32_t> mapChanges;
+    m_sandbox->SetMapChangeHandler(
+        [&mapChanges](int32_t _mapId, int32_t) { mapChanges.push_back(_mapId); });
+    Param().m_life = 2;  // the lurker's bite (2) is the last blow
+    EXPECT_EQ(Play(R"(
+        key right
+        until-idle
+        key down
+        until-idle
+        key up
+        until-idle
+        key space
+        until-idle
+    )"),
+              "");
+    ASSERT_EQ(mapChanges.size(), 1u);
+    EXPECT_NE(mapChanges[0], 52);
+    EXPECT_EQ(Param().m_lifeMax, lifeMax);
+    EXPECT_EQ(Param().m_life, lifeMax);
+
+    // The new run goes on: a turn on the new map is no second retirement.
+    EXPECT_EQ(Play("key shift+down\nuntil-idle\nexpect life " + std::to_string(lifeMax) + "\n"),
+              "");
+    EXPECT_EQ(mapChanges.size(), 1u);
+}
+
 TEST_F(SandboxTest, TheAutoKeySwitchesTheAutoModeOnAndOff) {
     Open(53);
     engine::InputEvent tab;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/ContentBuilder.h"
-#include "debug/BalanceSim.h"
+#include "sim/BalanceSim.h"
 #include "support/FixtureContent.h"
 #include "support/TempDir.h"
 

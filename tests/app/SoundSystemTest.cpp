@@ -9,6 +9,7 @@
 
 #include "app/SoundSystem.h"
 #include "content/SoundPackage.h"
+#include "data/SoundFiles.h"
 #include "engine/AudioSystem.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
@@ -312,7 +313,7 @@ TEST(SoundSystemShipped, InstallsTheBuiltPackageAndPlaysEveryCue) {
     loop.Start(owner, sound.Load(
                           opened.package, [&loaded] { loaded = true; }, nullptr));
     ASSERT_TRUE(loop.RunUntil([&loaded] { return loaded; }, 20));
-    for (const std::string& file : SoundSystem::SoundFileNames()) {
+    for (const std::string& file : kw::SoundFiles::DataFileNames()) {
         EXPECT_TRUE(std::filesystem::exists(dir.Path() / file)) << file;
     }
     engine::LogCapture log;

@@ -188,8 +188,7 @@ TEST(GameCommonFuncTest, LoadPriorityGridChecksCellsAndTheZeroFirstEntry) {
 
 // The shipped offsets: placement and the path search rely on their shape.
 TEST(GameCommonFuncTest, ShippedPriorityGridGrowsRingByRing) {
-    const auto path =
-        std::filesystem::path(__FILE__).parent_path() / "../../content/board/PriorityGrid.csv";
+    const auto path = std::filesystem::path(KW_SOURCE_DIR) / "content/board/PriorityGrid.csv";
     std::ifstream file(path);
     ASSERT_TRUE(file.good());
     std::stringstream text;

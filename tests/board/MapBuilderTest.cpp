@@ -234,10 +234,10 @@ TEST(MapBuilderTest, WalkabilityAndBoardLimits) {
               value == 0 || (value >= 48 && value <= 63))
         << value;
   }
-  EXPECT_TRUE(B::IsOnBoard({0, 0}));
-  EXPECT_TRUE(B::IsOnBoard({31, 31}));
-  EXPECT_FALSE(B::IsOnBoard({-1, 4}));
-  EXPECT_FALSE(B::IsOnBoard({4, 32}));
+  EXPECT_TRUE(kw::IsOnBoard({0, 0}));
+  EXPECT_TRUE(kw::IsOnBoard({31, 31}));
+  EXPECT_FALSE(kw::IsOnBoard({-1, 4}));
+  EXPECT_FALSE(kw::IsOnBoard({4, 32}));
   EXPECT_TRUE(B::IsDiggable({1, 30}));
   EXPECT_FALSE(B::IsDiggable({0, 5}));
   EXPECT_FALSE(B::IsDiggable({31, 31}));
@@ -366,7 +366,7 @@ std::set<std::pair<int32_t, int32_t>> Reachable(const WalkParam &_param) {
     for (int dy = -1; dy <= 1; ++dy) {
       for (int dx = -1; dx <= 1; ++dx) {
         const Grid next(cell.x + dx, cell.y + dy);
-        if (B::IsOnBoard(next) && At(_param, next) == 0 &&
+        if (kw::IsOnBoard(next) && At(_param, next) == 0 &&
             seen.insert({next.x, next.y}).second) {
           open.push_back(next);
         }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "data/GameServices.h"
 #include "data/LocalizeText.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
@@ -10,13 +9,13 @@
 #include "engine/Scene.h"
 #include "engine/TemplateLibrary.h"
 #include "engine/TextLabel.h"
-#include "save/SaveData.h"
 #include "support/MasterFixture.h"
 
 namespace {
 
 using kw::LocalizeData;
 using kw::LocalizeText;
+using Language = LocalizeData::LanguageType;
 
 const char* kSheet =
     "Id,Japanese,English,Chinese\n"
@@ -28,59 +27,52 @@ const char* kSheet =
 class LocalizeTextTest : public ::testing::Test {
 protected:
     LocalizeTextTest() {
-        kw::GameServices::SetSave(&m_save);
         m_label = &m_node.AddComponent<engine::TextLabel>();
         m_text = &m_node.AddComponent<LocalizeText>();
     }
-    ~LocalizeTextTest() override { kw::GameServices::SetSave(nullptr); }
-
-    void Language(LocalizeData::LanguageType _language) { m_save.Param().m_language = _language; }
 
     kwtest::MasterFixture m_master{{"LocalizeData", kSheet}};
-    kw::SaveData m_save;
     engine::Node m_node{"Label"};
     engine::TextLabel* m_label = nullptr;
     LocalizeText* m_text = nullptr;
 };
 
-TEST_F(LocalizeTextTest, ShowsTheSavedLanguagesTextWithLineBreaks) {
-    const std::pair<LocalizeData::LanguageType, const char*> cases[] = {
-        {LocalizeData::LanguageType::JA, "ja five"},
-        {LocalizeData::LanguageType::EN, "en five"},
-        {LocalizeData::LanguageType::ZH, "zh five"},
+TEST_F(LocalizeTextTest, ShowsTheGivenLanguagesTextWithLineBreaks) {
+    const std::pair<Language, const char*> cases[] = {
+        {Language::JA, "ja five"},
+        {Language::EN, "en five"},
+        {Language::ZH, "zh five"},
     };
-    m_text->SetText(5);
-    Language(LocalizeData::LanguageType::EN);
-    EXPECT_EQ(m_label->Text(), "ja five");  // a shown text keeps its language until a refresh
+    m_text->SetText(5, Language::JA);
     for (const auto& [language, expected] : cases) {
-        Language(language);
-        m_text->SetText();
+        m_text->SetText(language);
         EXPECT_EQ(m_label->Text(), expected);
-        EXPECT_EQ(LocalizeText::GetString(5), expected);
+        EXPECT_EQ(LocalizeText::GetString(5, language), expected);
     }
-    Language(LocalizeData::LanguageType::EN);
-    m_text->SetText(6);
+    m_text->SetText(6, Language::EN);
     EXPECT_EQ(m_label->Text(), "A\nB");
+    // A language past the row's texts gives the empty text (after a log line), never a crash.
+    engine::LogCapture log;
+    EXPECT_EQ(LocalizeText::GetString(5, static_cast<Language>(3)), "");
+    EXPECT_EQ(log.Lines().size(), 1u);
 }
 
 TEST_F(LocalizeTextTest, FormatsWithArgumentsOnlyWhenGiven) {
-    Language(LocalizeData::LanguageType::EN);
-    m_text->SetText(7, {"3"});
+    m_text->SetText(7, {"3"}, Language::EN);
     EXPECT_EQ(m_label->Text(), "Floor 3");
-    Language(LocalizeData::LanguageType::JA);
-    m_text->SetText();  // the arguments are kept for a refresh
+    m_text->SetText(Language::JA);  // the arguments are kept for a refresh
     EXPECT_EQ(m_label->Text(), "階 3");
-    m_text->SetText(7);  // the id alone drops them
+    m_text->SetText(7, Language::JA);  // the id alone drops them
     EXPECT_EQ(m_label->Text(), "階 {0}");
     EXPECT_TRUE(m_text->Param().empty());
     // An empty text stays empty, arguments or not.
-    m_text->SetText(8, {"x"});
+    m_text->SetText(8, {"x"}, Language::JA);
     EXPECT_EQ(m_label->Text(), "");
 }
 
 TEST_F(LocalizeTextTest, AMissingIdShowsItsDigitsAfterTwoLogLines) {
     engine::LogCapture log;
-    m_text->SetText(123456);
+    m_text->SetText(123456, Language::JA);
     EXPECT_EQ(m_label->Text(), "123456");
     ASSERT_EQ(log.Lines().size(), 2u);
     EXPECT_EQ(log.Lines()[0].text, "Not Found:id = 123456");
@@ -88,21 +80,21 @@ TEST_F(LocalizeTextTest, AMissingIdShowsItsDigitsAfterTwoLogLines) {
     EXPECT_EQ(log.Lines()[1].level, engine::Log::Level::ERROR);
 
     log.Clear();
-    EXPECT_EQ(LocalizeText::GetString(-1), "");
+    EXPECT_EQ(LocalizeText::GetString(-1, Language::JA), "");
     EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(LocalizeTextTest, ANewLabelKeepsItsTextAndRawTextLastsUntilARefresh) {
     m_label->SetText("authored");
-    m_text->SetText();
+    m_text->SetText(Language::JA);
     EXPECT_EQ(m_text->Id(), LocalizeText::kNoId);
     EXPECT_EQ(m_label->Text(), "authored");
 
-    m_text->SetText(5);
+    m_text->SetText(5, Language::JA);
     m_text->SetRawText("raw");
     EXPECT_EQ(m_label->Text(), "raw");
     EXPECT_EQ(m_text->Id(), 5);
-    m_text->SetText();
+    m_text->SetText(Language::JA);
     EXPECT_EQ(m_label->Text(), "ja five");
 
     m_text->SetColor({1.0f, 0.0f, 0.5f, 0.25f});
@@ -128,7 +120,7 @@ TEST_F(LocalizeTextTest, TemplatesCarryTheIdAndFindTheLabel) {
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->Id(), 7);
     EXPECT_EQ(title->Label()->Text(), "authored");  // built without a look-up
-    title->SetText();
+    title->SetText(Language::JA);
     EXPECT_EQ(title->Label()->Text(), "階 {0}");
     auto* other = panel->Find("Other")->GetComponent<LocalizeText>();
     EXPECT_EQ(other->Label(), title->Label());

@@ -5,7 +5,7 @@
 #include "StorageServers.h"
 #include "app/CloudConnect.h"
 #include "app/PackageCache.h"
-#include "app/VersionData.h"
+#include "data/VersionData.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Package.h"

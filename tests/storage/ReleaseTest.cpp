@@ -1,7 +1,7 @@
 // The version record and what the content build makes of it.
 #include <gtest/gtest.h>
 
-#include "app/VersionData.h"
+#include "data/VersionData.h"
 #include "content/ContentError.h"
 #include "content/ContentRelease.h"
 #include "engine/Files.h"

@@ -4,8 +4,8 @@
 
 #include "StorageServers.h"
 #include "app/CloudConnect.h"
-#include "app/Settings.h"
-#include "app/VersionData.h"
+#include "data/Settings.h"
+#include "data/VersionData.h"
 #include "content/ContentRelease.h"
 #include "engine/Files.h"
 #include "engine/Storage.h"

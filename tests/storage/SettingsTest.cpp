@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "app/Settings.h"
+#include "data/Settings.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "board/BoardWidgets.h"
+#include "actors/BoardWidgets.h"
 #include "data/GameServices.h"
 #include "engine/Csv.h"
 
@@ -53,8 +53,7 @@ void BoardScene::AddTemplate(const std::string& _name, const std::string& _json)
 }
 
 std::string BoardScene::ContentText(const std::string& _relativePath) {
-    const auto path =
-        std::filesystem::path(__FILE__).parent_path() / "../../content" / _relativePath;
+    const auto path = std::filesystem::path(KW_SOURCE_DIR) / "content" / _relativePath;
     std::ifstream file(path);
     EXPECT_TRUE(file.good()) << path;
     std::stringstream text;

@@ -14,8 +14,7 @@ constexpr const char* kWalkSheet = "OpenRoom_Walk";
 }  // namespace
 
 FixtureContent::FixtureContent() {
-    fs::copy(fs::path(__FILE__).parent_path() / "../../content", Source(),
-             fs::copy_options::recursive);
+    fs::copy(fs::path(KW_SOURCE_DIR) / "content", Source(), fs::copy_options::recursive);
     Write(std::string("MapWalkData/") + kWalkSheet + ".csv", OpenRoomWalk());
 }
 

@@ -3,12 +3,12 @@
 #include <iterator>
 #include <string>
 
-#include "actors/item/ItemRules.h"
 #include "actors/player/PlayerStatus.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "save/ItemRules.h"
 #include "save/SaveData.h"
 
 namespace kw {

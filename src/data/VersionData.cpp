@@ -1,4 +1,4 @@
-#include "app/VersionData.h"
+#include "data/VersionData.h"
 
 #include <cmath>
 #include <limits>

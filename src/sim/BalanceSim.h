@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "debug/BoardSandbox.h"
-
 namespace kw {
 
 class AppHost;
+class BoardContent;
 
 // The balance simulator: plays auto-mode runs headless on the virtual clock, one fresh board
 // (BoardSandbox) per seed on content loaded once, and sums up how they went. A run carries on
@@ -91,7 +90,7 @@ private:
     Options m_options;
     std::unique_ptr<AppHost> m_host;
     // After the host: the content's textures and sound go before the host's renderer and audio.
-    std::shared_ptr<BoardSandbox::Content> m_content;
+    std::shared_ptr<BoardContent> m_content;
     double m_loadSeconds = 0.0;
 };
 

@@ -1,4 +1,4 @@
-#include "app/AppVersion.h"
+#include "data/AppVersion.h"
 
 #ifndef KW_APP_VERSION
 #error "KW_APP_VERSION is set by the build (the project version)"

@@ -1,4 +1,4 @@
-#include "board/BoardWidgets.h"
+#include "actors/BoardWidgets.h"
 
 #include "actors/enemy/EnemyManager.h"
 #include "actors/gimmick/GimmickManager.h"

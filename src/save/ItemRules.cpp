@@ -1,4 +1,4 @@
-#include "actors/item/ItemRules.h"
+#include "save/ItemRules.h"
 
 #include <algorithm>
 

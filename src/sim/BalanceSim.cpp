@@ -1,10 +1,11 @@
-#include "debug/BalanceSim.h"
+#include "sim/BalanceSim.h"
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
 #include "app/AppHost.h"
+#include "app/BoardContent.h"
 #include "data/GameServices.h"
 #include "data/MapData.h"
 #include "data/MasterData.h"
@@ -121,7 +122,7 @@ std::unique_ptr<BalanceSim> BalanceSim::Create(const Options& _options, std::str
     if (!sim->m_host) {
         return nullptr;
     }
-    sim->m_content = BoardSandbox::LoadContent(*sim->m_host, _error);
+    sim->m_content = BoardContent::Load(*sim->m_host, _error);
     if (!sim->m_content) {
         return nullptr;
     }
@@ -172,6 +173,9 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
 
     Run run;
     run.seed = _seed;
+    // The life the run ended with: the next map's start gives a retired player a new run's life.
+    int32_t endLife = 0;
+    int32_t endLifeMax = 0;
     bool noNextMap = false;
     bool startAuto = true;
     sandbox->SetMapChangeHandler([&](int32_t _mapId, int32_t) {
@@ -179,6 +183,8 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
         // A retirement starts the player over: it is the only change that forgets the life cap.
         if (param.m_lifeMax < 0) {
             retired = true;
+            endLife = param.m_life;
+            endLifeMax = param.m_lifeMax;
             return;
         }
         ++run.maps;
@@ -229,8 +235,8 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
     // run's) and clears the running one.
     run.kills = std::max(retired ? recode.m_killEnemyCountMax : recode.m_killEnemyCount, 0);
     run.turns = turns();
-    run.life = param.m_life;
-    run.lifeMax = std::max(param.m_lifeMax, 0);
+    run.life = retired ? endLife : param.m_life;
+    run.lifeMax = std::max(retired ? endLifeMax : param.m_lifeMax, 0);
     const auto removing = std::chrono::steady_clock::now();
     sandbox.reset();
     boardTime += std::chrono::steady_clock::now() - removing;

@@ -1,0 +1,134 @@
+#include "app/GameBoard.h"
+
+#include <climits>
+#include <string>
+
+#include "actors/enemy/EnemyManager.h"
+#include "actors/gimmick/GimmickManager.h"
+#include "actors/item/ItemManager.h"
+#include "actors/minor/MinorManager.h"
+#include "actors/player/PlayerManager.h"
+#include "app/AppHost.h"
+#include "app/BoardContent.h"
+#include "board/GameCommonFunc.h"
+#include "board/GameCore.h"
+#include "data/CommonSettingData.h"
+#include "data/GameServices.h"
+#include "data/MasterData.h"
+#include "data/TableRow.h"
+#include "engine/Camera.h"
+#include "engine/FrameLoop.h"
+#include "engine/Layers.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "map/MapManager.h"
+#include "spriteanim/SpriteAnimData.h"
+
+namespace kw {
+
+namespace {
+
+// The life of a new run when the content has no usable setting.
+constexpr int32_t kFallbackLifeMax = 30;
+
+}  // namespace
+
+GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, SaveData& _save,
+                     engine::Random& _random, Analytics& _analytics)
+    : m_host(_host), m_content(std::move(_content)), m_save(_save) {
+    BundleData& bundle = m_content->Bundle();
+    engine::TemplateLibrary& templates = m_content->Templates();
+    m_common = std::make_unique<GameCommonFunc>(bundle.PriorityGrid());
+    GameServices::SetRandom(&_random);
+    GameServices::SetSave(&m_save);
+    GameServices::SetMaster(&m_content->Master());
+    GameServices::SetAnalytics(&_analytics);
+    GameCommonFunc::SetInstance(m_common.get());
+    SpriteAnimData::Install(&m_content->Sprites());
+
+    engine::Scene& scene = m_host.GetScene();
+    m_root = &scene.CreateNode("GameBoard");
+    for (const int layer : {engine::Layers::MAIN_CENTER, engine::Layers::MAIN_MASK_LAYER,
+                            engine::Layers::MAIN_MASK}) {
+        engine::Node& node = scene.CreateNode("Camera" + std::to_string(layer), m_root);
+        auto& camera = node.AddComponent<engine::Camera>();
+        camera.SetCullingMask(engine::Layers::Mask(layer));
+        camera.SetDepth(static_cast<float>(layer));
+        camera.SetOrthographicSize(GameCore::kDefaultCameraSize);
+        // Only the bottom camera clears; the others draw over it.
+        camera.SetClearsBackground(layer == engine::Layers::MAIN_CENTER);
+    }
+    auto boardNode = [&](const std::string& _name) -> engine::Node& {
+        engine::Node& node = scene.CreateNode(_name, m_root);
+        node.SetLayer(engine::Layers::MAIN_CENTER);
+        return node;
+    };
+    engine::Node& front = boardNode("Front");
+    engine::Node& center = boardNode("Center");
+    engine::Node& center2 = boardNode("Center2");
+    // Effects come from the bundle's "GameEffect" template, one more whenever all are busy.
+    m_common->SetupEffectPool(boardNode("Effects"), &templates, "GameEffect");
+
+    m_map = &boardNode("Map").AddComponent<MapManager>();
+    m_map->SetMapTileSprite(bundle.MapTile());
+    m_player = &boardNode("Player").AddComponent<PlayerManager>();
+    m_player->SetObjectTemplate(templates, "Player");
+    m_player->SetContentTransforms(&boardNode("PlayerSS"), &boardNode("PlayerUI"));
+    m_items = &boardNode("Item").AddComponent<ItemManager>();
+    m_items->SetObjectTemplate(templates, "Item");
+    m_items->SetContentTransforms(&boardNode("ItemSS"), &boardNode("ItemUI"));
+    auto* minor = &boardNode("Minor").AddComponent<MinorManager>();
+    minor->SetObjectTemplate(templates, "Minor");
+    minor->SetContentTransforms(&boardNode("MinorSS"), &boardNode("MinorUI"));
+    m_enemies = &boardNode("Enemy").AddComponent<EnemyManager>();
+    m_enemies->SetObjectTemplate(templates, "Enemy");
+    m_enemies->SetContentTransforms(&boardNode("EnemySS"), &boardNode("EnemyUI"));
+    auto* gimmick = &boardNode("Gimmick").AddComponent<GimmickManager>();
+    gimmick->SetObjectTemplate(templates, "Gimmick");
+    gimmick->SetContentTransforms(&boardNode("GimmickSS"), &boardNode("GimmickUI"));
+
+    m_core = &scene.CreateNode("GameCore", m_root).AddComponent<GameCore>();
+    m_core->SetManager(ObjectType::MAP, m_map);
+    m_core->SetManager(ObjectType::PLAYER, m_player);
+    m_core->SetManager(ObjectType::MINOR, minor);
+    m_core->SetManager(ObjectType::ENEMY, m_enemies);
+    m_core->SetManager(ObjectType::GIMMICK, gimmick);
+    m_core->SetManager(ObjectType::ITEM, m_items);
+    m_core->SetContentTransforms(&front, &center, &center2);
+}
+
+GameBoard::~GameBoard() {
+    m_root->SetActive(false);
+    m_root->Destroy();
+    // The board's nodes go at the end of the frame; they must not outlive the services.
+    m_host.Loop().RunFrame();
+    GameCommonFunc::SetInstance(nullptr);
+    GameServices::SetMaster(nullptr);
+    GameServices::SetSave(nullptr);
+    GameServices::SetRandom(nullptr);
+    GameServices::SetAnalytics(nullptr);
+    SpriteAnimData::Install(nullptr);
+}
+
+void GameBoard::ApplyNewRun(SaveData::Parameter& _param, const MasterData& _master) {
+    if (_param.m_lifeMax >= 0) {
+        return;
+    }
+    int32_t lifeMax = kFallbackLifeMax;
+    if (const CommonSettingData* settings = _master.CommonSettingData()) {
+        const auto* row = settings->Find(CommonSettingData::KeyDefaultPlayerLifeMax);
+        int64_t value = 0;
+        if (row != nullptr && TableRow::ParseInt(row->Param(), 1, INT32_MAX, value)) {
+            lifeMax = static_cast<int32_t>(value);
+        }
+    }
+    _param.m_lifeMax = lifeMax;
+    _param.m_life = lifeMax;
+}
+
+void GameBoard::StartMap(FinishCallback _firstFinish, FinishCallback _secondFinish) {
+    ApplyNewRun(m_save.Param(), m_content->Master());
+    m_core->Setup(std::move(_firstFinish), std::move(_secondFinish));
+}
+
+}  // namespace kw

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <memory>
+
+#include "board/BoardCallbacks.h"
+#include "save/SaveData.h"
+
+namespace engine {
+class Node;
+class Random;
+}  // namespace engine
+
+namespace kw {
+
+class Analytics;
+class AppHost;
+class BoardContent;
+class EnemyManager;
+class GameCommonFunc;
+class GameCore;
+class ItemManager;
+class MapManager;
+class MasterData;
+class PlayerManager;
+
+// The board of a run, wired as the game screen and the debug tools use it: the board cameras,
+// the managers of every kind (map, player, minors, enemies, gimmicks, items) with their templates
+// from the content, the effect pool and the turn engine, under one root node of the host's scene.
+// While it lives it is the board the services reach: the given save, random generator and
+// analytics, the content's master data and sprite animations, and its GameCommonFunc.
+//
+// The owner initialises the turn engine with its own handlers (Core().Initialize) and starts
+// every map through StartMap, so that each map start applies the same rules.
+class GameBoard {
+public:
+    GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, SaveData& _save,
+              engine::Random& _random, Analytics& _analytics);
+    // Removes the board's nodes (running one frame so they go before the services), then the
+    // services.
+    ~GameBoard();
+    GameBoard(const GameBoard&) = delete;
+    GameBoard& operator=(const GameBoard&) = delete;
+
+    // The start of the save's current map: a new run (a negative life cap, which a retirement
+    // leaves) gets the default life first (ApplyNewRun), then the board is set up
+    // (GameCore::Setup with _firstFinish and _secondFinish).
+    void StartMap(FinishCallback _firstFinish, FinishCallback _secondFinish);
+
+    // The new-run rule: a negative m_lifeMax becomes the common setting "DefaultPlayerLifeMax"
+    // (30 when the setting is missing or not a positive integer), and m_life the same. A run
+    // under way is left as it is.
+    static void ApplyNewRun(SaveData::Parameter& _param, const MasterData& _master);
+
+    engine::Node& Root() { return *m_root; }
+    GameCore& Core() { return *m_core; }
+    GameCommonFunc& Common() { return *m_common; }
+    MapManager& Map() { return *m_map; }
+    PlayerManager& Player() { return *m_player; }
+    ItemManager& Items() { return *m_items; }
+    EnemyManager& Enemies() { return *m_enemies; }
+    const EnemyManager& Enemies() const { return *m_enemies; }
+    BoardContent& Content() { return *m_content; }
+    SaveData& Save() { return m_save; }
+    const SaveData& Save() const { return m_save; }
+
+private:
+    AppHost& m_host;
+    std::shared_ptr<BoardContent> m_content;
+    SaveData& m_save;
+    std::unique_ptr<GameCommonFunc> m_common;
+    engine::Node* m_root = nullptr;
+    GameCore* m_core = nullptr;
+    MapManager* m_map = nullptr;
+    PlayerManager* m_player = nullptr;
+    ItemManager* m_items = nullptr;
+    EnemyManager* m_enemies = nullptr;
+};
+
+}  // namespace kw
