@@ -22,7 +22,6 @@
 #include "data/CommonSettingData.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
-#include "data/TableRow.h"
 #include "debug/SandboxScript.h"
 #include "debug/SandboxStaging.h"
 #include "engine/Camera.h"
@@ -276,13 +275,13 @@ std::string BoardSandbox::BuildBoard() {
     param.m_mapStartId = m_options.startId;
     param.m_randomSeed = m_options.seed;
     if (param.m_lifeMax < 0) {
-        int32_t lifeMax = 30;
-        if (const CommonSettingData* settings = m_master->CommonSettingData()) {
-            const auto* row = settings->Find(CommonSettingData::KeyDefaultPlayerLifeMax);
-            int64_t value = 0;
-            if (row != nullptr && TableRow::ParseInt(row->Param(), 1, INT32_MAX, value)) {
-                lifeMax = static_cast<int32_t>(value);
-            }
+        // A sandbox runs with whatever content it is given: a missing or unusable
+        // maximum still gives the player some life.
+        int32_t lifeMax = CommonSettingData::IntSetting(m_master->CommonSettingData(),
+                                                        CommonSettingData::KeyDefaultPlayerLifeMax,
+                                                        "BoardSandbox", 30);
+        if (lifeMax < 1) {
+            lifeMax = 30;
         }
         param.m_lifeMax = lifeMax;
         param.m_life = lifeMax;
