@@ -205,7 +205,7 @@ void LintContext::CheckLayouts() {
             const Sheet& sheet = Table(*step.schema);
             CheckHeader(sheet, *step.schema);
             if (step.schema->keyed) {
-                CheckKeys(sheet);
+                CheckKeys(sheet, *step.schema);
             }
             CheckReferences(sheet, *step.schema);
             continue;
@@ -229,33 +229,34 @@ void LintContext::CheckHeader(const Sheet& _sheet, const TableSchema& _schema) {
     }
 }
 
-void LintContext::CheckKeys(const Sheet& _sheet) {
-    const std::optional<Column> skip = _sheet.name == schema::Map::kTable.entry
-                                           ? schema::Map::kTable.ColumnAt(static_cast<size_t>(
-                                                 schema::Map::kTable.skipRowWhenEmpty))
-                                           : std::nullopt;
+void LintContext::CheckKeys(const Sheet& _sheet, const TableSchema& _schema) {
+    const Column& keyColumn = _schema.KeyColumn();
     std::map<std::string, int> first;
     for (const auto& row : _sheet.csv.rows) {
-        if (row.cells.empty() || (skip && TextAt(row, *skip).empty())) {
+        if (row.cells.size() <= keyColumn.index || !IsRecord(row, _schema)) {
             continue;
         }
-        std::string key = row.cells[0];
+        std::string key = TextAt(row, keyColumn);
         if (const std::optional<int32_t> id = ParseInt32(key)) {
             key = std::to_string(*id);
         }
         const auto [it, added] = first.emplace(key, row.line);
         if (!added) {
-            Problem(_sheet, row, 0,
+            Problem(_sheet, row, keyColumn,
                     "id " + key + " repeats row " + std::to_string(it->second) +
                         " (lookups find only the first)");
         }
     }
 }
 
+bool LintContext::IsRecord(const Row& _row, const TableSchema& _schema) {
+    return _schema.skipRowWhenEmpty < 0 ||
+           !TextAt(_row, static_cast<size_t>(_schema.skipRowWhenEmpty)).empty();
+}
+
 void LintContext::CheckReferences(const Sheet& _sheet, const TableSchema& _schema) {
     for (const auto& row : _sheet.csv.rows) {
-        if (_schema.skipRowWhenEmpty >= 0 &&
-            TextAt(row, static_cast<size_t>(_schema.skipRowWhenEmpty)).empty()) {
+        if (!IsRecord(row, _schema)) {
             continue;
         }
         const size_t groups = _schema.GroupCount(row.cells);
@@ -280,11 +281,10 @@ void LintContext::CollectIds() {
         const Sheet& sheet = Table(*table.schema);
         for (const auto& row : sheet.csv.rows) {
             // The map table skips rows whose second cell is empty.
-            if (table.schema->skipRowWhenEmpty >= 0 &&
-                TextAt(row, static_cast<size_t>(table.schema->skipRowWhenEmpty)).empty()) {
+            if (!IsRecord(row, *table.schema)) {
                 continue;
             }
-            if (const std::optional<int32_t> id = IntAt(row, 0)) {
+            if (const std::optional<int32_t> id = IntAt(row, table.schema->KeyColumn())) {
                 ids.insert(*id);
             }
         }
@@ -318,7 +318,7 @@ void LintContext::CollectIds() {
     for (const auto& row : Table(M::kTable).csv.rows) {
         const std::optional<int32_t> id = IntAt(row, M::ID);
         const std::optional<int32_t> random = IntAt(row, M::RANDOM_ID);
-        if (TextAt(row, M::IS_DUNGEON).empty() || !id || !random) {
+        if (!IsRecord(row, M::kTable) || !id || !random) {
             continue;
         }
         const auto layouts = m_known.randomLayouts.find(*random);

@@ -72,6 +72,8 @@ public:
     }
     // The same, but a missing or unparsable cell is reported.
     std::optional<int32_t> Int(const Sheet& _sheet, const Row& _row, size_t _column);
+    // The row makes a record of its table (the map table leaves some rows out).
+    static bool IsRecord(const Row& _row, const TableSchema& _schema);
     // The parts of a text joined by _separator.
     static std::vector<std::string> Split(const std::string& _text, char _separator);
 
@@ -103,7 +105,7 @@ public:
 
 private:
     void CheckHeader(const Sheet& _sheet, const TableSchema& _schema);
-    void CheckKeys(const Sheet& _sheet);
+    void CheckKeys(const Sheet& _sheet, const TableSchema& _schema);
     void CheckReferences(const Sheet& _sheet, const TableSchema& _schema);
     void CollectIds();
     void CollectBehaviours();

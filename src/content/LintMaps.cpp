@@ -57,7 +57,7 @@ void CheckMaps(LintContext& _lint) {
     namespace M = schema::Map;
     const Sheet& maps = _lint.Table(M::kTable);
     for (const auto& row : maps.csv.rows) {
-        if (LintContext::TextAt(row, M::IS_DUNGEON).empty()) {
+        if (!LintContext::IsRecord(row, M::kTable)) {
             continue;
         }
         // An unknown random id is reported with the other references.

@@ -140,6 +140,8 @@ struct TableSchema {
     std::string HeaderOf(size_t _column) const;
     // The column of the layout at cell _column (a group column moved to its group), if any.
     std::optional<Column> ColumnAt(size_t _column) const;
+    // The column lookups find a record by: the first one.
+    const Column& KeyColumn() const { return columns.front(); }
     // How many repeated groups a row with _cells holds, by the group's end rule.
     size_t GroupCount(const std::vector<std::string>& _cells) const;
     // Where group _group (0-based) starts.
@@ -155,7 +157,7 @@ struct TableSchema {
     int skipRowWhenEmpty = -1;
     // Rows the table reads, the first ones of the sheet (0: all).
     size_t rows = 0;
-    // The first cell is the key lookups find a record by, so it must not repeat.
+    // The key column's values must not repeat: a lookup finds only the first row.
     bool keyed = false;
 };
 
