@@ -4,29 +4,13 @@
 #include <string>
 
 #include "ContentCopy.h"
+#include "support/FixtureContent.h"
 
 namespace kwtest {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// A 32 by 32 room walled round (1 wall, 0 floor), under the walk grid's header.
-std::string RoomWalk() {
-    std::string text;
-    for (int x = 0; x < 32; ++x) {
-        text += (x > 0 ? ",x" : "x") + std::to_string(x);
-    }
-    text += "\n";
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
-            const bool wall = x == 0 || y == 0 || x == 31 || y == 31;
-            text += std::string(x > 0 ? "," : "") + (wall ? "1" : "0");
-        }
-        text += "\n";
-    }
-    return text;
-}
 
 // Two maps (a camp and a wood that leads back to it), one of each object, the twelve settings
 // and every text the rows name. Data rows start on line 2, under each header.
@@ -40,8 +24,8 @@ const std::map<std::string, std::string>& MiniSheets() {
          "Id,WalkName1,OptionName1,BgDataId1,TileTextureId1\n"
          "1,Camp_Walk,Camp_Option,1,1\n"
          "2,Wood_Walk,Wood_Option,1,2\n"},
-        {"MapWalkData/Camp_Walk.csv", RoomWalk()},
-        {"MapWalkData/Wood_Walk.csv", RoomWalk()},
+        {"MapWalkData/Camp_Walk.csv", FixtureContent::OpenRoomWalk()},
+        {"MapWalkData/Wood_Walk.csv", FixtureContent::OpenRoomWalk()},
         {"MapOptionData/Camp_Option.csv",
          "Flag,Type,Value1,Value2,Value3,Value4\n"
          "0,PLAYER_BASIC,1,5,5\n"
