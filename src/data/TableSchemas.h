@@ -26,6 +26,11 @@ constexpr Column Bool(uint16_t _index, std::string_view _name) {
 constexpr Column Name(uint16_t _index, std::string_view _name, std::string_view _none = {}) {
     return Column(_index, _name, CellType::NAME).NoneText(_none);
 }
+// Groups of _size cells from cell _first on, ending by _end, at most _count of them (0: any).
+constexpr ColumnGroup Repeat(uint16_t _first, uint16_t _size, GroupEnd _end, uint16_t _count = 0,
+                             int _firstNumber = 1) {
+    return ColumnGroup{_first, _size, _count, _end, _firstNumber};
+}
 constexpr Column Names(uint16_t _index, std::string_view _name) {
     return Column(_index, _name, CellType::NAME_LIST).Separated('+');
 }
@@ -45,7 +50,7 @@ inline constexpr Column BGM_CUE_ID = Int(3, "BgmCueId");
 inline constexpr Column NAME_ID = Ref(4, "NameId", kText);
 inline constexpr Column kColumns[] = {ID, IS_DUNGEON, RANDOM_ID, BGM_CUE_ID, NAME_ID};
 inline constexpr TableSchema kTable =
-    TableSchema("MapData", kColumns).Required(5).SkipRowWhenEmpty(1).Keyed();
+    TableSchema("MapData", kColumns).Required(5).SkipRowWhenEmpty(IS_DUNGEON.index).Keyed();
 }  // namespace Map
 
 // Layouts of a map: groups of four cells until a group whose first cell is missing or empty.
@@ -57,9 +62,8 @@ inline constexpr Column OPTION_NAME = Text(2, "OptionName#");
 inline constexpr Column BG_DATA_ID = Int(3, "BgDataId#");
 inline constexpr Column TILE_TEXTURE_ID = Int(4, "TileTextureId#");
 inline constexpr Column kColumns[] = {ID, WALK_NAME, OPTION_NAME, BG_DATA_ID, TILE_TEXTURE_ID};
-inline constexpr TableSchema kTable = TableSchema("MapRandomData", kColumns)
-                                          .Groups(ColumnGroup{1, 4, 0, GroupEnd::FIRST_EMPTY, 1})
-                                          .Keyed();
+inline constexpr TableSchema kTable =
+    TableSchema("MapRandomData", kColumns).Groups(Repeat(1, 4, GroupEnd::FIRST_EMPTY)).Keyed();
 }  // namespace MapRandom
 
 // A 32 by 32 grid: the first 32 rows, of each the first 32 cells.
@@ -70,7 +74,7 @@ inline constexpr Column CELL = Column(0, "x#", CellType::INT16);
 inline constexpr Column kColumns[] = {CELL};
 inline constexpr TableSchema kTable = TableSchema("MapWalkData", kColumns)
                                           .Required(kSize)
-                                          .Groups(ColumnGroup{0, 1, kSize, GroupEnd::FIXED, 0})
+                                          .Groups(Repeat(0, 1, GroupEnd::FIXED, kSize, 0))
                                           .Rows(kSize);
 }  // namespace MapWalk
 
@@ -82,7 +86,7 @@ inline constexpr Column TYPE = Name(1, "Type");
 inline constexpr Column VALUE = Int(2, "Value#");
 inline constexpr Column kColumns[] = {FLAG, TYPE, VALUE};
 inline constexpr TableSchema kTable =
-    TableSchema("MapOptionData", kColumns).Groups(ColumnGroup{2, 1, 0, GroupEnd::ROW_END, 1});
+    TableSchema("MapOptionData", kColumns).Groups(Repeat(2, 1, GroupEnd::ROW_END));
 }  // namespace MapOption
 
 // Two effect values of three cells each; a kind of "-1" is no value, its other cells unread.
@@ -106,11 +110,10 @@ inline constexpr Column kColumns[] = {ID,         SS_NAME,          SE_CUE_ID,  
                                       VALUE_TYPE, VALUE_ATTRIBUTES, VALUE_PARAM};
 inline constexpr size_t kValueCount = 2;
 // Up to the second kind, so that a row says whether it has a second value at all.
-inline constexpr TableSchema kTable =
-    TableSchema("ActionEffectData", kColumns)
-        .Required(12)
-        .Groups(ColumnGroup{8, 3, kValueCount, GroupEnd::FIXED, 1})
-        .Keyed();
+inline constexpr TableSchema kTable = TableSchema("ActionEffectData", kColumns)
+                                          .Required(12)
+                                          .Groups(Repeat(8, 3, GroupEnd::FIXED, kValueCount))
+                                          .Keyed();
 }  // namespace ActionEffect
 
 namespace Enemy {
@@ -163,7 +166,7 @@ inline constexpr Column MAX_COUNT = Int(2, "MaxCount");
 inline constexpr Column RATE = Int(3, "Rate");
 inline constexpr Column WEIGHT = Int(5, "Weight#");
 inline constexpr size_t kRequiredCells = 4;
-inline constexpr ColumnGroup kPairs{4, 2, 0, GroupEnd::NOT_INT, 1};
+inline constexpr ColumnGroup kPairs = Repeat(4, 2, GroupEnd::NOT_INT);
 inline constexpr Column ENEMY_ID = Ref(4, "EnemyId#", TableRef::ENEMY, 0);
 inline constexpr Column GIMMICK_ID = Ref(4, "GimmickId#", TableRef::GIMMICK, 0);
 inline constexpr Column ITEM_ID = Ref(4, "ItemId#", TableRef::ITEM, 0);
@@ -235,9 +238,8 @@ inline constexpr Column NECESSARY_MAGIC = Int(3, "NecessaryMagic#");
 inline constexpr Column EAT_ACTION_EFFECT_ID =
     Ref(4, "EatActionEffectId#", TableRef::ACTION_EFFECT, 0);
 inline constexpr Column kColumns[] = {ID, LEVEL, PARAM, NECESSARY_MAGIC, EAT_ACTION_EFFECT_ID};
-inline constexpr TableSchema kTable = TableSchema("ItemLevelData", kColumns)
-                                          .Groups(ColumnGroup{1, 4, 3, GroupEnd::FIRST_EMPTY, 1})
-                                          .Keyed();
+inline constexpr TableSchema kTable =
+    TableSchema("ItemLevelData", kColumns).Groups(Repeat(1, 4, GroupEnd::FIRST_EMPTY, 3)).Keyed();
 }  // namespace ItemLevel
 
 namespace Player {
@@ -298,7 +300,7 @@ inline constexpr Column COMMAND = Name(0, "Command");
 inline constexpr Column PARAM = Text(1, "Param#");
 inline constexpr Column kColumns[] = {COMMAND, PARAM};
 inline constexpr TableSchema kTable =
-    TableSchema("ScenarioData", kColumns).Groups(ColumnGroup{1, 1, 0, GroupEnd::ROW_END, 1});
+    TableSchema("ScenarioData", kColumns).Groups(Repeat(1, 1, GroupEnd::ROW_END));
 }  // namespace Scenario
 
 // An id, then one text per language in language order; every later cell is a text too.
