@@ -58,6 +58,7 @@ public:
         ReadStep order;
         void (*store)(MasterData&, const std::string&, const engine::CsvSheet*);
         void (*clear)(MasterData&);
+        void (*describe)(const MasterData&, Contents&);
     };
 
     // Every table of the store, in its read order: the one list of them.
@@ -70,7 +71,12 @@ private:
                 [](MasterData& _master, const std::string&, const engine::CsvSheet* _sheet) {
                     Put(_master.*Field, _sheet);
                 },
-                [](MasterData& _master) { (_master.*Field).reset(); }};
+                [](MasterData& _master) { (_master.*Field).reset(); },
+                [](const MasterData& _master, Contents& _contents) {
+                    const auto& table = _master.*Field;
+                    _contents.loaded = table != nullptr;
+                    _contents.records = table ? Records(*table) : 0;
+                }};
     }
 
     template <auto Field>
@@ -79,7 +85,23 @@ private:
                 [](MasterData& _master, const std::string& _name, const engine::CsvSheet* _sheet) {
                     Put(_master.*Field, _name, _sheet);
                 },
-                [](MasterData& _master) { (_master.*Field).clear(); }};
+                [](MasterData& _master) { (_master.*Field).clear(); },
+                [](const MasterData& _master, Contents& _contents) {
+                    _contents.loaded = true;
+                    for (const auto& [name, table] : _master.*Field) {
+                        _contents.names.push_back(name);
+                    }
+                    _contents.records = _contents.names.size();
+                }};
+    }
+
+    template <class T>
+    static size_t Records(const T& _table) {
+        if constexpr (requires { _table.Tables(); }) {
+            return _table.Tables().size();
+        } else {
+            return _table.Datas().size();
+        }
     }
 
     template <class T>
@@ -230,6 +252,17 @@ std::span<const MasterData::ReadStep> MasterData::ReadOrder() {
         return steps;
     }();
     return order;
+}
+
+std::vector<MasterData::Contents> MasterData::Summary() const {
+    std::vector<Contents> summary;
+    for (const Reader::Step& step : Reader::Steps()) {
+        Contents contents;
+        contents.step = step.order;
+        step.describe(*this, contents);
+        summary.push_back(std::move(contents));
+    }
+    return summary;
 }
 
 std::unique_ptr<MasterData> MasterData::Build(const SheetSource& _source, std::string& _error) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/ActionEffectData.h"
 #include "data/CommonSettingData.h"
@@ -116,6 +117,17 @@ public:
     };
     // The entries the store reads, in its order.
     static std::span<const ReadStep> ReadOrder();
+
+    // What one read left in the store, for reports: a table and its record count, or a folder
+    // and the names of its entries.
+    struct Contents {
+        ReadStep step;
+        bool loaded = false;  // a table: it was there; a folder: always
+        size_t records = 0;
+        std::vector<std::string> names;  // a folder's entries, sorted
+    };
+    // Every read of the store, in its order.
+    std::vector<Contents> Summary() const;
 
 private:
     class Reader;
