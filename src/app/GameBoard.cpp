@@ -114,13 +114,12 @@ void GameBoard::ApplyNewRun(SaveData::Parameter& _param, const MasterData& _mast
     if (_param.m_lifeMax >= 0) {
         return;
     }
-    int32_t lifeMax = kFallbackLifeMax;
-    if (const CommonSettingData* settings = _master.CommonSettingData()) {
-        const auto* row = settings->Find(CommonSettingData::KeyDefaultPlayerLifeMax);
-        int64_t value = 0;
-        if (row != nullptr && TableRow::ParseInt(row->Param(), 1, INT32_MAX, value)) {
-            lifeMax = static_cast<int32_t>(value);
-        }
+    int32_t lifeMax = CommonSettingData::IntSetting(_master.CommonSettingData(),
+                                                    CommonSettingData::KeyDefaultPlayerLifeMax,
+                                                    "GameBoard", kFallbackLifeMax);
+    if (lifeMax < 1) {
+        // A cap of no life would retire the run at its first turn.
+        lifeMax = kFallbackLifeMax;
     }
     _param.m_lifeMax = lifeMax;
     _param.m_life = lifeMax;

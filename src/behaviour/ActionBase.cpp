@@ -1,7 +1,6 @@
 #include "behaviour/ActionBase.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -27,9 +26,9 @@
 #include "data/EnemyData.h"
 #include "data/GameServices.h"
 #include "data/GimmickData.h"
+#include "data/IntText.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
-#include "data/TableRow.h"
 #include "engine/AnimatorController.h"
 #include "engine/Curve.h"
 #include "engine/Log.h"
@@ -375,29 +374,8 @@ bool ActionBase::GetIsEnableWalk(Grid _grid) const {
 }
 
 int32_t ActionBase::SettingInt(std::string_view _key, std::string_view _owner) {
-    const CommonSettingData* settings = GameServices::Master().CommonSettingData();
-    const CommonSettingData::Data* found = nullptr;
-    if (settings != nullptr) {
-        // Searched here rather than with Find, so a missing setting makes one line, not two.
-        for (const CommonSettingData::Data& data : settings->Datas()) {
-            if (data.Key() == _key) {
-                found = &data;
-                break;
-            }
-        }
-    }
-    const std::string where = std::string(_owner) + ": setting \"" + std::string(_key) + "\"";
-    if (found == nullptr) {
-        engine::Log::Error(where + " is not in CommonSettingData; 0 is used");
-        return 0;
-    }
-    int64_t value = 0;
-    if (!TableRow::ParseInt(found->Param(), std::numeric_limits<int32_t>::min(),
-                            std::numeric_limits<int32_t>::max(), value)) {
-        engine::Log::Error(where + " = \"" + found->Param() + "\" is not an integer; 0 is used");
-        return 0;
-    }
-    return static_cast<int32_t>(value);
+    return CommonSettingData::IntSetting(GameServices::Master().CommonSettingData(), _key, _owner,
+                                         0);
 }
 
 bool ActionBase::IsEmptyCell(Grid _grid) const {
@@ -413,11 +391,11 @@ bool ActionBase::IsEmptyCell(Grid _grid) const {
 std::optional<int32_t> ActionBase::NoticeDistance() {
     if (!m_isNoticeDistanceRead) {
         m_isNoticeDistanceRead = true;
-        int64_t value = 0;
-        if (m_aiParams.size() > kNoticeDistanceField &&
-            TableRow::ParseInt(AIParam(kNoticeDistanceField), std::numeric_limits<int32_t>::min(),
-                               std::numeric_limits<int32_t>::max(), value)) {
-            m_noticeDistance = static_cast<int32_t>(value);
+        const std::optional<int32_t> value = m_aiParams.size() > kNoticeDistanceField
+                                                 ? ParseInt32(AIParam(kNoticeDistanceField))
+                                                 : std::nullopt;
+        if (value) {
+            m_noticeDistance = *value;
         } else {
             std::string joined;
             for (const std::string& field : m_aiParams) {

@@ -9,6 +9,7 @@
 #include "board/GameEffect.h"
 #include "data/DropTableData.h"
 #include "data/GameServices.h"
+#include "data/IntText.h"
 #include "data/MasterData.h"
 #include "data/TableRow.h"
 #include "engine/Invoke.h"
@@ -320,13 +321,13 @@ int32_t GameCommonFunc::DropActionValueParam(std::string_view _paramString) {
         const size_t end = _paramString.find('|', start);
         piece = _paramString.substr(start, end == std::string_view::npos ? end : end - start);
     }
-    int64_t value = 0;
-    if (!TableRow::ParseInt(piece, INT32_MIN, INT32_MAX, value)) {
+    const std::optional<int32_t> value = ParseInt32(piece);
+    if (!value) {
         engine::Log::Error("Effect amount is not an integer: \"" + std::string(piece) + "\" in \"" +
                            std::string(_paramString) + "\"");
         return 0;
     }
-    return static_cast<int32_t>(value);
+    return *value;
 }
 
 // ============================================================================================

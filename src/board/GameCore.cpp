@@ -21,9 +21,9 @@
 #include "data/GameServices.h"
 #include "data/Grid.h"
 #include "data/IconLists.h"
+#include "data/IntText.h"
 #include "data/LocalizeText.h"
 #include "data/MasterData.h"
-#include "data/TableRow.h"
 #include "engine/Camera.h"
 #include "engine/FrameLoop.h"
 #include "engine/Invoke.h"
@@ -153,16 +153,6 @@ std::optional<ObjectType> OptionObjectType(FormatType _format) {
 template <class T>
 T* DialogFace(engine::Component* _dialog) {
     return dynamic_cast<T*>(_dialog);
-}
-
-// Camera command numbers read like table cells: a decimal integer, white space allowed.
-bool ParseInt(const std::string& _text, int32_t& _value) {
-    int64_t value = 0;
-    if (!TableRow::ParseInt(_text, INT32_MIN, INT32_MAX, value)) {
-        return false;
-    }
-    _value = static_cast<int32_t>(value);
-    return true;
 }
 
 bool ParseFloat(const std::string& _text, float& _value) {
@@ -1546,8 +1536,8 @@ void GameCore::SetupScenarioCore(const std::vector<std::string>& _commandParam,
             fail("expected map, column, row, tile id");
             return;
         }
-        if (!ParseInt(_commandParam[1], column) || !ParseInt(_commandParam[2], row) ||
-            !ParseInt(_commandParam[3], tileId)) {
+        if (!ParseInt32(_commandParam[1], column) || !ParseInt32(_commandParam[2], row) ||
+            !ParseInt32(_commandParam[3], tileId)) {
             fail("column, row and tile id must be whole numbers");
             return;
         }
@@ -1577,7 +1567,7 @@ void GameCore::SetupScenarioCore(const std::vector<std::string>& _commandParam,
             fail("expected kind, ss, index, once or loop, animation number");
             return;
         }
-        if (!ParseInt(_commandParam[2], index) || !ParseInt(_commandParam[4], animId)) {
+        if (!ParseInt32(_commandParam[2], index) || !ParseInt32(_commandParam[4], animId)) {
             fail("index and animation number must be whole numbers");
             return;
         }
@@ -1608,8 +1598,8 @@ void GameCore::SetupScenarioCore(const std::vector<std::string>& _commandParam,
             fail("expected kind, move, index, column, row, seconds");
             return;
         }
-        if (!ParseInt(_commandParam[2], index) || !ParseInt(_commandParam[3], column) ||
-            !ParseInt(_commandParam[4], row) || !ParseFloat(_commandParam[5], seconds)) {
+        if (!ParseInt32(_commandParam[2], index) || !ParseInt32(_commandParam[3], column) ||
+            !ParseInt32(_commandParam[4], row) || !ParseFloat(_commandParam[5], seconds)) {
             fail("index, column and row must be whole numbers and seconds a number");
             return;
         }
@@ -1699,8 +1689,8 @@ void GameCore::SetupScenarioCamera(const std::vector<std::string>& _commandParam
         int32_t row = 0;
         int32_t size = 0;
         float seconds = 0.0f;
-        if (!ParseInt(_commandParam[1], column) || !ParseInt(_commandParam[2], row) ||
-            !ParseInt(_commandParam[3], size) || !ParseFloat(_commandParam[4], seconds)) {
+        if (!ParseInt32(_commandParam[1], column) || !ParseInt32(_commandParam[2], row) ||
+            !ParseInt32(_commandParam[3], size) || !ParseFloat(_commandParam[4], seconds)) {
             engine::Log::Error("GameCore: bad camera command move");
             return;
         }
@@ -1718,7 +1708,7 @@ void GameCore::SetupScenarioCamera(const std::vector<std::string>& _commandParam
         int32_t index = 0;
         int32_t size = 0;
         float seconds = 0.0f;
-        if (!ParseInt(_commandParam[2], index) || !ParseInt(_commandParam[3], size) ||
+        if (!ParseInt32(_commandParam[2], index) || !ParseInt32(_commandParam[3], size) ||
             !ParseFloat(_commandParam[4], seconds)) {
             engine::Log::Error("GameCore: bad camera command move_target");
             return;
@@ -1740,7 +1730,7 @@ void GameCore::SetupScenarioCamera(const std::vector<std::string>& _commandParam
     if (command == "shake" && _commandParam.size() >= 3) {
         int32_t amplitude = 0;
         float seconds = 0.0f;
-        if (!ParseInt(_commandParam[1], amplitude) || !ParseFloat(_commandParam[2], seconds)) {
+        if (!ParseInt32(_commandParam[1], amplitude) || !ParseFloat(_commandParam[2], seconds)) {
             engine::Log::Error("GameCore: bad camera command shake");
             return;
         }

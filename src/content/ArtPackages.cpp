@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "content/ArtAnim.h"
 #include "content/ArtPng.h"
@@ -12,8 +10,12 @@
 #include "content/AtlasPacker.h"
 #include "content/CharacterArt.h"
 #include "content/ContentError.h"
+#include "content/ContentSource.h"
 #include "content/EffectArt.h"
 #include "content/TileArt.h"
+#include "data/MasterData.h"
+#include "data/TableRow.h"
+#include "data/TableSchemas.h"
 #include "engine/Csv.h"
 #include "engine/ZipWriter.h"
 
@@ -23,45 +25,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-engine::CsvSheet ReadMaster(const fs::path& _source, const std::string& _relative) {
-    const fs::path path = _source / "master" / _relative;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw ContentError("master/" + _relative + ": cannot be read");
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    engine::CsvResult parsed = engine::Csv::Parse(text.str(), "master/" + _relative);
-    if (!parsed.ok) {
-        throw ContentError(parsed.error);
-    }
-    return std::move(parsed.sheet);
-}
-
-std::string Cell(const engine::CsvRow& _row, size_t _column) {
-    return _column < _row.cells.size() ? _row.cells[_column] : std::string();
-}
-
 // How far each effect animation travels: the longest line reach of the effect rows that show
 // it, or 0 (a burst in place) when any row of another shape shows it.
-std::map<std::string, int> EffectReach(const fs::path& _source) {
-    const engine::CsvSheet sheet = ReadMaster(_source, "ActionEffectData.csv");
+std::map<std::string, int> EffectReach(const MasterData& _master) {
+    using FormType = ActionEffectData::FormType;
     std::map<std::string, int> reach;
     std::map<std::string, bool> burst;
-    for (const engine::CsvRow& row : sheet.rows) {
-        const std::string name = Cell(row, 1);
-        if (name.empty() || name == "-1") {
+    for (const ActionEffectData::Table& effect : _master.ActionEffectData()->Tables()) {
+        const std::string& name = effect.SSName();
+        if (name.empty() || name == ActionEffectData::kNone) {
             continue;
         }
-        const std::string form = Cell(row, 3);
-        if (form == "LINE" || form == "LINE2") {
-            int end = 1;
-            try {
-                end = std::max(1, std::stoi(Cell(row, 6)));
-            } catch (const std::exception&) {
-                end = 1;
-            }
-            reach[name] = std::max(reach[name], end);
+        const FormType form = effect.ActionFormType();
+        if (form == FormType::LINE || form == FormType::LINE2) {
+            reach[name] = std::max(reach[name], std::max(1, effect.RangeEnd()));
         } else {
             burst[name] = true;
         }
@@ -86,32 +63,13 @@ ArtCanvas IconImage(const ArtRecipe::Icon& _icon, EmojiArt& _emoji) {
 }
 
 // The wall values the walk grids hold beyond the tile numbers need sprites of their own.
-int SpriteCount(const fs::path& _source) {
+int SpriteCount(const MasterData& _master) {
     int count = TileArt::kTileCount;
-    std::error_code error;
-    const fs::path folder = _source / "master" / "MapWalkData";
-    if (!fs::is_directory(folder, error)) {
-        return count;
-    }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (entry.path().extension() == ".csv") {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        const engine::CsvSheet sheet =
-            ReadMaster(_source, "MapWalkData/" + file.filename().string());
-        for (const engine::CsvRow& row : sheet.rows) {
-            for (const std::string& cell : row.cells) {
-                try {
-                    const int value = std::stoi(cell);
-                    if (value >= count && value < 1024) {
-                        count = value + 1;
-                    }
-                } catch (const std::exception&) {
-                    // Not a number: the walk-grid table reports it.
+    for (const auto& [name, walk] : _master.MapWalkDatas()) {
+        for (const MapWalkData::Row& row : walk.Rows()) {
+            for (const int value : row.Column()) {
+                if (value >= count && value < 1024) {
+                    count = value + 1;
                 }
             }
         }
@@ -119,17 +77,14 @@ int SpriteCount(const fs::path& _source) {
     return count;
 }
 
-std::vector<int> UsedTileSets(const fs::path& _source) {
+// The tile sets the layouts draw with (0 or less: a layout without tiles).
+std::vector<int> UsedTileSets(const MasterData& _master) {
     std::vector<int> ids;
-    const engine::CsvSheet sheet = ReadMaster(_source, "MapRandomData.csv");
-    for (const engine::CsvRow& row : sheet.rows) {
-        for (size_t c = 4; c < row.cells.size(); c += 4) {
-            try {
-                const int id = std::stoi(row.cells[c]);
-                if (id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) {
-                    ids.push_back(id);
-                }
-            } catch (const std::exception&) {
+    for (const MapRandomData::Table& table : _master.MapRandomData()->Tables()) {
+        for (const MapRandomData::Table::Map& layout : table.Maps()) {
+            const int id = layout.TileTextureId();
+            if (id > 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) {
+                ids.push_back(id);
             }
         }
     }
@@ -143,6 +98,10 @@ ArtDocument BuildDocument(const CharacterArt::Recipe& _recipe, EmojiArt& _emoji)
 }  // namespace
 
 std::vector<ArtPackages::Use> ArtPackages::UsedAnimations(const fs::path& _source) {
+    return UsedAnimations(ContentSource::Read(_source));
+}
+
+std::vector<ArtPackages::Use> ArtPackages::UsedAnimations(const ContentSource& _source) {
     std::vector<Use> uses;
     auto add = [&](const std::string& _name, const std::string& _where) {
         for (const Use& use : uses) {
@@ -152,13 +111,25 @@ std::vector<ArtPackages::Use> ArtPackages::UsedAnimations(const fs::path& _sourc
         }
         uses.push_back({_name, _where});
     };
-    for (const char* sheetName : {"PlayerData.csv", "EnemyData.csv", "GimmickData.csv",
-                                  "MinorData.csv", "ActionEffectData.csv"}) {
-        const engine::CsvSheet sheet = ReadMaster(_source, sheetName);
-        for (const engine::CsvRow& row : sheet.rows) {
-            const std::string name = Cell(row, 1);
-            if (!name.empty() && name != "-1") {
-                add(name, std::string("master/") + sheetName + ":" + std::to_string(row.line));
+    // Where each table names the animation its rows play.
+    const std::pair<const TableSchema*, Column> kAnimationColumns[] = {
+        {&schema::Player::kTable, schema::Player::SS_NAME},
+        {&schema::Enemy::kTable, schema::Enemy::SS_NAME},
+        {&schema::Gimmick::kTable, schema::Gimmick::SS_NAME},
+        {&schema::Minor::kTable, schema::Minor::SS_NAME},
+        {&schema::ActionEffect::kTable, schema::ActionEffect::SS_NAME},
+    };
+    for (const auto& [table, column] : kAnimationColumns) {
+        const ContentSource::Sheet& sheet = *_source.Table(table->entry);
+        for (const engine::CsvRow& csvRow : sheet.csv.rows) {
+            const TableRow row(sheet.csv, csvRow);
+            try {
+                const std::string& name = row.Text(column);
+                if (!name.empty() && !row.IsNone(column)) {
+                    add(name, sheet.entryPath + ":" + std::to_string(row.Line()));
+                }
+            } catch (const TableError& error) {
+                throw ContentError(error.what());
             }
         }
     }
@@ -170,8 +141,12 @@ std::vector<ArtPackages::Use> ArtPackages::UsedAnimations(const fs::path& _sourc
 }
 
 ArtPackages::Entries ArtPackages::Build(const fs::path& _source, const std::string& _fontPath) {
+    // The art reads the tables as the game does: a sheet the game would refuse stops the build
+    // with the table's message.
+    const ContentSource source = ContentSource::Read(_source);
+    const std::unique_ptr<MasterData> master = source.BuildMaster();
     const ArtRecipe recipe = ArtRecipe::Read(_source);
-    for (const Use& use : UsedAnimations(_source)) {
+    for (const Use& use : UsedAnimations(source)) {
         if (recipe.Character(use.name) == nullptr && recipe.Effect(use.name) == nullptr) {
             throw ContentError(use.where + ": the animation \"" + use.name +
                                "\" has no recipe in art/characters.csv or art/effects.csv");
@@ -190,7 +165,7 @@ ArtPackages::Entries ArtPackages::Build(const fs::path& _source, const std::stri
     for (const CharacterArt::Recipe& character : recipe.characters) {
         addDocument(BuildDocument(character, emoji));
     }
-    const std::map<std::string, int> reach = EffectReach(_source);
+    const std::map<std::string, int> reach = EffectReach(*master);
     for (EffectArt::Recipe effect : recipe.effects) {
         const auto found = reach.find(effect.ssName);
         effect.reach = found != reach.end() ? found->second : 0;
@@ -226,7 +201,7 @@ ArtPackages::Entries ArtPackages::Build(const fs::path& _source, const std::stri
         entries.bundle.push_back({"icon/" + list.name + ".png", ArtPng::Encode(packed.atlas)});
     }
 
-    for (int id : UsedTileSets(_source)) {
+    for (int id : UsedTileSets(*master)) {
         const bool known = std::any_of(recipe.tileSets.begin(), recipe.tileSets.end(),
                                        [&](const TileArt::Theme& _t) { return _t.id == id; });
         if (!known) {
@@ -234,7 +209,7 @@ ArtPackages::Entries ArtPackages::Build(const fs::path& _source, const std::stri
                                " has no recipe in art/tilesets.csv");
         }
     }
-    const int sprites = SpriteCount(_source);
+    const int sprites = SpriteCount(*master);
     std::string tiles =
         "{\"tileSize\": " + std::to_string(TileArt::kTileSize) + ", \"tileSets\": [";
     for (size_t s = 0; s < recipe.tileSets.size(); ++s) {

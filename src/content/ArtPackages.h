@@ -10,6 +10,8 @@
 
 namespace kw {
 
+class ContentSource;
+
 // The generated art of a content folder as package entries.
 //
 // "ssdata": one animation document per animation name, "anim/<name>.json" (the template
@@ -47,13 +49,16 @@ public:
         std::string where;
     };
 
-    // Draws all the art. Throws ContentError when a recipe is bad, an animation the content
+    // Draws all the art. Throws ContentError when a master table refuses its sheet (the
+    // table's message, naming file, row and column), a recipe is bad, an animation the content
     // uses has no recipe, a tile set the layouts use is missing, or the font lacks a glyph.
     static Entries Build(const std::filesystem::path& _source,
                          const std::string& _fontPath = EmojiArt::kDefaultFont);
 
-    // The animation names the master sheets and the game itself use.
+    // The animation names the master sheets and the game itself use. Throws ContentError (file,
+    // row, column) for a row that lacks its animation cell.
     static std::vector<Use> UsedAnimations(const std::filesystem::path& _source);
+    static std::vector<Use> UsedAnimations(const ContentSource& _source);
 
     // One picture of everything (tile sets, a sample board, characters, icons, effect frames)
     // for looking at the art.

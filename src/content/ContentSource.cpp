@@ -126,9 +126,9 @@ const std::vector<std::string>& ContentSource::TableNames() {
     // The store's own read order, less the name lists (their folders are read separately).
     static const std::vector<std::string> names = [] {
         std::vector<std::string> tables;
-        for (const std::string_view entry : MasterData::ReadOrder()) {
-            if (!entry.ends_with("Names")) {
-                tables.emplace_back(entry);
+        for (const MasterData::ReadStep& step : MasterData::ReadOrder()) {
+            if (step.folder.empty()) {
+                tables.emplace_back(step.entry);
             }
         }
         return tables;
@@ -144,14 +144,24 @@ ContentSource ContentSource::Read(const fs::path& _source) {
     }
     ContentSource source;
     const auto& names = TableNames();
-    const std::vector<std::string> folders = {"MapWalkData", "MapOptionData", "ScenarioData"};
+    std::vector<std::string> folders;
+    for (const MasterData::ReadStep& step : MasterData::ReadOrder()) {
+        if (!step.folder.empty()) {
+            folders.emplace_back(step.folder);
+        }
+    }
     for (const auto& path : FolderFiles(master)) {
         const std::string file = path.filename().string();
         if (fs::is_directory(path)) {
             if (std::find(folders.begin(), folders.end(), file) == folders.end()) {
-                throw ContentError(path.string() +
-                                   ": unknown folder (expected MapWalkData, MapOptionData or "
-                                   "ScenarioData)");
+                std::string expected;
+                for (size_t i = 0; i < folders.size(); ++i) {
+                    expected += (i == 0                    ? ""
+                                 : i + 1 == folders.size() ? " or "
+                                                           : ", ") +
+                                folders[i];
+                }
+                throw ContentError(path.string() + ": unknown folder (expected " + expected + ")");
             }
             continue;
         }
@@ -173,9 +183,9 @@ ContentSource ContentSource::Read(const fs::path& _source) {
         source.m_tables.push_back(
             ReadSheet(path, std::string(kMasterFolder) + "/" + name + ".csv"));
     }
-    source.m_walks = ReadFolder(master, folders[0]);
-    source.m_options = ReadFolder(master, folders[1]);
-    source.m_scenarios = ReadFolder(master, folders[2]);
+    for (const std::string& folder : folders) {
+        source.m_folders.push_back(ReadFolder(master, folder));
+    }
 
     // The package finds an entry by its name and type alone, so two sheets of one name would
     // hide each other: the game would read the first one for both.
@@ -191,11 +201,11 @@ ContentSource ContentSource::Read(const fs::path& _source) {
     for (const auto& sheet : source.m_tables) {
         claim(sheet);
     }
-    for (const Folder* folder : {&source.m_walks, &source.m_options, &source.m_scenarios}) {
-        claim(folder->nameList);
+    for (const Folder& folder : source.m_folders) {
+        claim(folder.nameList);
     }
-    for (const Folder* folder : {&source.m_walks, &source.m_options, &source.m_scenarios}) {
-        for (const auto& sheet : folder->sheets) {
+    for (const Folder& folder : source.m_folders) {
+        for (const auto& sheet : folder.sheets) {
             claim(sheet);
         }
     }
@@ -215,11 +225,11 @@ const ContentSource::Sheet* ContentSource::Find(std::string_view _name) const {
     if (const Sheet* table = Table(_name)) {
         return table;
     }
-    for (const Folder* folder : {&m_walks, &m_options, &m_scenarios}) {
-        if (folder->nameList.name == _name) {
-            return &folder->nameList;
+    for (const Folder& folder : m_folders) {
+        if (folder.nameList.name == _name) {
+            return &folder.nameList;
         }
-        for (const auto& sheet : folder->sheets) {
+        for (const auto& sheet : folder.sheets) {
             if (sheet.name == _name) {
                 return &sheet;
             }
@@ -228,22 +238,45 @@ const ContentSource::Sheet* ContentSource::Find(std::string_view _name) const {
     return nullptr;
 }
 
-std::vector<std::pair<std::string, std::string>> ContentSource::MasterEntries() const {
-    std::vector<std::pair<std::string, std::string>> entries;
-    auto addFolder = [&entries](const Folder& _folder) {
-        entries.emplace_back(_folder.nameList.entryPath, _folder.nameList.text);
-        for (const auto& sheet : _folder.sheets) {
-            entries.emplace_back(sheet.entryPath, sheet.text);
+const ContentSource::Folder& ContentSource::FolderOf(std::string_view _folder) const {
+    for (const Folder& folder : m_folders) {
+        if (folder.folder == _folder) {
+            return folder;
         }
-    };
-    for (const auto& sheet : m_tables) {
-        entries.emplace_back(sheet.entryPath, sheet.text);
-        // The folders follow the tables the store reads just before their name lists.
-        if (sheet.name == "MapData") {
-            addFolder(m_walks);
-            addFolder(m_options);
-        } else if (sheet.name == "MinorData") {
-            addFolder(m_scenarios);
+    }
+    throw ContentError("master/" + std::string(_folder) + ": the store reads no such folder");
+}
+
+std::unique_ptr<MasterData> ContentSource::BuildMaster() const {
+    std::string error;
+    auto master = MasterData::Build(
+        [this](const std::string& _name) -> std::optional<engine::CsvSheet> {
+            const Sheet* sheet = Find(_name);
+            if (sheet == nullptr) {
+                return std::nullopt;
+            }
+            return sheet->csv;
+        },
+        error);
+    if (!master) {
+        throw ContentError(error);
+    }
+    return master;
+}
+
+std::vector<std::pair<std::string, std::string>> ContentSource::MasterEntries() const {
+    // Entries in the store's read order: each name list is followed by its folder's sheets.
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const MasterData::ReadStep& step : MasterData::ReadOrder()) {
+        if (step.folder.empty()) {
+            const Sheet* sheet = Table(step.entry);
+            entries.emplace_back(sheet->entryPath, sheet->text);
+            continue;
+        }
+        const Folder& folder = FolderOf(step.folder);
+        entries.emplace_back(folder.nameList.entryPath, folder.nameList.text);
+        for (const auto& sheet : folder.sheets) {
+            entries.emplace_back(sheet.entryPath, sheet.text);
         }
     }
     return entries;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,6 +10,8 @@
 #include "engine/Csv.h"
 
 namespace kw {
+
+class MasterData;
 
 // The master-data sheets of a content folder (<source>/master), read, parsed and put in the
 // order in which the game's store reads them from the package. Reading checks only what the
@@ -38,14 +41,21 @@ public:
 
     // The plain tables in the store's read order (MapData first, CommonSettingData last).
     const std::vector<Sheet>& Tables() const { return m_tables; }
-    const Folder& Walks() const { return m_walks; }
-    const Folder& Options() const { return m_options; }
-    const Folder& Scenarios() const { return m_scenarios; }
+    const Folder& Walks() const { return FolderOf("MapWalkData"); }
+    const Folder& Options() const { return FolderOf("MapOptionData"); }
+    const Folder& Scenarios() const { return FolderOf("ScenarioData"); }
+    // The folder of sheets of that name ("MapWalkData"); throws ContentError for a folder the
+    // store does not read.
+    const Folder& FolderOf(std::string_view _folder) const;
     // The sheet of a plain table by entry name, or nullptr.
     const Sheet* Table(std::string_view _name) const;
 
     // Any sheet of the package by entry name (tables, name lists, folder sheets), or nullptr.
     const Sheet* Find(std::string_view _name) const;
+
+    // The game's own tables built from these sheets through the store's reads. Throws
+    // ContentError with the table's message (file, row, column) when a sheet is refused.
+    std::unique_ptr<MasterData> BuildMaster() const;
 
     // Every entry of the master-data package, in the store's read order: (zip path, bytes).
     std::vector<std::pair<std::string, std::string>> MasterEntries() const;
@@ -55,9 +65,7 @@ public:
 
 private:
     std::vector<Sheet> m_tables;
-    Folder m_walks;
-    Folder m_options;
-    Folder m_scenarios;
+    std::vector<Folder> m_folders;  // in the store's read order
 };
 
 }  // namespace kw

@@ -3,51 +3,50 @@
 #include "data/BoardTypeNames.h"
 #include "data/TableLookup.h"
 #include "data/TableRow.h"
+#include "data/TableSchemas.h"
 
 namespace kw {
 
-namespace {
-
-// Each value takes three cells: kind, attributes, amount.
-constexpr size_t kFirstValueCell = 8;
-constexpr size_t kSecondValueCell = 11;
-constexpr size_t kValueCells = 3;
-
-}  // namespace
+static_assert(ActionEffectData::kNone == schema::ActionEffect::kNone);
 
 void ActionEffectData::Load(const engine::CsvSheet& _csv) {
+    namespace C = schema::ActionEffect;
     std::vector<Table> tables;
     tables.reserve(_csv.rows.size());
     for (const auto& csvRow : _csv.rows) {
         const TableRow row(_csv, csvRow);
-        // Up to the second kind, so that a row says whether it has a second value
-        // at all.
-        row.Require(kSecondValueCell + 1);
-        if (row.Text(kSecondValueCell) != kNone) {
-            row.Require(kSecondValueCell + kValueCells);
+        const size_t size = C::kTable.group.size;
+        // A value that is there must be complete.
+        row.Require(C::kTable.requiredCells);
+        for (size_t group = 0; group < C::kValueCount; ++group) {
+            if (!row.IsNone(C::VALUE_TYPE.InGroup(group, size))) {
+                row.Require(C::kTable.GroupStart(group + 1));
+            }
         }
         Table table;
-        table.m_id = row.Int(0);
+        table.m_id = row.Int(C::ID);
         table.m_name = std::to_string(table.m_id);
-        table.m_ssName = row.Text(1);
-        table.m_seCueId = row.Int(2);
-        table.m_actionFormType = ReadEnum(row, 3, kFormTypeNames);
-        table.m_offset = row.Int(4);
-        table.m_rangeStart = row.Int(5);
-        table.m_rangeEnd = row.Int(6);
-        table.m_infoTextId = row.Int(7);
-        for (const size_t kind : {kFirstValueCell, kSecondValueCell}) {
+        table.m_ssName = row.Text(C::SS_NAME);
+        table.m_seCueId = row.Int(C::SE_CUE_ID);
+        table.m_actionFormType = ReadEnum(row, C::FORM_TYPE, kFormTypeNames);
+        table.m_offset = row.Int(C::OFFSET);
+        table.m_rangeStart = row.Int(C::RANGE_START);
+        table.m_rangeEnd = row.Int(C::RANGE_END);
+        table.m_infoTextId = row.Int(C::INFO_TEXT_ID);
+        for (size_t group = 0; group < C::kValueCount; ++group) {
+            const Column kind = C::VALUE_TYPE.InGroup(group, size);
             // A "-1" kind means no value; its other cells are not read at all.
-            if (row.Text(kind) == kNone) {
+            if (row.IsNone(kind)) {
                 continue;
             }
+            const Column attributes = C::VALUE_ATTRIBUTES.InGroup(group, size);
             Table::Value value;
             value.m_type = ReadEnum(row, kind, kValueTypeNames);
-            if (row.IsEmpty(kind + 1)) {
-                row.Fail(kind + 1, "at least one attribute name", "");
+            if (row.IsEmpty(attributes)) {
+                row.Fail(attributes, "at least one attribute name", "");
             }
-            value.m_attributes = ReadEnumList(row, kind + 1, kAttributeNames);
-            value.m_paramString = row.Text(kind + 2);
+            value.m_attributes = ReadEnumList(row, attributes, kAttributeNames);
+            value.m_paramString = row.Text(C::VALUE_PARAM.InGroup(group, size));
             table.m_values.push_back(std::move(value));
         }
         tables.push_back(std::move(table));

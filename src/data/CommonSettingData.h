@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +11,7 @@
 namespace kw {
 
 // Named game-balance settings. Every value is a decimal integer except the
-// privacy-policy address; readers parse Param themselves.
+// privacy-policy address; integer readers go through IntSetting.
 class CommonSettingData final : public MasterTableData {
 public:
     class Data {
@@ -50,6 +52,16 @@ public:
     // The first entry whose key is exactly _key (letter case matters); nullptr
     // after logging "Not Found:key = <key>".
     const Data* Find(std::string_view _key) const;
+
+    // The one reader of integer settings: the value of _key as a decimal integer
+    // (white space around it allowed). A table that is not loaded (nullptr), a
+    // missing key or a value that is not an integer gives nothing and one log
+    // line naming _reader and the key.
+    static std::optional<int32_t> IntSetting(const CommonSettingData* _settings,
+                                             std::string_view _key, std::string_view _reader);
+    // The same with the value used instead, which the log line names.
+    static int32_t IntSetting(const CommonSettingData* _settings, std::string_view _key,
+                              std::string_view _reader, int32_t _fallback);
 
 private:
     std::vector<Data> m_datas;

@@ -3,32 +3,34 @@
 #include "data/BoardTypeNames.h"
 #include "data/TableLookup.h"
 #include "data/TableRow.h"
+#include "data/TableSchemas.h"
 
 namespace kw {
 
 void EnemyData::Load(const engine::CsvSheet& _csv) {
+    namespace C = schema::Enemy;
     std::vector<Table> tables;
     tables.reserve(_csv.rows.size());
     for (const auto& csvRow : _csv.rows) {
         const TableRow row(_csv, csvRow);
-        row.Require(15);
+        row.Require(C::kTable.requiredCells);
         Table table;
-        table.m_id = row.Int(0);
+        table.m_id = row.Int(C::ID);
         table.m_name = std::to_string(table.m_id);
-        table.m_ssName = row.Text(1);
-        table.m_hp = row.Int(2);
-        table.m_normalActionEffectId = row.Int(3);
-        table.m_specialActionEffectId = row.Int(4);
-        table.m_aiType = row.Text(5);
-        table.m_attributes = ReadEnumList(row, 6, kAttributeNames);
-        table.m_itemDropId = row.Int(7);
-        table.m_gimmickDropId = row.Int(8);
-        table.m_evolutionId = row.Int(9);
-        table.m_isTransform = row.Bool(10);
-        table.m_memoryId = row.Int(11);
-        table.m_iconIndex = row.Int(12);
-        table.m_nameId = row.Int(13);
-        table.m_infoId = row.Int(14);
+        table.m_ssName = row.Text(C::SS_NAME);
+        table.m_hp = row.Int(C::HP);
+        table.m_normalActionEffectId = row.Int(C::NORMAL_ACTION_EFFECT_ID);
+        table.m_specialActionEffectId = row.Int(C::SPECIAL_ACTION_EFFECT_ID);
+        table.m_aiType = row.Text(C::AI_TYPE);
+        table.m_attributes = ReadEnumList(row, C::ATTRIBUTES, kAttributeNames);
+        table.m_itemDropId = row.Int(C::ITEM_DROP_ID);
+        table.m_gimmickDropId = row.Int(C::GIMMICK_DROP_ID);
+        table.m_evolutionId = row.Int(C::EVOLUTION_ID);
+        table.m_isTransform = row.Bool(C::IS_TRANSFORM);
+        table.m_memoryId = row.Int(C::MEMORY_ID);
+        table.m_iconIndex = row.Int(C::ICON_INDEX);
+        table.m_nameId = row.Int(C::NAME_ID);
+        table.m_infoId = row.Int(C::INFO_ID);
         tables.push_back(std::move(table));
     }
     m_tables = std::move(tables);

@@ -61,16 +61,30 @@ E ReadEnum(const TableRow& _row, size_t _column, const EnumNameTable<E, N>& _nam
     return ParseEnum(_row, _column, _row.Text(_column), _names);
 }
 
-// The cell at _column as a '+' list of enumerator names; an empty cell is one
-// empty piece and fails.
+// The cell at _column as a list of enumerator names joined by _separator; an
+// empty cell is one empty piece and fails.
 template <class E, size_t N>
-std::vector<E> ReadEnumList(const TableRow& _row, size_t _column,
-                            const EnumNameTable<E, N>& _names) {
+std::vector<E> ReadEnumList(const TableRow& _row, size_t _column, const EnumNameTable<E, N>& _names,
+                            char _separator = '+') {
     std::vector<E> values;
-    for (const auto& piece : TableRow::SplitList(_row.Text(_column))) {
+    for (const auto& piece : TableRow::SplitList(_row.Text(_column), _separator)) {
         values.push_back(ParseEnum(_row, _column, piece, _names));
     }
     return values;
+}
+
+// The same by a column of a table's schema, which must be of the matching type.
+template <class E, size_t N>
+E ReadEnum(const TableRow& _row, const Column& _column, const EnumNameTable<E, N>& _names) {
+    TableRow::Expect(_column, CellType::NAME);
+    return ReadEnum(_row, _column.index, _names);
+}
+
+template <class E, size_t N>
+std::vector<E> ReadEnumList(const TableRow& _row, const Column& _column,
+                            const EnumNameTable<E, N>& _names) {
+    TableRow::Expect(_column, CellType::NAME_LIST);
+    return ReadEnumList(_row, _column.index, _names, _column.separator);
 }
 
 }  // namespace kw

@@ -1,6 +1,7 @@
 #include "data/FileNameListData.h"
 
 #include "data/TableRow.h"
+#include "data/TableSchemas.h"
 
 namespace kw {
 
@@ -9,7 +10,7 @@ void FileNameListData::Load(const engine::CsvSheet& _csv) {
     names.reserve(_csv.rows.size());
     for (const auto& csvRow : _csv.rows) {
         const TableRow row(_csv, csvRow);
-        names.push_back(row.Text(0));
+        names.push_back(row.Text(schema::FileNameList::NAME));
     }
     m_fileNames = std::move(names);
 }

@@ -2,17 +2,9 @@
 
 #include "data/TableLookup.h"
 #include "data/TableRow.h"
+#include "data/TableSchemas.h"
 
 namespace kw {
-
-namespace {
-
-// Level groups: level, param, necessary magic, eat effect, from cell 1 on.
-constexpr size_t kFirstGroupCell = 1;
-constexpr size_t kGroupCells = 4;
-constexpr size_t kMaxGroups = 3;
-
-}  // namespace
 
 const ItemLevelData::Table::LevelData* ItemLevelData::Table::Search(int32_t _param) const {
     const LevelData* previous = nullptr;
@@ -30,14 +22,16 @@ const ItemLevelData::Table::LevelData* ItemLevelData::Table::SearchMax() const {
 }
 
 void ItemLevelData::Load(const engine::CsvSheet& _csv) {
+    namespace C = schema::ItemLevel;
+    constexpr size_t kGroupCells = C::kTable.group.size;
     std::vector<Table> tables;
     tables.reserve(_csv.rows.size());
     for (const auto& csvRow : _csv.rows) {
         const TableRow row(_csv, csvRow);
         Table table;
-        table.m_id = row.Int(0);
-        for (size_t group = 0; group < kMaxGroups; ++group) {
-            const size_t first = kFirstGroupCell + group * kGroupCells;
+        table.m_id = row.Int(C::ID);
+        for (size_t group = 0; group < C::kTable.group.count; ++group) {
+            const Column first = C::LEVEL.InGroup(group, kGroupCells);
             // The first cell of a group that would be read must exist, even when it
             // is empty.
             if (row.IsEmpty(first)) {
@@ -46,9 +40,10 @@ void ItemLevelData::Load(const engine::CsvSheet& _csv) {
             Table::LevelData level;
             level.m_level = row.Int(first);
             level.m_name = std::to_string(level.m_level);
-            level.m_param = row.Int(first + 1);
-            level.m_necessaryMagic = row.Int(first + 2);
-            level.m_eatActionEffectId = row.Int(first + 3);
+            level.m_param = row.Int(C::PARAM.InGroup(group, kGroupCells));
+            level.m_necessaryMagic = row.Int(C::NECESSARY_MAGIC.InGroup(group, kGroupCells));
+            level.m_eatActionEffectId =
+                row.Int(C::EAT_ACTION_EFFECT_ID.InGroup(group, kGroupCells));
             table.m_levelDatas.push_back(std::move(level));
         }
         tables.push_back(std::move(table));

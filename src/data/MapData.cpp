@@ -2,27 +2,29 @@
 
 #include "data/TableLookup.h"
 #include "data/TableRow.h"
+#include "data/TableSchemas.h"
 
 namespace kw {
 
 void MapData::Load(const engine::CsvSheet& _csv) {
+    namespace C = schema::Map;
     std::vector<Table> tables;
     tables.reserve(_csv.rows.size());
     for (const auto& csvRow : _csv.rows) {
         const TableRow row(_csv, csvRow);
         // An empty second cell marks a map that is not in use, whatever the rest
         // holds.
-        if (row.IsEmpty(1)) {
+        if (row.IsEmpty(static_cast<size_t>(C::kTable.skipRowWhenEmpty))) {
             continue;
         }
-        row.Require(5);
+        row.Require(C::kTable.requiredCells);
         Table table;
-        table.m_id = row.Int(0);
+        table.m_id = row.Int(C::ID);
         table.m_name = std::to_string(table.m_id);
-        table.m_isDungeon = row.Bool(1);
-        table.m_randomId = row.Int(2);
-        table.m_bgmCueId = row.Int(3);
-        table.m_nameId = row.Int(4);
+        table.m_isDungeon = row.Bool(C::IS_DUNGEON);
+        table.m_randomId = row.Int(C::RANDOM_ID);
+        table.m_bgmCueId = row.Int(C::BGM_CUE_ID);
+        table.m_nameId = row.Int(C::NAME_ID);
         tables.push_back(std::move(table));
     }
     m_tables = std::move(tables);

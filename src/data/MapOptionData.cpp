@@ -5,16 +5,18 @@
 #include <iterator>
 
 #include "data/TableRow.h"
+#include "data/TableSchemas.h"
 #include "engine/Log.h"
 
 namespace kw {
 
 void MapOptionData::Load(const engine::CsvSheet& _csv) {
     using Data = Table::Data;
+    namespace C = schema::MapOption;
     std::vector<Table> tables;
     for (size_t position = 0; position < _csv.rows.size(); ++position) {
         const TableRow row(_csv, _csv.rows[position]);
-        const int32_t flag = row.Int(0);
+        const int32_t flag = row.Int(C::FLAG);
         auto table = std::find_if(tables.begin(), tables.end(),
                                   [flag](const Table& _table) { return _table.m_flag == flag; });
         if (table == tables.end()) {
@@ -25,14 +27,15 @@ void MapOptionData::Load(const engine::CsvSheet& _csv) {
             table = std::prev(tables.end());
         }
         Data data;
-        data.m_type = ReadEnum(row, 1, Data::kFormatTypeNames);
+        data.m_type = ReadEnum(row, C::TYPE, Data::kFormatTypeNames);
         data.m_name = std::to_string(position) + ":" +
                       std::string(EnumName(Data::kFormatTypeNames, data.m_type));
         // Sheets are edited as grids, so a row may leave cells empty between its
         // values.
-        for (size_t column = 2; column < row.Size(); ++column) {
-            if (!row.IsEmpty(column)) {
-                data.m_values.push_back(row.Int(column));
+        for (size_t column = C::VALUE.index; column < row.Size(); ++column) {
+            const Column value = C::VALUE.InGroup(column - C::VALUE.index, 1);
+            if (!row.IsEmpty(value)) {
+                data.m_values.push_back(row.Int(value));
             }
         }
         table->m_datas.push_back(std::move(data));

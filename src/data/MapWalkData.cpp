@@ -4,21 +4,24 @@
 
 #include "data/TableError.h"
 #include "data/TableRow.h"
+#include "data/TableSchemas.h"
 
 namespace kw {
 
 void MapWalkData::Load(const engine::CsvSheet& _csv) {
-    if (_csv.rows.size() < static_cast<size_t>(kSize)) {
+    namespace C = schema::MapWalk;
+    static_assert(C::kSize == kSize);
+    if (_csv.rows.size() < C::kTable.rows) {
         throw TableError(_csv.name + ": expected " + std::to_string(kSize) +
                          " rows of the walk grid, found " + std::to_string(_csv.rows.size()));
     }
     std::vector<Row> rows(kSize);
     for (int y = 0; y < kSize; ++y) {
         const TableRow row(_csv, _csv.rows[y]);
-        row.Require(kSize);
+        row.Require(C::kTable.requiredCells);
         rows[y].m_column.reserve(kSize);
         for (int x = 0; x < kSize; ++x) {
-            rows[y].m_column.push_back(row.Int16(x));
+            rows[y].m_column.push_back(row.Int16(C::CELL.InGroup(x, 1)));
         }
     }
     m_param = std::move(rows);

@@ -5,6 +5,7 @@
 
 #include "data/FileNameListData.h"
 #include "data/TableError.h"
+#include "data/TableSchemas.h"
 #include "engine/Invoke.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
@@ -27,128 +28,81 @@ public:
             m_inList = false;
             ++m_step;
         }
-        if (m_step >= STEP_COUNT) {
+        if (m_step >= Steps().size()) {
             return std::nullopt;
         }
-        return std::string(kStepNames[m_step]);
+        return std::string(Steps()[m_step].order.entry);
     }
 
     // Stores the result of the read Next() named; nullptr for an entry the
     // package lacks. Throws TableError when the table refuses the sheet (the
     // field is then left as it was).
     void Store(const engine::CsvSheet* _sheet) {
+        const Step& step = Steps()[m_step];
         if (m_inList) {
-            const std::string& name = m_names[m_nameIndex];
-            switch (m_step) {
-                case WALK_NAMES:
-                    Put(m_master.m_mapWalkDatas, name, _sheet);
-                    break;
-                case OPTION_NAMES:
-                    Put(m_master.m_mapOptionDatas, name, _sheet);
-                    break;
-                default:
-                    Put(m_master.m_scenarioDatas, name, _sheet);
-                    break;
-            }
+            step.store(m_master, m_names[m_nameIndex], _sheet);
             ++m_nameIndex;
             return;
         }
-        switch (m_step) {
-            case MAP:
-                Put(m_master.m_mapData, _sheet);
-                break;
-            case WALK_NAMES:
-                StartList(m_master.m_mapWalkDatas, _sheet);
-                return;
-            case OPTION_NAMES:
-                StartList(m_master.m_mapOptionDatas, _sheet);
-                return;
-            case MAP_RANDOM:
-                Put(m_master.m_mapRandomData, _sheet);
-                break;
-            case ACTION_EFFECT:
-                Put(m_master.m_actionEffectData, _sheet);
-                break;
-            case ENEMY:
-                Put(m_master.m_enemyData, _sheet);
-                break;
-            case ENEMY_DROP:
-                Put(m_master.m_enemyDropData, _sheet);
-                break;
-            case GIMMICK:
-                Put(m_master.m_gimmickData, _sheet);
-                break;
-            case GIMMICK_DROP:
-                Put(m_master.m_gimmickDropData, _sheet);
-                break;
-            case ITEM:
-                Put(m_master.m_itemData, _sheet);
-                break;
-            case ITEM_DROP:
-                Put(m_master.m_itemDropData, _sheet);
-                break;
-            case ITEM_LEVEL:
-                Put(m_master.m_itemLevelData, _sheet);
-                break;
-            case PLAYER:
-                Put(m_master.m_playerData, _sheet);
-                break;
-            case STATUS:
-                Put(m_master.m_statusData, _sheet);
-                break;
-            case MINOR:
-                Put(m_master.m_minorData, _sheet);
-                break;
-            case SCENARIO_NAMES:
-                StartList(m_master.m_scenarioDatas, _sheet);
-                return;
-            case SCENARIO_INFO:
-                Put(m_master.m_scenarioInfoData, _sheet);
-                break;
-            case LOCALIZE:
-                Put(m_master.m_localizeData, _sheet);
-                break;
-            case COMMON_SETTING:
-                Put(m_master.m_commonSettingData, _sheet);
-                break;
-            default:
-                break;
+        if (step.order.folder.empty()) {
+            step.store(m_master, std::string(step.order.entry), _sheet);
+            ++m_step;
+            return;
         }
-        ++m_step;
+        StartList(step, _sheet);
     }
 
-private:
-    enum Step : size_t {
-        MAP,
-        WALK_NAMES,
-        OPTION_NAMES,
-        MAP_RANDOM,
-        ACTION_EFFECT,
-        ENEMY,
-        ENEMY_DROP,
-        GIMMICK,
-        GIMMICK_DROP,
-        ITEM,
-        ITEM_DROP,
-        ITEM_LEVEL,
-        PLAYER,
-        STATUS,
-        MINOR,
-        SCENARIO_NAMES,
-        SCENARIO_INFO,
-        LOCALIZE,
-        COMMON_SETTING,
-        STEP_COUNT,
+    // One read of the store and what it fills. For a name list, `store` puts each
+    // listed entry into the folder's dictionary and `clear` empties it.
+    struct Step {
+        ReadStep order;
+        void (*store)(MasterData&, const std::string&, const engine::CsvSheet*);
+        void (*clear)(MasterData&);
+        void (*describe)(const MasterData&, Contents&);
     };
 
-public:
-    static constexpr const char* kStepNames[STEP_COUNT] = {
-        "MapData",          "MapWalkDataNames", "MapOptionDataNames", "MapRandomData",
-        "ActionEffectData", "EnemyData",        "EnemyDropData",      "GimmickData",
-        "GimmickDropData",  "ItemData",         "ItemDropData",       "ItemLevelData",
-        "PlayerData",       "StatusData",       "MinorData",          "ScenarioDataNames",
-        "ScenarioInfoData", "LocalizeData",     "CommonSettingData",
-    };
+    // Every table of the store, in its read order: the one list of them.
+    static std::span<const Step> Steps();
+
+private:
+    template <auto Field>
+    static constexpr Step Table(const TableSchema& _schema) {
+        return {{_schema.entry, {}, &_schema},
+                [](MasterData& _master, const std::string&, const engine::CsvSheet* _sheet) {
+                    Put(_master.*Field, _sheet);
+                },
+                [](MasterData& _master) { (_master.*Field).reset(); },
+                [](const MasterData& _master, Contents& _contents) {
+                    const auto& table = _master.*Field;
+                    _contents.loaded = table != nullptr;
+                    _contents.records = table ? Records(*table) : 0;
+                }};
+    }
+
+    template <auto Field>
+    static constexpr Step Folder(std::string_view _entry, const TableSchema& _schema) {
+        return {{_entry, _schema.entry, &_schema},
+                [](MasterData& _master, const std::string& _name, const engine::CsvSheet* _sheet) {
+                    Put(_master.*Field, _name, _sheet);
+                },
+                [](MasterData& _master) { (_master.*Field).clear(); },
+                [](const MasterData& _master, Contents& _contents) {
+                    _contents.loaded = true;
+                    for (const auto& [name, table] : _master.*Field) {
+                        _contents.names.push_back(name);
+                    }
+                    _contents.records = _contents.names.size();
+                }};
+    }
+
+    template <class T>
+    static size_t Records(const T& _table) {
+        if constexpr (requires { _table.Tables(); }) {
+            return _table.Tables().size();
+        } else {
+            return _table.Datas().size();
+        }
+    }
 
     template <class T>
     static void Put(std::unique_ptr<T>& _field, const engine::CsvSheet* _sheet) {
@@ -174,8 +128,7 @@ public:
 
     // A name list starts a new dictionary that the following reads fill, one
     // entry per name.
-    template <class T>
-    void StartList(std::map<std::string, T>& _field, const engine::CsvSheet* _sheet) {
+    void StartList(const Step& _step, const engine::CsvSheet* _sheet) {
         FileNameListData list;
         if (_sheet != nullptr) {
             list.Load(*_sheet);
@@ -188,18 +141,43 @@ public:
                 }
             }
         }
-        _field = {};
+        _step.clear(m_master);
         m_names = list.FileNames();
         m_nameIndex = 0;
         m_inList = true;
     }
 
     MasterData& m_master;
-    size_t m_step = MAP;
+    size_t m_step = 0;
     bool m_inList = false;
     std::vector<std::string> m_names;
     size_t m_nameIndex = 0;
 };
+
+std::span<const MasterData::Reader::Step> MasterData::Reader::Steps() {
+    static constexpr Step kSteps[] = {
+        Table<&MasterData::m_mapData>(schema::Map::kTable),
+        Folder<&MasterData::m_mapWalkDatas>("MapWalkDataNames", schema::MapWalk::kTable),
+        Folder<&MasterData::m_mapOptionDatas>("MapOptionDataNames", schema::MapOption::kTable),
+        Table<&MasterData::m_mapRandomData>(schema::MapRandom::kTable),
+        Table<&MasterData::m_actionEffectData>(schema::ActionEffect::kTable),
+        Table<&MasterData::m_enemyData>(schema::Enemy::kTable),
+        Table<&MasterData::m_enemyDropData>(schema::Drop::kEnemyTable),
+        Table<&MasterData::m_gimmickData>(schema::Gimmick::kTable),
+        Table<&MasterData::m_gimmickDropData>(schema::Drop::kGimmickTable),
+        Table<&MasterData::m_itemData>(schema::Item::kTable),
+        Table<&MasterData::m_itemDropData>(schema::Drop::kItemTable),
+        Table<&MasterData::m_itemLevelData>(schema::ItemLevel::kTable),
+        Table<&MasterData::m_playerData>(schema::Player::kTable),
+        Table<&MasterData::m_statusData>(schema::Status::kTable),
+        Table<&MasterData::m_minorData>(schema::Minor::kTable),
+        Folder<&MasterData::m_scenarioDatas>("ScenarioDataNames", schema::Scenario::kTable),
+        Table<&MasterData::m_scenarioInfoData>(schema::ScenarioInfo::kTable),
+        Table<&MasterData::m_localizeData>(schema::Localize::kTable),
+        Table<&MasterData::m_commonSettingData>(schema::CommonSetting::kTable),
+    };
+    return kSteps;
+}
 
 MasterData::MasterData() = default;
 MasterData::~MasterData() = default;
@@ -260,29 +238,31 @@ void MasterData::Unload() {
 }
 
 void MasterData::Clear() {
-    m_mapData.reset();
-    m_mapWalkDatas.clear();
-    m_mapOptionDatas.clear();
-    m_mapRandomData.reset();
-    m_actionEffectData.reset();
-    m_enemyData.reset();
-    m_enemyDropData.reset();
-    m_gimmickData.reset();
-    m_gimmickDropData.reset();
-    m_itemData.reset();
-    m_itemDropData.reset();
-    m_itemLevelData.reset();
-    m_playerData.reset();
-    m_statusData.reset();
-    m_minorData.reset();
-    m_scenarioDatas.clear();
-    m_scenarioInfoData.reset();
-    m_localizeData.reset();
-    m_commonSettingData.reset();
+    for (const Reader::Step& step : Reader::Steps()) {
+        step.clear(*this);
+    }
 }
 
-std::span<const char* const> MasterData::ReadOrder() {
-    return Reader::kStepNames;
+std::span<const MasterData::ReadStep> MasterData::ReadOrder() {
+    static const std::vector<ReadStep> order = [] {
+        std::vector<ReadStep> steps;
+        for (const Reader::Step& step : Reader::Steps()) {
+            steps.push_back(step.order);
+        }
+        return steps;
+    }();
+    return order;
+}
+
+std::vector<MasterData::Contents> MasterData::Summary() const {
+    std::vector<Contents> summary;
+    for (const Reader::Step& step : Reader::Steps()) {
+        Contents contents;
+        contents.step = step.order;
+        step.describe(*this, contents);
+        summary.push_back(std::move(contents));
+    }
+    return summary;
 }
 
 std::unique_ptr<MasterData> MasterData::Build(const SheetSource& _source, std::string& _error) {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/ActionEffectData.h"
 #include "data/CommonSettingData.h"
@@ -34,6 +36,8 @@ class Package;
 }
 
 namespace kw {
+
+struct TableSchema;
 
 // Every master table of the game, read from the master-data package in one
 // fixed order. A table that the package lacks stays empty (nullptr, or an empty
@@ -103,9 +107,27 @@ public:
     // tool, tests). nullptr with _error set when a table refuses its rows.
     static std::unique_ptr<MasterData> Build(const SheetSource& _source, std::string& _error);
 
-    // The entries the store reads, in its order. A name ending in "Names" is a name list; the
-    // entries it lists (one folder of sheets) are read right after it.
-    static std::span<const char* const> ReadOrder();
+    // One read of the store: a table, or a name list (folder not empty) whose entries, the
+    // sheets of that folder, are read right after it. The schema is the column layout of the
+    // table or of each sheet of the folder.
+    struct ReadStep {
+        std::string_view entry;
+        std::string_view folder;
+        const TableSchema* schema = nullptr;
+    };
+    // The entries the store reads, in its order.
+    static std::span<const ReadStep> ReadOrder();
+
+    // What one read left in the store, for reports: a table and its record count, or a folder
+    // and the names of its entries.
+    struct Contents {
+        ReadStep step;
+        bool loaded = false;  // a table: it was there; a folder: always
+        size_t records = 0;
+        std::vector<std::string> names;  // a folder's entries, sorted
+    };
+    // Every read of the store, in its order.
+    std::vector<Contents> Summary() const;
 
 private:
     class Reader;

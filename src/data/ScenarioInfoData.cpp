@@ -1,22 +1,24 @@
 #include "data/ScenarioInfoData.h"
 
 #include "data/TableRow.h"
+#include "data/TableSchemas.h"
 #include "engine/Log.h"
 
 namespace kw {
 
 void ScenarioInfoData::Load(const engine::CsvSheet& _csv) {
+    namespace C = schema::ScenarioInfo;
     std::vector<Table> tables;
     tables.reserve(_csv.rows.size());
     for (const auto& csvRow : _csv.rows) {
         const TableRow row(_csv, csvRow);
-        row.Require(5);
+        row.Require(C::kTable.requiredCells);
         Table table;
-        table.m_name = row.Text(0);
-        table.m_isReplay = row.Bool(1);
-        table.m_isEnableSkip = row.Bool(2);
-        table.m_trophyId = row.Int(3);
-        table.m_conditionTitleScenarioName = row.Text(4);
+        table.m_name = row.Text(C::NAME);
+        table.m_isReplay = row.Bool(C::IS_REPLAY);
+        table.m_isEnableSkip = row.Bool(C::IS_ENABLE_SKIP);
+        table.m_trophyId = row.Int(C::TROPHY_ID);
+        table.m_conditionTitleScenarioName = row.Text(C::CONDITION_TITLE_SCENARIO_NAME);
         tables.push_back(std::move(table));
     }
     m_tables = std::move(tables);

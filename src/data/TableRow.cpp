@@ -2,22 +2,11 @@
 
 #include <cctype>
 #include <limits>
+#include <stdexcept>
+
+#include "data/IntText.h"
 
 namespace kw {
-
-namespace {
-
-std::string_view Trim(std::string_view _text) {
-    while (!_text.empty() && std::isspace(static_cast<unsigned char>(_text.front()))) {
-        _text.remove_prefix(1);
-    }
-    while (!_text.empty() && std::isspace(static_cast<unsigned char>(_text.back()))) {
-        _text.remove_suffix(1);
-    }
-    return _text;
-}
-
-}  // namespace
 
 void TableRow::Fail(size_t _column, const std::string& _expectation,
                     std::string_view _found) const {
@@ -39,6 +28,13 @@ void TableRow::Require(size_t _columnCount) const {
     }
 }
 
+void TableRow::Expect(const Column& _column, CellType _type) {
+    if (_column.type != _type) {
+        throw std::logic_error("column " + std::string(_column.name) +
+                               " is read as another type than its schema gives");
+    }
+}
+
 const std::string& TableRow::Text(size_t _column) const {
     if (_column >= m_row.cells.size()) {
         std::string where = m_sheet.name + " row " + std::to_string(m_row.line) + ", column " +
@@ -57,37 +53,15 @@ bool TableRow::IsEmpty(size_t _column) const {
     return Text(_column).empty();
 }
 
-bool TableRow::ParseInt(std::string_view _text, int64_t _min, int64_t _max, int64_t& _value) {
-    std::string_view text = Trim(_text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) {
-        return false;
-    }
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        value = value * 10 + (c - '0');
-        if (value > (int64_t{1} << 40)) {
-            return false;
-        }
-    }
-    value = negative ? -value : value;
-    if (value < _min || value > _max) {
-        return false;
-    }
-    _value = value;
-    return true;
-}
-
 bool TableRow::ParseBool(std::string_view _text, bool& _value) {
+    while (!_text.empty() && std::isspace(static_cast<unsigned char>(_text.front()))) {
+        _text.remove_prefix(1);
+    }
+    while (!_text.empty() && std::isspace(static_cast<unsigned char>(_text.back()))) {
+        _text.remove_suffix(1);
+    }
     std::string lower;
-    for (char c : Trim(_text)) {
+    for (char c : _text) {
         lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     if (lower == "true" || lower == "false") {
@@ -98,13 +72,17 @@ bool TableRow::ParseBool(std::string_view _text, bool& _value) {
 }
 
 int32_t TableRow::Int(size_t _column) const {
-    int64_t value = 0;
     const std::string& text = Text(_column);
-    if (!ParseInt(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(),
-                  value)) {
+    const std::optional<int32_t> value = ParseInt32(text);
+    if (!value) {
         Fail(_column, "a 32-bit integer", text);
     }
-    return static_cast<int32_t>(value);
+    return *value;
+}
+
+int32_t TableRow::Int(const Column& _column) const {
+    Expect(_column, CellType::INT);
+    return Int(_column.index);
 }
 
 int16_t TableRow::Int16(size_t _column) const {
@@ -117,6 +95,11 @@ int16_t TableRow::Int16(size_t _column) const {
     return static_cast<int16_t>(value);
 }
 
+int16_t TableRow::Int16(const Column& _column) const {
+    Expect(_column, CellType::INT16);
+    return Int16(_column.index);
+}
+
 bool TableRow::Bool(size_t _column) const {
     bool value = false;
     const std::string& text = Text(_column);
@@ -126,32 +109,41 @@ bool TableRow::Bool(size_t _column) const {
     return value;
 }
 
-std::vector<std::string> TableRow::SplitList(const std::string& _cell) {
+bool TableRow::Bool(const Column& _column) const {
+    Expect(_column, CellType::BOOL);
+    return Bool(_column.index);
+}
+
+std::vector<std::string> TableRow::SplitList(const std::string& _cell, char _separator) {
     std::vector<std::string> pieces;
     size_t start = 0;
     while (true) {
-        const size_t plus = _cell.find('+', start);
-        if (plus == std::string::npos) {
+        const size_t at = _cell.find(_separator, start);
+        if (at == std::string::npos) {
             pieces.push_back(_cell.substr(start));
             break;
         }
-        pieces.push_back(_cell.substr(start, plus - start));
-        start = plus + 1;
+        pieces.push_back(_cell.substr(start, at - start));
+        start = at + 1;
     }
     return pieces;
 }
 
-std::vector<int32_t> TableRow::IntList(size_t _column) const {
+std::vector<int32_t> TableRow::IntList(size_t _column, char _separator) const {
     std::vector<int32_t> values;
-    for (const auto& piece : SplitList(Text(_column))) {
-        int64_t value = 0;
-        if (!ParseInt(piece, std::numeric_limits<int32_t>::min(),
-                      std::numeric_limits<int32_t>::max(), value)) {
-            Fail(_column, "a '+' list of integers", Text(_column));
+    for (const auto& piece : SplitList(Text(_column), _separator)) {
+        const std::optional<int32_t> value = ParseInt32(piece);
+        if (!value) {
+            Fail(_column, std::string("a '") + _separator + "' list of integers", Text(_column));
         }
-        values.push_back(static_cast<int32_t>(value));
+        values.push_back(*value);
     }
     return values;
+}
+
+std::vector<int32_t> TableRow::IntList(const Column& _column) const {
+    Expect(_column, CellType::INT_LIST);
+    return IntList(_column.index, _column.separator);
 }
 
 }  // namespace kw

@@ -14,7 +14,7 @@
 #include "actors/enemy/EnemyManager.h"
 #include "app/AppHost.h"
 #include "board/GameCore.h"
-#include "data/TableRow.h"
+#include "data/IntText.h"
 #include "debug/BoardSandbox.h"
 #include "engine/InputEvent.h"
 #include "spriteanim/SpriteAnimObject.h"
@@ -42,11 +42,11 @@ std::string Join(const std::vector<std::string>& _words) {
 }
 
 int32_t Number(const std::string& _word, const std::string& _what) {
-    int64_t value = 0;
-    if (!TableRow::ParseInt(_word, INT32_MIN, INT32_MAX, value)) {
+    const std::optional<int32_t> value = ParseInt32(_word);
+    if (!value) {
         throw ScriptError(_what + " needs a number, found " + Quoted(_word));
     }
-    return static_cast<int32_t>(value);
+    return *value;
 }
 
 bool Flag(const std::string& _word, const std::string& _what) {
@@ -226,7 +226,7 @@ void SandboxScript::EatOnConfirm(const Words&) {
 
 void SandboxScript::Wait(const Words& _words) {
     int64_t frames = 0;
-    if (!TableRow::ParseInt(_words[0], 0, INT32_MAX, frames)) {
+    if (!ParseInt(_words[0], 0, INT32_MAX, frames)) {
         throw ScriptError("wait needs a frame count, found " + Quoted(_words[0]));
     }
     Frames(static_cast<int>(frames));
@@ -352,11 +352,10 @@ SandboxScript::Seen SandboxScript::Enemy(const Words& _words) const {
         {"cell",
          [](const EnemyBase& _enemy, const std::string& _word) {
              const auto comma = _word.find(',');
-             int64_t x = 0;
-             int64_t y = 0;
-             if (comma == std::string::npos ||
-                 !TableRow::ParseInt(_word.substr(0, comma), INT32_MIN, INT32_MAX, x) ||
-                 !TableRow::ParseInt(_word.substr(comma + 1), INT32_MIN, INT32_MAX, y)) {
+             int32_t x = 0;
+             int32_t y = 0;
+             if (comma == std::string::npos || !ParseInt32(_word.substr(0, comma), x) ||
+                 !ParseInt32(_word.substr(comma + 1), y)) {
                  throw ScriptError("enemy cell needs X,Y, found " + Quoted(_word));
              }
              const Grid grid = _enemy.Basic()->Grid();

@@ -29,52 +29,23 @@ std::string Rows(size_t _count) {
     return std::to_string(_count) + (_count == 1 ? " row" : " rows");
 }
 
-template <class Table>
-void PrintCount(const char* _name, const Table* _table) {
-    std::cout << "  " << _name << ": ";
-    if (_table == nullptr) {
-        std::cout << "missing\n";
-    } else {
-        std::cout << Rows(_table->Tables().size()) << "\n";
-    }
-}
-
-template <class Dictionary>
-void PrintNames(const char* _name, const Dictionary& _dictionary) {
-    std::cout << "  " << _name << ": " << _dictionary.size()
-              << (_dictionary.size() == 1 ? " entry" : " entries");
-    const char* separator = " (";
-    for (const auto& [name, table] : _dictionary) {
-        std::cout << separator << name;
-        separator = ", ";
-    }
-    std::cout << (_dictionary.empty() ? "" : ")") << "\n";
-}
-
+// One line per read of the store: a table's rows, or a folder's entries by name.
 void PrintReport(const kw::MasterData& _master) {
-    PrintCount("MapData", _master.MapData());
-    PrintNames("MapWalkDatas", _master.MapWalkDatas());
-    PrintNames("MapOptionDatas", _master.MapOptionDatas());
-    PrintCount("MapRandomData", _master.MapRandomData());
-    PrintCount("ActionEffectData", _master.ActionEffectData());
-    PrintCount("EnemyData", _master.EnemyData());
-    PrintCount("EnemyDropData", _master.EnemyDropData());
-    PrintCount("GimmickData", _master.GimmickData());
-    PrintCount("GimmickDropData", _master.GimmickDropData());
-    PrintCount("ItemData", _master.ItemData());
-    PrintCount("ItemDropData", _master.ItemDropData());
-    PrintCount("ItemLevelData", _master.ItemLevelData());
-    PrintCount("PlayerData", _master.PlayerData());
-    PrintCount("StatusData", _master.StatusData());
-    PrintCount("MinorData", _master.MinorData());
-    PrintNames("ScenarioDatas", _master.ScenarioDatas());
-    PrintCount("ScenarioInfoData", _master.ScenarioInfoData());
-    PrintCount("LocalizeData", _master.LocalizeData());
-    std::cout << "  CommonSettingData: ";
-    if (_master.CommonSettingData() == nullptr) {
-        std::cout << "missing\n";
-    } else {
-        std::cout << Rows(_master.CommonSettingData()->Datas().size()) << "\n";
+    for (const kw::MasterData::Contents& contents : _master.Summary()) {
+        if (contents.step.folder.empty()) {
+            std::cout << "  " << contents.step.entry << ": "
+                      << (contents.loaded ? Rows(contents.records) : std::string("missing"))
+                      << "\n";
+            continue;
+        }
+        std::cout << "  " << contents.step.folder << "s: " << contents.names.size()
+                  << (contents.names.size() == 1 ? " entry" : " entries");
+        const char* separator = " (";
+        for (const std::string& name : contents.names) {
+            std::cout << separator << name;
+            separator = ", ";
+        }
+        std::cout << (contents.names.empty() ? "" : ")") << "\n";
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +13,6 @@
 #include "data/ItemData.h"
 #include "data/MapData.h"
 #include "data/MasterData.h"
-#include "data/TableRow.h"
 #include "engine/Log.h"
 
 namespace kw {
@@ -39,25 +37,11 @@ const StatusData::Table* FindStatusRow(int32_t _id) {
     return statuses != nullptr ? statuses->Find(_id) : nullptr;
 }
 
-// A named setting read as a decimal integer; nothing when the key is missing (its miss line is
-// logged) or its value is not a number.
+// A named setting read as a decimal integer; nothing (and a log line) when it is missing or
+// not a number.
 std::optional<int32_t> SettingInt(std::string_view _key) {
-    const CommonSettingData* settings = GameServices::Master().CommonSettingData();
-    if (settings == nullptr) {
-        return std::nullopt;
-    }
-    const CommonSettingData::Data* data = settings->Find(_key);
-    if (data == nullptr) {
-        return std::nullopt;
-    }
-    int64_t value = 0;
-    if (!TableRow::ParseInt(data->Param(), std::numeric_limits<int32_t>::min(),
-                            std::numeric_limits<int32_t>::max(), value)) {
-        engine::Log::Error("CommonSettingData " + std::string(_key) +
-                           ": not an integer: " + data->Param());
-        return std::nullopt;
-    }
-    return static_cast<int32_t>(value);
+    return CommonSettingData::IntSetting(GameServices::Master().CommonSettingData(), _key,
+                                         "SaveData");
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "content/AtlasPacker.h"
 #include "content/ContentBuilder.h"
 #include "content/ContentError.h"
+#include "content/ContentSource.h"
 #include "content/EmojiArt.h"
 #include "content/TileArt.h"
+#include "data/MasterData.h"
 #include "engine/JsonValue.h"
 #include "engine/Package.h"
 #include "engine/SpriteAnimDocument.h"
@@ -232,8 +234,14 @@ TEST(ArtBuild, EveryTileSetHasAnOpaqueSpriteForEveryTileNumber) {
             EXPECT_EQ(atlas.Cropped(sx, sy, 96, 96).InkedPixels(0.99f), 96u * 96u) << "tile " << n;
         }
     }
-    // The layouts use tile sets 1 (base camp), 2 (the woods) and 3 (the boss clearings).
-    EXPECT_EQ(ids, (std::set<int>{1, 2, 3}));
+    // Every tile set a layout draws with is there.
+    const auto master = kw::ContentSource::Read(Content()).BuildMaster();
+    for (const auto& table : master->MapRandomData()->Tables()) {
+        for (const auto& layout : table.Maps()) {
+            EXPECT_TRUE(layout.TileTextureId() <= 0 || ids.count(layout.TileTextureId()) > 0)
+                << "layout list " << table.Id() << " uses tile set " << layout.TileTextureId();
+        }
+    }
 }
 
 TEST(ArtBuild, IconListsHoldEveryIndexTheTablesUse) {
@@ -245,21 +253,43 @@ TEST(ArtBuild, IconListsHoldEveryIndexTheTablesUse) {
         EXPECT_NE(Entry(RealArt().bundle, "icon/" + list + "/" + list + "_000.png"), nullptr);
         EXPECT_NE(json->find("\"single\": \"" + list + "_000\""), std::string::npos);
     }
-    // The highest indexes of the starter content: item 15, status 7, enemy 3, trophy 1.
+    // Every icon index the tables name has its icon: enemy, item, status and trophy lists.
+    const auto master = kw::ContentSource::Read(Content()).BuildMaster();
+    int32_t highest[4] = {0, 0, 0, 0};
+    for (const auto& enemy : master->EnemyData()->Tables()) {
+        highest[0] = std::max(highest[0], enemy.IconIndex());
+    }
+    for (const auto& item : master->ItemData()->Tables()) {
+        highest[1] = std::max(highest[1], item.IconIndex());
+    }
+    for (const auto& status : master->StatusData()->Tables()) {
+        highest[2] = std::max(highest[2], status.IconIndex());
+    }
+    for (const auto& info : master->ScenarioInfoData()->Tables()) {
+        highest[3] = std::max(highest[3], info.TrophyId());
+    }
     const kw::ArtRecipe recipe = kw::ArtRecipe::Read(Content());
-    EXPECT_GE(recipe.iconLists[0].icons.size(), 4u);
-    EXPECT_GE(recipe.iconLists[1].icons.size(), 16u);
-    EXPECT_GE(recipe.iconLists[2].icons.size(), 8u);
-    EXPECT_GE(recipe.iconLists[3].icons.size(), 2u);
+    ASSERT_EQ(recipe.iconLists.size(), 4u);
+    for (size_t list = 0; list < 4; ++list) {
+        EXPECT_GT(recipe.iconLists[list].icons.size(), static_cast<size_t>(highest[list]))
+            << recipe.iconLists[list].name;
+    }
 }
 
 TEST(ArtBuild, MissingRecipesAndBadRowsNameTheirPlace) {
-    kwtest::ContentCopy content;
+    kwtest::ContentCopy content(kwtest::ContentCopy::Mini{true});
     content.Replace("EnemyData.csv", "enemy_mossling,5", "enemy_unknown,5");
     const std::string missing = ErrorOf([&] { kw::ArtPackages::Build(content.Source()); });
-    EXPECT_NE(missing.find("master/EnemyData.csv:3: the animation \"enemy_unknown\" has no recipe"),
+    EXPECT_NE(missing.find("master/EnemyData.csv:2: the animation \"enemy_unknown\" has no recipe"),
               std::string::npos)
         << missing;
+
+    // The art reads the tables as the game does: a cell they refuse stops it at that cell.
+    kwtest::ContentCopy reach(kwtest::ContentCopy::Mini{true});
+    reach.Replace("ActionEffectData.csv", "LINE,0,1,2,", "LINE,0,1,two,");
+    EXPECT_EQ(ErrorOf([&] { kw::ArtPackages::Build(reach.Source()); }),
+              reach.File("ActionEffectData.csv") +
+                  " row 2, column 7 (RangeEnd): expected a 32-bit integer, found \"two\"");
 
     kwtest::ContentCopy bad;
     const fs::path characters = bad.Source() / "art" / "characters.csv";

@@ -7,10 +7,21 @@
 
 namespace kwtest {
 
-// A copy of the game's real content folder in a temporary folder, to build, lint or break.
+// A content folder in a temporary folder, to build, lint or break: a copy of the game's real
+// content, or a small one of its own.
 class ContentCopy {
 public:
+    // A copy of the game's real content folder.
     ContentCopy();
+
+    // A small master folder of its own (MiniContent.cpp) with a few rows per table that
+    // reference each other: it lints clean, so a case can break one cell and find the one rule
+    // it breaks at a row the test itself wrote. With _art, the real art recipes come along, so
+    // the art build can draw the animations its rows name.
+    struct Mini {
+        bool art = false;
+    };
+    explicit ContentCopy(Mini _mini);
 
     // The content folder of the copy (holds master/).
     std::filesystem::path Source() const { return m_dir.Path() / "content"; }

@@ -32,24 +32,28 @@ TEST(ContentLint, SheetsTheTablesRefuseStopWithOneMessageAtTheCell) {
         const char* expected;  // after "<file> "
     };
     const Case cases[] = {
-        {"ItemData.csv", "5010,5110,false", "5010,5110",
-         "row 6: expected at least 10 cells, found 9"},
+        {"ItemData.csv", "10,ITEM,1,1,101,11,3,5010,5110,false", "10,ITEM,1,1,101,11,3,5010,5110",
+         "row 3: expected at least 10 cells, found 9"},
         {"EnemyData.csv", "1,enemy_mossling,5,", "1,enemy_mossling,five,",
-         "row 3, column 3 (HP): expected a 32-bit integer, found \"five\""},
+         "row 2, column 3 (HP): expected a 32-bit integer, found \"five\""},
         {"MapData.csv", "2,true,2", "2,yes,2",
-         "row 4, column 2 (IsDungeon): expected true or false, found \"yes\""},
+         "row 3, column 2 (IsDungeon): expected true or false, found \"yes\""},
         {"StatusData.csv", "50,false,POISON,", "50,false,Poison,",
-         "row 10, column 3 (Type): expected one of DEFENSE HEAL PUNCH SHIELD EXCITEMENT THUNDER "
+         "row 3, column 3 (Type): expected one of DEFENSE HEAL PUNCH SHIELD EXCITEMENT THUNDER "
          "FIRE ICE DARK LIGHT FLOAT SKILLFUL LUCKY GREENING SPRIRIT POISON CONFUSION CORROSION "
          "NAUSEA, found \"Poison\""},
-        {"MapWalkData/Dungeon01_Walk.csv",
+        {"GimmickData.csv", "GROUND,20|-1", "GROUND,20+-1",
+         "row 3, column 8 (EvolutionIds): expected a '|' list of integers, found \"20+-1\""},
+        {"ActionEffectData.csv", "DAMAGE,PLAYER,-5", "DAMAGE,PLAYER",
+         "row 3: expected at least 14 cells, found 13"},
+        {"MapWalkData/Wood_Walk.csv",
          "\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n",
          "\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n",
-         "row 3: expected at least 32 cells, found 31"},
+         "row 2: expected at least 32 cells, found 31"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.expected);
-        ContentCopy content;
+        ContentCopy content(ContentCopy::Mini{});
         content.Replace(testCase.file, testCase.from, testCase.to);
         std::string error;
         try {
@@ -62,32 +66,32 @@ TEST(ContentLint, SheetsTheTablesRefuseStopWithOneMessageAtTheCell) {
 }
 
 TEST(ContentLint, WalkGridOfTheWrongHeightFails) {
-    ContentCopy content;
-    std::string grid = content.Read("MapWalkData/Base01_Walk.csv");
+    ContentCopy content(ContentCopy::Mini{});
+    std::string grid = content.Read("MapWalkData/Camp_Walk.csv");
     grid.erase(grid.rfind('\n', grid.size() - 2) + 1);  // drop the last row: 31 remain
-    content.Write("MapWalkData/Base01_Walk.csv", grid);
+    content.Write("MapWalkData/Camp_Walk.csv", grid);
     std::string error;
     try {
         kw::ContentLint::Run(content.Source());
     } catch (const kw::ContentError& thrown) {
         error = thrown.what();
     }
-    EXPECT_EQ(error, content.File("MapWalkData/Base01_Walk.csv") +
+    EXPECT_EQ(error, content.File("MapWalkData/Camp_Walk.csv") +
                          ": expected 32 rows of the walk grid, found 31");
 
     // Extra rows and cells load (the game ignores them) but lint reports them.
-    ContentCopy wide;
-    std::string full = wide.Read("MapWalkData/Base01_Walk.csv");
+    ContentCopy wide(ContentCopy::Mini{});
+    std::string full = wide.Read("MapWalkData/Camp_Walk.csv");
     const std::string row = "\n1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1\n";
     full.insert(full.find(row) + row.size() - 1, ",1");
-    wide.Write("MapWalkData/Base01_Walk.csv", full + row.substr(1));
+    wide.Write("MapWalkData/Camp_Walk.csv", full + row.substr(1));
     const auto report = kw::ContentLint::Run(wide.Source());
-    const std::string file = wide.File("MapWalkData/Base01_Walk.csv");
+    const std::string file = wide.File("MapWalkData/Camp_Walk.csv");
     EXPECT_EQ(report.problems,
               (std::vector<std::string>{
-                  file + ", row 35, column 1 (x0): a walk grid has exactly 32 rows; the game "
+                  file + ", row 34, column 1 (x0): a walk grid has exactly 32 rows; the game "
                          "ignores this one and the rest",
-                  file + ", row 3, column 33: a walk grid row has exactly 32 cells; the game "
+                  file + ", row 2, column 33: a walk grid row has exactly 32 cells; the game "
                          "ignores the rest"}));
 }
 
@@ -117,6 +121,7 @@ Loaded LoadPackage(const fs::path& _file) {
     return loaded;
 }
 
+// The shipped content as the game starts with it: every row and every folder sheet arrives.
 TEST(SelfCheck, BuiltPackageLoadsEveryTableOfTheContent) {
     ContentCopy content;
     kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
@@ -124,7 +129,6 @@ TEST(SelfCheck, BuiltPackageLoadsEveryTableOfTheContent) {
     ASSERT_TRUE(loaded.succeeded) << loaded.error;
     ASSERT_FALSE(loaded.failed);
 
-    // Every row and every folder sheet of the content arrived.
     const kw::ContentSource source = kw::ContentSource::Read(content.Source());
     const kw::MasterData& master = *loaded.master;
     auto rows = [&source](const char* _name) { return source.Table(_name)->csv.rows.size(); };
@@ -135,17 +139,26 @@ TEST(SelfCheck, BuiltPackageLoadsEveryTableOfTheContent) {
     ASSERT_NE(master.LocalizeData(), nullptr);
     EXPECT_EQ(master.LocalizeData()->Tables().size(), rows("LocalizeData"));
     ASSERT_NE(master.CommonSettingData(), nullptr);
-    EXPECT_EQ(master.CommonSettingData()->Datas().size(), 12u);
-    EXPECT_EQ(master.MapWalkDatas().size(), source.Walks().sheets.size());
-    EXPECT_EQ(master.MapOptionDatas().size(), source.Options().sheets.size());
-    EXPECT_EQ(master.ScenarioDatas().size(), source.Scenarios().sheets.size());
-    EXPECT_EQ(master.ScenarioDatas().count("10001"), 1u);
-    EXPECT_EQ(master.MapWalkDatas().count("Base01_Walk"), 1u);
+    EXPECT_EQ(master.CommonSettingData()->Datas().size(), rows("CommonSettingData"));
+    auto sameNames = [](const kw::ContentSource::Folder& _folder, const auto& _loaded) {
+        std::vector<std::string> names;
+        for (const auto& [name, table] : _loaded) {
+            names.push_back(name);
+        }
+        std::vector<std::string> sheets;
+        for (const auto& sheet : _folder.sheets) {
+            sheets.push_back(sheet.name);
+        }
+        return names == sheets;  // both sorted by name
+    };
+    EXPECT_TRUE(sameNames(source.Walks(), master.MapWalkDatas()));
+    EXPECT_TRUE(sameNames(source.Options(), master.MapOptionDatas()));
+    EXPECT_TRUE(sameNames(source.Scenarios(), master.ScenarioDatas()));
 }
 
 TEST(SelfCheck, BrokenPackagesFailWithTheEntryOrFileNamed) {
     // A sheet the build takes (it parses as CSV) but the table refuses.
-    ContentCopy content;
+    ContentCopy content(ContentCopy::Mini{});
     content.Replace("EnemyData.csv", "1,enemy_mossling,5,", "1,enemy_mossling,five,");
     kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     const fs::path package = content.Scratch("out") / "masterdata";
@@ -153,7 +166,7 @@ TEST(SelfCheck, BrokenPackagesFailWithTheEntryOrFileNamed) {
     EXPECT_FALSE(refused.succeeded);
     EXPECT_TRUE(refused.failed);
     EXPECT_EQ(refused.error,
-              "master/EnemyData.csv row 3, column 3 (HP): expected a 32-bit integer, found "
+              "master/EnemyData.csv row 2, column 3 (HP): expected a 32-bit integer, found "
               "\"five\"");
 
     // A package cut short, as by a failed copy.

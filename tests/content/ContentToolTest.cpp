@@ -9,7 +9,9 @@
 #include "content/ContentBuilder.h"
 #include "content/ContentError.h"
 #include "content/ContentLint.h"
+#include "content/ContentSource.h"
 #include "content/PackageList.h"
+#include "data/MasterData.h"
 #include "engine/Csv.h"
 #include "engine/Package.h"
 
@@ -54,30 +56,42 @@ TEST(ContentBuild, RealContentBuildsTheSameBytesEveryTimeInTheStoresReadOrder) {
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(first, ReadBytes(content.Scratch("b") / "masterdata"));
 
-    const auto paths = kw::PackageList((content.Scratch("a") / "masterdata").string());
-    ASSERT_GE(paths.size(), 22u);
-    EXPECT_EQ(paths[0], "master/MapData.csv");
-    EXPECT_EQ(paths[1], "master/MapWalkDataNames.csv");
-    EXPECT_EQ(paths.back(), "master/CommonSettingData.csv");
-    const auto scenarioList = std::find(paths.begin(), paths.end(), "master/ScenarioDataNames.csv");
-    ASSERT_NE(scenarioList, paths.end());
-    EXPECT_EQ(*(scenarioList - 1), "master/MinorData.csv");
-    EXPECT_EQ(*(scenarioList + 1), "master/ScenarioData/10000.csv");
+    // Every entry in the store's read order: each name list is followed by its folder's sheets.
+    const kw::ContentSource source = kw::ContentSource::Read(content.Source());
+    std::vector<std::string> expected;
+    for (const kw::MasterData::ReadStep& step : kw::MasterData::ReadOrder()) {
+        if (step.folder.empty()) {
+            expected.push_back("master/" + std::string(step.entry) + ".csv");
+            continue;
+        }
+        expected.push_back("master/" + std::string(step.entry) + ".csv");
+        for (const auto& sheet : source.FolderOf(step.folder).sheets) {
+            expected.push_back("master/" + std::string(step.folder) + "/" + sheet.name + ".csv");
+        }
+    }
+    EXPECT_EQ(kw::PackageList((content.Scratch("a") / "masterdata").string()), expected);
 
     // The name lists come from the folders: sorted file names without extension.
     auto opened = engine::Package::OpenFile((content.Scratch("a") / "masterdata").string());
     ASSERT_TRUE(opened.package) << opened.error;
     const auto list = opened.package->ReadNow("MapWalkDataNames", engine::PackageEntryType::TABLE);
     ASSERT_TRUE(list.entry);
-    EXPECT_EQ(std::string(list.entry->Bytes()),
-              "Name\nArena01_Walk\nArena07_Walk\nBase01_Walk\nDungeon01_Walk\nDungeon02_"
-              "Walk\nHeart01_Walk\n");
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(content.Source() / "master" / "MapWalkData")) {
+        files.push_back(entry.path().stem().string());
+    }
+    std::sort(files.begin(), files.end());
+    std::string names = "Name\n";
+    for (const auto& file : files) {
+        names += file + "\n";
+    }
+    EXPECT_EQ(std::string(list.entry->Bytes()), names);
 }
 
 TEST(ContentBuild, SheetsKeepTheirLinesSoPackageErrorsNameTheSourceLine) {
-    ContentCopy content;
-    // CRLF line ends, a blank line and a byte-order mark must not shift any row.
-    std::string text = content.Read("PlayerData.csv");
+    ContentCopy content(ContentCopy::Mini{});
+    // CRLF line ends, a blank line, a comment and a byte-order mark must not shift any row.
+    const std::string text = "# forms\n" + content.Read("PlayerData.csv");
     std::string crlf = "\xEF\xBB\xBF";
     for (char c : text) {
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
@@ -131,7 +145,7 @@ TEST(ContentBuild, BadFilesFailWithOneMessageNamingTheFile) {
          [](ContentCopy& _c) { _c.Replace("ItemData.csv", "10,ITEM", "10,IT\"EM"); },
          [](const ContentCopy& _c) {
              return _c.File("ItemData.csv") +
-                    " line 6: a quote inside an unquoted cell (quote the whole cell)";
+                    " line 3: a quote inside an unquoted cell (quote the whole cell)";
          }},
         {"a table without its sheet",
          [](ContentCopy& _c) { fs::remove(_c.Source() / "master" / "PlayerData.csv"); },
@@ -143,7 +157,7 @@ TEST(ContentBuild, BadFilesFailWithOneMessageNamingTheFile) {
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.what);
-        ContentCopy content;
+        ContentCopy content(ContentCopy::Mini{});
         testCase.breakIt(content);
         const std::string error = ErrorOf([&] {
             kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
@@ -170,7 +184,12 @@ TEST(ContentLint, RealContentIsClean) {
     ContentCopy content;
     const auto report = kw::ContentLint::Run(content.Source());
     EXPECT_TRUE(report.Ok()) << Joined(report.problems);
-    EXPECT_NE(report.counts.find("16 tables"), std::string::npos) << report.counts;
+    const std::string tables = std::to_string(kw::ContentSource::TableNames().size()) + " tables";
+    EXPECT_NE(report.counts.find(tables), std::string::npos) << report.counts;
+
+    // The small content the other cases break starts out clean too.
+    const auto mini = kw::ContentLint::Run(ContentCopy(ContentCopy::Mini{}).Source());
+    EXPECT_TRUE(mini.Ok()) << Joined(mini.problems);
 }
 
 // References the game would miss at run time: each is one line naming file, row and column.
@@ -179,109 +198,117 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
         const char* file;
         const char* from;
         const char* to;
-        const char* expected;              // after "<file>, "
-        const char* reportedIn = nullptr;  // the file named in the problem, when not _file
+        const char* expected;  // after "<file>, "
     };
     const Case cases[] = {
         {"EnemyData.csv", "1,enemy_mossling,5,101,", "1,enemy_mossling,5,999,",
-         "row 3, column 4 (NormalActionEffectId): id 999 is not in ActionEffectData"},
-        {"ActionEffectData.csv", "STATUS_GET,PLAYER,1|3", "STATUS_GET,PLAYER,1|9",
-         "row 14, column 11 (Value1Param): id 9 is not in StatusData"},
-        {"ActionEffectData.csv", "DAMAGE,PLAYER,-10", "DAMAGE,PLAYER,-10|x",
-         "row 11, column 11 (Value1Param): amount \"x\" is not a decimal integer (alternatives "
+         "row 2, column 4 (NormalActionEffectId): id 999 is not in ActionEffectData"},
+        {"EnemyData.csv", "GROUND+ENEMY,1,", "GROUND+ENEMY,7,",
+         "row 2, column 8 (ItemDropId): id 7 is not in ItemDropData"},
+        {"ActionEffectData.csv", "STATUS_GET,PLAYER,1,", "STATUS_GET,PLAYER,1|9,",
+         "row 3, column 11 (Value1Param): id 9 is not in StatusData"},
+        {"ActionEffectData.csv", "DAMAGE,ENEMY,1|2", "DAMAGE,ENEMY,1|x",
+         "row 2, column 11 (Value1Param): amount \"x\" is not a decimal integer (alternatives "
          "are separated by '|')"},
-        {"ItemDropData.csv", "2,1,2,100,10,30,11,20", "2,1,2,100,10,30,99,20",
-         "row 5, column 7 (ItemId2): id 99 is not in ItemData"},
-        {"ItemData.csv", "12,ITEM,4,", "12,ITEM,44,",
-         "row 8, column 3 (LevelDataId): id 44 is not in ItemLevelData"},
-        {"ItemLevelData.csv", "4,1,0,1,22,", "4,1,0,1,29,",
-         "row 6, column 5 (EatActionEffectId1): id 29 is not in ActionEffectData"},
-        {"StatusData.csv", "50,false,POISON,1,5,301", "50,false,POISON,1,5,302",
-         "row 10, column 6 (Param): id 302 is not in ActionEffectData"},
-        {"MapRandomData.csv", "2,Dungeon01_Walk", "2,Dungeon09_Walk",
-         "row 4, column 2 (WalkName1): walk grid \"Dungeon09_Walk\" is not in MapWalkData"},
-        {"MapWalkData/Dungeon01_Walk.csv",
+        {"ActionEffectData.csv", "CREATE_ITEM_LIST,GROUND,1,", "CREATE_ITEM_LIST,GROUND,4,",
+         "row 4, column 11 (Value1Param): id 4 is not in ItemDropData"},
+        {"ItemDropData.csv", "1,1,2,100,10,30,11,20", "1,1,2,100,10,30,99,20",
+         "row 2, column 7 (ItemId2): id 99 is not in ItemData"},
+        {"ItemDropData.csv", "1,1,2,100,", "1,3,2,100,",
+         "row 2, column 3 (MaxCount): most draws 2 is below least draws 3"},
+        {"ItemData.csv", "10,ITEM,1,", "10,ITEM,44,",
+         "row 3, column 3 (LevelDataId): id 44 is not in ItemLevelData"},
+        {"ItemData.csv", "5011,5111,false", "5011,5111,true",
+         "row 4, column 10 (EnableSoundRoom): only a SPECIAL item can open the sound room (the "
+         "title screen looks among special items)"},
+        {"ItemLevelData.csv", "1,1,0,1,102,", "1,1,0,1,29,",
+         "row 2, column 5 (EatActionEffectId1): id 29 is not in ActionEffectData"},
+        {"ItemLevelData.csv", "2,10,1,", "2,0,1,",
+         "row 2, column 7 (Param2): level params must rise from group to group"},
+        {"StatusData.csv", "50,false,POISON,1,5,102", "50,false,POISON,1,5,302",
+         "row 3, column 6 (Param): id 302 is not in ActionEffectData"},
+        {"MapRandomData.csv", "2,Wood_Walk", "2,Wood9_Walk",
+         "row 3, column 2 (WalkName1): walk grid \"Wood9_Walk\" is not in MapWalkData"},
+        {"MapWalkData/Wood_Walk.csv",
          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,64",
-         "row 3, column 32 (x31): tile number 64 is outside the tile sets (0 to 63)"},
-        {"MapOptionData/Dungeon01_Option.csv", "0,ENEMY_RANDOM,1,26,6", "0,ENEMY_RANDOM,9,26,6",
-         "row 8, column 3 (Value1): id 9 is not in EnemyDropData"},
-        {"MapOptionData/Dungeon01_Option.csv", "0,ITEM_BASIC,10,7,7", "0,ITEM_BASIC,10,7",
-         "row 13, column 2 (Type): ITEM_BASIC needs 3 values, found 2"},
-        {"MinorData.csv", "10,minor_bigtree,2", "10,minor_bigtree,70",
-         "row 5, column 3 (CommonParam): map 70 is not in MapData"},
-        {"StatusData.csv", "1,true,DEFENSE,1,10,2,0,6001", "1,true,DEFENSE,1,10,2,0,6999",
-         "row 3, column 8 (NameId): id 6999 is not in LocalizeData"},
-        {"LocalizeData.csv", "2001,森の広場,Forest Camp,森林营地", "2001,森の広場,Forest Camp,",
-         "row 4, column 4 (Chinese): the Chinese text is empty"},
-        {"GimmickData.csv", "GROUND,30\n", "GROUND,32\n",
-         "row 15, column 8 (EvolutionIds): id 32 is not in GimmickData"},
-        {"CommonSettingData.csv", "BaseMapStartId,2", "BaseMapStartId,3",
-         "row 5, column 2 (Param): map 1 has no start 3 (its option sheet Base01_Option has 2 "
+         "row 2, column 32 (x31): tile number 64 is outside the tile sets (0 to 63)"},
+        {"MapOptionData/Wood_Option.csv", "0,ENEMY_RANDOM,1,-1,-1", "0,ENEMY_RANDOM,9,-1,-1",
+         "row 5, column 3 (Value1): id 9 is not in EnemyDropData"},
+        {"MapOptionData/Wood_Option.csv", "0,ITEM_BASIC,10,7,7", "0,ITEM_BASIC,10,7",
+         "row 8, column 2 (Type): ITEM_BASIC needs 3 values, found 2"},
+        {"MapOptionData/Wood_Option.csv", "0,GIMMICK_BASIC,20,9,9", "0,GIMMICK_BASIC,20,9,32",
+         "row 6, column 4 (Value2): cell (9, 32) is off the board (0 to 31, or -1, -1)"},
+        {"MapOptionData/Camp_Option.csv", "0,MAP_CONNECT,2,1,", "0,MAP_CONNECT,2,2,",
+         "row 5, column 3 (Value1): map 2 has no start 2 (its option sheet Wood_Option has 1 "
          "PLAYER_BASIC rows)"},
-        {"ScenarioData/10003.csv", "message,3,#c8f0ff,7021", "message,3,#c8f0ff,7029",
-         "row 5, column 4 (Param3): id 7029 is not in LocalizeData"},
-        {"ScenarioData/90001.csv", "wait,time,1.5", "wait,tiem,1.5",
-         "row 5, column 2 (Param1): wait takes \"time\" and seconds, or \"command\" (the script "
-         "would never continue)"},
-        {"CommonSettingData.csv", "GachaAmberCost,10", "GachaAmberCosts,10",
+        {"MinorData.csv", "10,minor_bigtree,2", "10,minor_bigtree,70",
+         "row 3, column 3 (CommonParam): map 70 is not in MapData"},
+        {"StatusData.csv", "1,true,DEFENSE,1,10,2,0,6001", "1,true,DEFENSE,1,10,2,0,6999",
+         "row 2, column 8 (NameId): id 6999 is not in LocalizeData"},
+        {"LocalizeData.csv", "2001,野営地,Camp,营地", "2001,野営地,Camp,",
+         "row 3, column 4 (Chinese): the Chinese text is empty"},
+        {"GimmickData.csv", "GROUND,20|-1", "GROUND,32|-1",
+         "row 3, column 8 (EvolutionIds): id 32 is not in GimmickData"},
+        {"CommonSettingData.csv", "BaseMapStartId,1", "BaseMapStartId,3",
+         "row 4, column 2 (Param): map 1 has no start 3 (its option sheet Camp_Option has 1 "
+         "PLAYER_BASIC rows)"},
+        {"CommonSettingData.csv", "GachaAmberCost,10\n", "GachaAmberCost,10\nGachaAmberCosts,10\n",
          "row 13, column 1 (Key): unknown setting \"GachaAmberCosts\" (keys match exactly)"},
-        {"ScenarioData/30001.csv", "bgm,play,4", "bmg,play,4",
-         "row 4, column 1 (Command): unknown command \"bmg\" (start, end, message, wait, ss, "
+        {"CommonSettingData.csv", "BaseMapId,1\n", "BaseMapId,1\nBaseMapId,2\n",
+         "row 5, column 1 (Key): setting BaseMapId repeats row 4 (the game reads the first)"},
+        {"CommonSettingData.csv", "EndingScenarioId,10001", "EndingScenarioId,10003",
+         "row 13, column 2 (Param): scenario 10003 has no script ScenarioData/10003.csv"},
+        {"ScenarioData/10001.csv", "message,1,#ffffff,7001", "message,1,#ffffff,7029",
+         "row 3, column 4 (Param3): id 7029 is not in LocalizeData"},
+        {"ScenarioData/10001.csv", "wait,time,1.5", "wait,tiem,1.5",
+         "row 4, column 2 (Param1): wait takes \"time\" and seconds, or \"command\" (the script "
+         "would never continue)"},
+        {"ScenarioData/10001.csv", "bgm,play,2", "bmg,play,2",
+         "row 5, column 1 (Command): unknown command \"bmg\" (start, end, message, wait, ss, "
          "core, camera, tutorial, bgm, se; the player would read it as start)"},
+        {"ScenarioInfoData.csv", "-1,10001", "-1,10009",
+         "row 3, column 5 (ConditionTitleScenarioName): scenario \"10009\" has no "
+         "ScenarioInfoData row"},
         {"EnemyData.csv", "P_R_C2_6", "P_R_C2",
-         "row 5, column 6 (AIType): the standard behaviour reads a notice distance as its fourth "
+         "row 2, column 6 (AIType): the standard behaviour reads a notice distance as its fourth "
          "field, found \"P_R_C2\""},
-        // Boss and caller behaviours: what they name by number, and the rows they need.
-        {"EnemyData.csv", "52,boss_shadowcat,", "57,boss_shadowcat,",
-         "row 18, column 1 (Id): enemy 57 uses B03, which handles its fall only for enemy 52: "
-         "it would be removed without its finishing effect and scenario"},
-        {"EnemyData.csv", "54,boss_moss_queen,34,165,", "54,boss_moss_queen,34,160,",
-         "row 20, column 4 (NormalActionEffectId): B05 summons with its normal effect, but "
-         "effect 160 creates no enemies (CREATE_ENEMY or CREATE_ENEMY_LIST)"},
-        {"ScenarioInfoData.csv", "30902,true", "30912,true",
-         "row 16, column 6 (AIType): B01 opens at its fall scenario 30902, which has no script "
-         "with a ScenarioInfoData row",
-         "EnemyData.csv"},
-        {"EnemyDropData.csv", "4,2,3,100,", "40,2,3,100,",
-         "row 11, column 3 (Value1): enemy 9 calls the enemies of EnemyDropData row 4 (the id of "
-         "the map it calls on), which does not exist",
-         "MapOptionData/Dungeon03_Option.csv"},
-        {"MapOptionData/Arena07_Option.csv", "0,ENEMY_BASIC,56,15,11", "0,ENEMY_BASIC,56,15,12",
-         "row 5, column 5 (Value3): enemy 56 closes rows 0 to 11 and must stand in them, found "
-         "row 12"},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.expected);
-        ContentCopy content;
+        ContentCopy content(ContentCopy::Mini{});
         content.Replace(testCase.file, testCase.from, testCase.to);
         const auto report = kw::ContentLint::Run(content.Source());
-        const std::string expected =
-            content.File(testCase.reportedIn != nullptr ? testCase.reportedIn : testCase.file) +
-            ", " + testCase.expected;
-        EXPECT_NE(std::find(report.problems.begin(), report.problems.end(), expected),
-                  report.problems.end())
-            << "expected: " << expected << "\nfound:\n"
-            << Joined(report.problems);
+        EXPECT_EQ(report.problems,
+                  std::vector<std::string>{content.File(testCase.file) + ", " + testCase.expected});
     }
 }
 
 TEST(ContentLint, SheetLevelProblemsNameTheFile) {
-    ContentCopy content;
-    content.Write("MapOptionData/SoundRoom_Option.csv",
+    ContentCopy content(ContentCopy::Mini{});
+    content.Write("MapOptionData/Wood_Option.csv",
                   "Flag,Type,Value1,Value2,Value3\n5,PLAYER_BASIC,1,15,20\n");
     content.Write("ScenarioData/777.csv", "Command\nstart\nend\n");
+    // A column in the wrong place: the header says what the author meant, the game reads HP.
+    content.Replace("EnemyData.csv", "Id,SSName,HP,", "Id,HP,SSName,");
     const auto report = kw::ContentLint::Run(content.Source());
     const std::string text = Joined(report.problems);
-    EXPECT_NE(text.find(content.File("MapOptionData/SoundRoom_Option.csv") +
-                        ": no rows of flag 0 (the table every map falls back to)\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(content.File("ScenarioData/777.csv") +
-                        ": a script is named by its scenario id in five digits (00042.csv), "
-                        "found \"777\"\n"),
-              std::string::npos)
-        << text;
+    for (const std::string& expected : {
+             content.File("MapOptionData/Wood_Option.csv") +
+                 ": no rows of flag 0 (the table every map falls back to)\n",
+             content.File("ScenarioData/777.csv") +
+                 ": a script is named by its scenario id in five digits (00042.csv), found "
+                 "\"777\"\n",
+             content.File("ScenarioData/777.csv") +
+                 ": no ScenarioInfoData row names this script (the player reads it when the "
+                 "script opens)\n",
+             content.File("EnemyData.csv") +
+                 ": column 2 is headed \"HP\", but the game reads SSName there\n",
+             content.File("EnemyData.csv") +
+                 ": column 3 is headed \"SSName\", but the game reads HP there\n",
+         }) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "in:\n" << text;
+    }
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/SoundSystem.h"
+#include "content/ContentSource.h"
 #include "content/SoundPackage.h"
-#include "engine/Csv.h"
+#include "data/IntText.h"
+#include "data/MasterData.h"
 #include "engine/CueSheet.h"
 #include "engine/Package.h"
 #include "engine/WavFile.h"
@@ -118,31 +120,28 @@ TEST(SoundPackage, CoversEveryCueTheGameAndItsContentPlay) {
     EXPECT_TRUE(effects.count(661));  // a transformation's exit
     EXPECT_TRUE(music.count(1));      // the title screen
 
-    const std::filesystem::path master = std::filesystem::path(KW_SOURCE_DIR) / "content/master";
-    auto column = [&](const std::string& _file, const std::string& _header, std::set<int>& _known) {
-        const auto csv = engine::Csv::Parse(ReadFile(master / _file), _file);
-        ASSERT_TRUE(csv.ok) << csv.error;
-        const auto at = std::find(csv.sheet.header.begin(), csv.sheet.header.end(), _header);
-        ASSERT_NE(at, csv.sheet.header.end()) << _file << " " << _header;
-        const auto index = static_cast<size_t>(at - csv.sheet.header.begin());
-        for (const auto& row : csv.sheet.rows) {
-            const int id = std::stoi(row.cells.at(index));
-            EXPECT_TRUE(id < 0 || _known.count(id)) << _file << " line " << row.line << ": " << id;
-        }
-    };
-    column("MapData.csv", "BgmCueId", music);
-    column("ActionEffectData.csv", "SeCueId", effects);
-    for (const auto& entry : std::filesystem::directory_iterator(master / "ScenarioData")) {
-        const auto csv =
-            engine::Csv::Parse(ReadFile(entry.path()), entry.path().filename().string());
-        ASSERT_TRUE(csv.ok) << csv.error;
-        for (const auto& row : csv.sheet.rows) {
-            const auto& cells = row.cells;
-            if (cells.size() >= 3 && cells[0] == "bgm" && cells[1] == "play") {
-                EXPECT_TRUE(music.count(std::stoi(cells[2]))) << entry.path() << " " << row.line;
+    // The content's own cues, read through the game's tables.
+    const auto master =
+        kw::ContentSource::Read(std::filesystem::path(KW_SOURCE_DIR) / "content").BuildMaster();
+    for (const auto& map : master->MapData()->Tables()) {
+        EXPECT_TRUE(map.BgmCueId() < 0 || music.count(map.BgmCueId())) << "map " << map.Id();
+    }
+    for (const auto& effect : master->ActionEffectData()->Tables()) {
+        EXPECT_TRUE(effect.SeCueId() < 0 || effects.count(effect.SeCueId()))
+            << "effect " << effect.Id();
+    }
+    using Type = kw::ScenarioData::Command::Type;
+    for (const auto& [name, script] : master->ScenarioDatas()) {
+        for (const auto& command : script.Commands()) {
+            const auto& params = command.Params();
+            const auto cue = [&params](size_t _index) {
+                return params.size() > _index ? kw::ParseInt32(params[_index]).value_or(-1) : -1;
+            };
+            if (command.CommandType() == Type::BGM && !params.empty() && params[0] == "play") {
+                EXPECT_TRUE(music.count(cue(1))) << name << " " << command.Name();
             }
-            if (cells.size() >= 2 && cells[0] == "se") {
-                EXPECT_TRUE(effects.count(std::stoi(cells[1]))) << entry.path() << " " << row.line;
+            if (command.CommandType() == Type::SE) {
+                EXPECT_TRUE(effects.count(cue(0))) << name << " " << command.Name();
             }
         }
     }

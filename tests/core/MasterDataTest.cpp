@@ -234,6 +234,22 @@ TEST(MasterData, MissingEntriesStayEmptyAndBadSheetsFailTheBuild) {
         EXPECT_EQ(fixture.Master().EnemyData(), nullptr);
         EXPECT_TRUE(fixture.Master().MapWalkDatas().empty());
         EXPECT_NE(fixture.Master().GimmickData(), nullptr);
+        // The summary says so, read by read, in the store's order.
+        const auto summary = fixture.Master().Summary();
+        ASSERT_EQ(summary.size(), MasterData::ReadOrder().size());
+        for (const MasterData::Contents& contents : summary) {
+            SCOPED_TRACE(std::string(contents.step.entry));
+            if (contents.step.entry == "EnemyData") {
+                EXPECT_FALSE(contents.loaded);
+            } else if (contents.step.entry == "GimmickData") {
+                EXPECT_TRUE(contents.loaded);
+                EXPECT_EQ(contents.records, 1u);
+            } else if (contents.step.folder == "MapWalkData") {
+                EXPECT_TRUE(contents.names.empty());
+            } else if (contents.step.folder == "MapOptionData") {
+                EXPECT_EQ(contents.names, std::vector<std::string>{"OptA"});
+            }
+        }
     }
 
     entries = Entries(1, "A");

@@ -64,3 +64,32 @@ TEST(TableRow, IntegerLimits) {
 }
 
 }  // namespace
+
+namespace {
+
+using kw::CellType;
+using kw::Column;
+
+// The schema's columns carry their type: a loader that reads one as something else is a fault
+// of the program, caught the first time the row is read, whatever the cell holds.
+TEST(TableRow, ColumnsOfTheSchemaAreReadAsTheirType) {
+    const auto sheet = Sheet({"5", "TRUE", "3|4"});
+    const TableRow row(sheet, sheet.rows[0]);
+    const Column id(0, "Id", CellType::INT);
+    const Column flag(1, "Flag", CellType::BOOL);
+    const Column ids = Column(2, "Ids", CellType::INT_LIST).Separated('|');
+    EXPECT_EQ(row.Int(id), 5);
+    EXPECT_TRUE(row.Bool(flag));
+    EXPECT_EQ(row.IntList(ids), (std::vector<int32_t>{3, 4}));
+    EXPECT_EQ(row.Text(ids), "3|4");  // any column reads as its text
+    EXPECT_THROW(row.Bool(id), std::logic_error);
+    EXPECT_THROW(row.Int(flag), std::logic_error);
+    EXPECT_THROW(kw::ReadEnum(row, id, kKindNames), std::logic_error);
+    const auto plus = Sheet({"1", "0", "3+4"});
+    const TableRow other(plus, plus.rows[0]);
+    EXPECT_EQ(ErrorOf([&] { other.IntList(ids); }),
+              "Things.csv row 5, column 3 (Kinds): expected a '|' list of integers, found "
+              "\"3+4\"");
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/Csv.h"
 
 namespace {
@@ -35,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
         CsvCase{"plain", "id,name\n1,a\n2,b\n", {{"1", "a"}, {"2", "b"}}},
         CsvCase{"crlf_and_no_final_newline", "id,name\r\n1,a\r\n2,b", {{"1", "a"}, {"2", "b"}}},
         CsvCase{"bom", "\xEF\xBB\xBFid\n7\n", {{"7"}}},
-        CsvCase{"quoted_comma_and_quote", "h\n\"a,b\",\"say \"\"hi\"\"\"\n",
-                {{"a,b", "say \"hi\""}}},
+        CsvCase{
+            "quoted_comma_and_quote", "h\n\"a,b\",\"say \"\"hi\"\"\"\n", {{"a,b", "say \"hi\""}}},
         CsvCase{"embedded_line_break", "h\n\"one\ntwo\",x\n", {{"one\ntwo", "x"}}},
         CsvCase{"comments_anywhere", "# note\nh\n1\n#2,skipped\n3\n", {{"1"}, {"3"}}},
         CsvCase{"quoted_hash_is_data", "h\n\"#1\",x\n", {{"#1", "x"}}},
@@ -79,16 +81,42 @@ TEST(Csv, FormatRowRoundTrips) {
     EXPECT_EQ(result.sheet.rows[0].cells, cells);
 }
 
-TEST(Csv, NeverCrashesOnArbitraryBytes) {
+// Whatever the bytes, a parse either gives rows, each on a line of the text and in order, or
+// an error that names the sheet and the line where the text went wrong.
+TEST(Csv, ArbitraryBytesGiveRowsOnTheirLinesOrAnErrorNamingTheLine) {
     std::string bytes;
+    int failures = 0;
     for (int i = 0; i < 4096; ++i) {
         bytes.push_back(static_cast<char>((i * 7919 + 13) % 256));
         if (i % 97 == 0) {
             bytes += "\"\r\n,";
         }
-        Csv::Parse(bytes, "S");
+        const auto result = Csv::Parse(bytes, "S");
+        // A line ends at LF, CRLF or a lone CR, as editors show them.
+        int lines = 1;
+        for (size_t c = 0; c < bytes.size(); ++c) {
+            lines += bytes[c] == '\n' ||
+                     (bytes[c] == '\r' && (c + 1 == bytes.size() || bytes[c + 1] != '\n'));
+        }
+        if (!result.ok) {
+            ++failures;
+            ASSERT_EQ(result.error.rfind("S line ", 0), 0u) << result.error;
+            const int line = std::atoi(result.error.c_str() + 7);
+            ASSERT_GE(line, 1) << result.error;
+            ASSERT_LE(line, lines) << result.error;
+            continue;
+        }
+        int previous = 0;
+        for (const auto& row : result.sheet.rows) {
+            ASSERT_GT(row.line, previous);
+            ASSERT_LE(row.line, lines);
+            ASSERT_FALSE(row.cells.empty());
+            previous = row.line;
+        }
     }
-    SUCCEED();
+    // The stray quotes make most prefixes fail and some parse: both paths were taken.
+    EXPECT_GT(failures, 0);
+    EXPECT_LT(failures, 4096);
 }
 
 }  // namespace

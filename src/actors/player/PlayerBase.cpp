@@ -1,7 +1,6 @@
 #include "actors/player/PlayerBase.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -46,23 +45,8 @@ constexpr int32_t kWaitDamage = 5;
 constexpr int32_t kHeavyDamage = 50;
 
 std::optional<int32_t> SettingInt(std::string_view _key) {
-    const CommonSettingData* settings = GameServices::Master().CommonSettingData();
-    const CommonSettingData::Data* data = settings != nullptr ? settings->Find(_key) : nullptr;
-    if (data == nullptr) {
-        if (settings == nullptr) {
-            engine::Log::Error("Not Found:key = " + std::string(_key));
-        }
-        return std::nullopt;
-    }
-    int32_t value = 0;
-    const std::string& text = data->Param();
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        engine::Log::Error("CommonSettingData " + std::string(_key) + ": \"" + text +
-                           "\" is not an integer");
-        return std::nullopt;
-    }
-    return value;
+    return CommonSettingData::IntSetting(GameServices::Master().CommonSettingData(), _key,
+                                         "PlayerBase");
 }
 
 bool Contains(const std::vector<Attribute>& _attributes, Attribute _attribute) {
