@@ -1,13 +1,21 @@
 #include "app/AppWidgets.h"
 
+#include "app/CanvasManager.h"
+#include "app/SceneRoot.h"
 #include "board/BoardWidgets.h"
+#include "dialogs/CommonDialog.h"
 #include "game/GameWidgets.h"
+#include "game/ScenarioDialog.h"
 
 namespace kw {
 
 void AppWidgets::Register(engine::TemplateLibrary& _library) {
     BoardWidgets::Register(_library);
     GameWidgets::Register(_library);
+    SceneRoot::RegisterWidget(_library);
+    CanvasManager::RegisterWidget(_library);
+    CommonDialog::RegisterWidget(_library);
+    ScenarioDialog::RegisterWidget(_library);
 }
 
 }  // namespace kw

@@ -1,0 +1,668 @@
+#include "game/ScenarioDialog.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "app/GeneralRoot.h"
+#include "app/SceneRoot.h"
+#include "app/SoundSystem.h"
+#include "data/EnumNames.h"
+#include "data/GameServices.h"
+#include "data/LocalizeText.h"
+#include "data/MasterData.h"
+#include "data/ScenarioData.h"
+#include "data/ScenarioInfoData.h"
+#include "data/TableRow.h"
+#include "engine/AnimatorController.h"
+#include "engine/AnimatorWait.h"
+#include "engine/Button.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Curve.h"
+#include "engine/Format.h"
+#include "engine/Image.h"
+#include "engine/Invoke.h"
+#include "engine/Log.h"
+#include "engine/NextFrame.h"
+#include "engine/Node.h"
+#include "engine/Seconds.h"
+#include "engine/TemplateLibrary.h"
+#include "engine/TemplateObject.h"
+#include "engine/TextLabel.h"
+#include "engine/Until.h"
+#include "game/Progress.h"
+#include "spriteanim/SpriteAnimObject.h"
+
+namespace kw {
+
+namespace {
+
+using Type = ScenarioData::Command::Type;
+
+constexpr const char* kBody = "Body";
+constexpr const char* kSS = "Body/SS";
+constexpr const char* kLetterBox = "Body/LetterBox";
+constexpr const char* kMessage = "Body/MessageAnchor/Message";
+constexpr const char* kMessageText = "Body/MessageAnchor/Message/Text";
+constexpr const char* kNextArrow = "Body/MessageAnchor/Message/NextArrow";
+constexpr const char* kNextButton = "Body/NextButton";
+constexpr const char* kSkipButton = "Body/SkipButton";
+constexpr const char* kTutorialMaskParent = "Body/TutorialMaskParent";
+
+const std::string& Param(const std::vector<std::string>& _params, std::size_t _index) {
+    static const std::string kEmpty;
+    return _index < _params.size() ? _params[_index] : kEmpty;
+}
+
+// The byte offset where each character (code point) of UTF-8 text starts, and the text's length
+// at the end, so that typing never cuts a character in two.
+std::vector<std::size_t> CharacterStarts(const std::string& _text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < _text.size(); ++i) {
+        if ((static_cast<unsigned char>(_text[i]) & 0xC0) != 0x80) {
+            starts.push_back(i);
+        }
+    }
+    starts.push_back(_text.size());
+    return starts;
+}
+
+}  // namespace
+
+void ScenarioDialog::Bind() {
+    if (m_bound) {
+        return;
+    }
+    m_bound = true;
+    m_animator = Part(kBody).GetComponent<engine::AnimatorController>();
+    m_letterBoxAnimator = Part(kLetterBox).GetComponent<engine::AnimatorController>();
+    m_messageCanvasGroup = Part(kMessage).GetComponent<engine::CanvasGroup>();
+    m_messageFade = Part(kMessage).GetComponent<Progress>();
+    m_messageText = Part(kMessageText).GetComponent<LocalizeText>();
+    m_nextArrowObject = &Part(kNextArrow);
+    m_nextButton = Part(kNextButton).GetComponent<engine::Button>();
+    m_ss = Part(kSS).GetComponent<SpriteAnimObject>();
+    m_skipButton = Part(kSkipButton).GetComponent<engine::Button>();
+    m_tutorailMaskParent = &Part(kTutorialMaskParent);
+}
+
+void ScenarioDialog::Initialize(int32_t _id, WordCommand _startCommandCallback,
+                                WordCommand _endCommandCallback, StagingCommand _coreCommandFunc,
+                                UiCommand _uiCommandFunc, StagingCommand _cameraCommandFunc) {
+    Bind();
+    m_name = engine::Format("{0:D5}", _id);
+    m_scenarioData = nullptr;
+    const ScenarioInfoData::Table* info = nullptr;
+    if (GameServices::HasMaster()) {
+        const MasterData& master = GameServices::Master();
+        const auto found = master.ScenarioDatas().find(m_name);
+        if (found != master.ScenarioDatas().end()) {
+            m_scenarioData = &found->second;
+        } else {
+            engine::Log::Error("Not Found:name = " + m_name);
+        }
+        if (master.ScenarioInfoData() != nullptr) {
+            info = master.ScenarioInfoData()->Find(m_name);
+        }
+    }
+    m_startCommandCallback = std::move(_startCommandCallback);
+    m_endCommandCallback = std::move(_endCommandCallback);
+    m_coreCommandFunc = std::move(_coreCommandFunc);
+    m_uiCommandFunc = std::move(_uiCommandFunc);
+    m_cameraCommandFunc = std::move(_cameraCommandFunc);
+    m_messageCanvasGroup->SetAlpha(0.0f);
+    m_commandIndex = -1;
+    m_waitCommandNum = 0;
+    Self self(this);
+    m_nextButton->ClearOnClick();
+    m_nextButton->AddOnClick([self] {
+        if (ScenarioDialog* dialog = self.Get()) {
+            dialog->OnNextButtonPressed();
+        }
+    });
+    m_skipButton->ClearOnClick();
+    const bool skippable = info != nullptr && info->IsEnableSkip();
+    m_skipButton->GetNode().SetActive(skippable);
+    if (skippable) {
+        m_skipButton->AddOnClick([self] {
+            if (ScenarioDialog* dialog = self.Get()) {
+                dialog->OnSkipButtonPressed();
+            }
+        });
+        m_skipButton->SetInteractable(false);  // until START has finished
+    }
+}
+
+void ScenarioDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
+    Bind();
+    SceneBase::Ready(std::move(_finishEvent), std::move(_callback));
+}
+
+void ScenarioDialog::Go() {
+    Self self(this);
+    auto open = [](Self _self) -> engine::Task<> {
+        ScenarioDialog* dialog = _self.Get();
+        if (dialog == nullptr) {
+            co_return;
+        }
+        co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(dialog->m_animator),
+                                   "In");
+        if (ScenarioDialog* opened = _self.Get()) {
+            opened->SetupNextCommand();
+        }
+    };
+    Start(open(self));
+}
+
+void ScenarioDialog::Finish(Callback _callback) {
+    Start(FinishCoroutine(Self(this), std::move(_callback)));
+}
+
+engine::Task<> ScenarioDialog::FinishCoroutine(Self _self, Callback _callback) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
+                               "Out");
+    if (ScenarioDialog* dialog = _self.Get()) {
+        dialog->SceneBase::Finish(std::move(_callback));
+    }
+}
+
+std::size_t ScenarioDialog::CommandCount() const {
+    return m_scenarioData != nullptr ? m_scenarioData->Commands().size() : 0;
+}
+
+void ScenarioDialog::SetupNextCommand() {
+    if (m_removing) {
+        return;
+    }
+    ++m_commandIndex;
+    if (m_commandIndex < 0 || static_cast<std::size_t>(m_commandIndex) >= CommandCount()) {
+        m_removing = true;
+        if (SceneRoot* root = SceneRoot::Instance()) {
+            root->RemoveScene(this);
+        }
+        return;
+    }
+    const auto& command = m_scenarioData->Commands()[static_cast<std::size_t>(m_commandIndex)];
+    engine::Log::Debug(engine::Format(
+        "{0}:{1}", m_commandIndex,
+        std::string(EnumName(ScenarioData::Command::kTypeNames, command.CommandType()))));
+    StartCommand(static_cast<std::size_t>(m_commandIndex));
+}
+
+void ScenarioDialog::StartCommand(std::size_t _index) {
+    const auto& command = m_scenarioData->Commands()[_index];
+    std::vector<std::string> params = command.Params();
+    Self self(this);
+    switch (command.CommandType()) {
+        case Type::START:
+            Start(CommandStart(self, std::move(params), false));
+            return;
+        case Type::END:
+            Start(CommandStart(self, std::move(params), true));
+            return;
+        case Type::MESSAGE:
+            Start(CommandMessage(self, std::move(params)));
+            return;
+        case Type::WAIT:
+            Start(CommandWait(self, std::move(params)));
+            return;
+        case Type::SS:
+            Start(CommandSS(self, std::move(params)));
+            return;
+        case Type::CORE:
+            Start(CommandStaging(self, std::move(params), false));
+            return;
+        case Type::CAMERA:
+            Start(CommandStaging(self, std::move(params), true));
+            return;
+        case Type::TUTORIAL:
+            Start(CommandTutorial(self, std::move(params)));
+            return;
+        case Type::BGM:
+            Start(CommandBGM(self, std::move(params)));
+            return;
+        case Type::SE:
+            Start(CommandSE(self, std::move(params)));
+            return;
+    }
+}
+
+void ScenarioDialog::OnNextButtonPressed() {
+    if (m_tapWaiters.empty()) {
+        return;
+    }
+    // The callback may change the list.
+    Done callback = m_tapWaiters.back().callback;
+    engine::Invoke(callback);
+}
+
+void ScenarioDialog::OnSkipButtonPressed() {
+    if (m_removing) {
+        return;
+    }
+    PlaySE(static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS));
+    const auto count = static_cast<int32_t>(CommandCount());
+    const auto& commands = m_scenarioData->Commands();
+    while (m_commandIndex + 1 < count &&
+           commands[static_cast<std::size_t>(m_commandIndex + 1)].CommandType() != Type::END) {
+        ++m_commandIndex;
+    }
+    m_waitCommandNum = 0;
+    m_skipButton->SetInteractable(false);
+    SetupNextCommand();
+}
+
+std::uint64_t ScenarioDialog::PushTapWaiter(Done _callback) {
+    const std::uint64_t token = m_nextToken++;
+    m_tapWaiters.push_back(TapWaiter{token, std::move(_callback)});
+    return token;
+}
+
+void ScenarioDialog::SetTapWaiter(std::uint64_t _token, Done _callback) {
+    for (TapWaiter& waiter : m_tapWaiters) {
+        if (waiter.token == _token) {
+            waiter.callback = std::move(_callback);
+            return;
+        }
+    }
+    m_tapWaiters.push_back(TapWaiter{_token, std::move(_callback)});
+}
+
+void ScenarioDialog::RemoveTapWaiter(std::uint64_t _token) {
+    std::erase_if(m_tapWaiters, [_token](const TapWaiter& _w) { return _w.token == _token; });
+}
+
+void ScenarioDialog::ScriptFault(const std::string& _what) const {
+    const std::string command =
+        m_scenarioData != nullptr && m_commandIndex >= 0 &&
+                static_cast<std::size_t>(m_commandIndex) < CommandCount()
+            ? m_scenarioData->Commands()[static_cast<std::size_t>(m_commandIndex)].Name()
+            : std::to_string(m_commandIndex);
+    engine::Log::Error("ScenarioData " + m_name + ": command " + command + ": " + _what);
+}
+
+bool ScenarioDialog::IntParam(const std::vector<std::string>& _params, std::size_t _index,
+                              int32_t* _value) const {
+    int64_t value = 0;
+    if (!TableRow::ParseInt(Param(_params, _index), INT32_MIN, INT32_MAX, value)) {
+        ScriptFault("parameter " + std::to_string(_index) + " \"" + Param(_params, _index) +
+                    "\" is not a whole number");
+        return false;
+    }
+    *_value = static_cast<int32_t>(value);
+    return true;
+}
+
+engine::Task<> ScenarioDialog::WaitUntilNothingOutstanding(Self _self) {
+    auto idle = [_self] {
+        ScenarioDialog* self = _self.Get();
+        return self == nullptr || self->m_waitCommandNum <= 0;
+    };
+    co_await engine::Until(idle);
+}
+
+engine::Task<> ScenarioDialog::WaitTimeCoroutine(double _time, Callback _callback) {
+    co_await engine::Seconds{_time};
+    engine::Invoke(_callback);
+}
+
+engine::Task<> ScenarioDialog::CommandStart(Self _self, std::vector<std::string> _params,
+                                            bool _isEnd) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    const std::string& word = Param(_params, 0);
+    const WordCommand& hook = _isEnd ? self->m_endCommandCallback : self->m_startCommandCallback;
+    auto uncount = [_self] {
+        if (ScenarioDialog* dialog = _self.Get()) {
+            dialog->Uncount();
+        }
+    };
+    if (!word.empty() && hook) {
+        ++self->m_waitCommandNum;
+        hook(word, uncount);
+    }
+    if (_self.Get() == nullptr) {
+        co_return;
+    }
+    ++self->m_waitCommandNum;
+    self->m_letterBoxAnimator->Play(_isEnd ? "Out" : "In", uncount);
+    co_await WaitUntilNothingOutstanding(_self);
+    self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    if (!_isEnd && self->m_skipButton->GetNode().ActiveSelf()) {
+        self->m_skipButton->SetInteractable(true);
+    }
+    self->SetupNextCommand();
+}
+
+engine::Task<> ScenarioDialog::CommandWait(Self _self, std::vector<std::string> _params) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    const std::string& mode = Param(_params, 0);
+    if (mode == "time") {
+        const std::string& text = Param(_params, 1);
+        char* end = nullptr;
+        const double seconds = std::strtod(text.c_str(), &end);
+        if (text.empty() || end != text.c_str() + text.size()) {
+            self->ScriptFault("the wait time \"" + text + "\" is not a number");
+        } else {
+            co_await WaitTimeCoroutine(seconds, {});
+        }
+    } else if (mode == "command") {
+        co_await WaitUntilNothingOutstanding(_self);
+    } else {
+        // A wait of another kind would hold the script for ever; go on instead.
+        self->ScriptFault("unknown wait \"" + mode + "\" (time or command)");
+    }
+    if (ScenarioDialog* dialog = _self.Get()) {
+        dialog->SetupNextCommand();
+    }
+}
+
+engine::Task<> ScenarioDialog::CommandSS(Self _self, std::vector<std::string> _params) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    ++self->m_waitCommandNum;
+    self->SetupNextCommand();
+    self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    const std::string& mode = Param(_params, 0);
+    int32_t number = 0;
+    self->m_ss->Setup(Param(_params, 1));
+    if ((mode == "once" || mode == "loop") && !self->IntParam(_params, 2, &number)) {
+        self->Uncount();
+        co_return;
+    }
+    if (mode == "once") {
+        auto done = std::make_shared<bool>(false);
+        self->m_ss->SetAnimationOnce(number, false, [done] { *done = true; });
+        auto ended = [done, _self] { return *done || !_self.IsAlive(); };
+        co_await engine::Until(ended);
+    } else if (mode == "loop") {
+        self->m_ss->SetAnimationLoop(number);
+    }
+    if (ScenarioDialog* dialog = _self.Get()) {
+        dialog->Uncount();
+    }
+}
+
+engine::Task<> ScenarioDialog::CommandStaging(Self _self, std::vector<std::string> _params,
+                                              bool _isCamera) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    ++self->m_waitCommandNum;
+    self->SetupNextCommand();
+    self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    const StagingCommand& func = _isCamera ? self->m_cameraCommandFunc : self->m_coreCommandFunc;
+    auto done = std::make_shared<bool>(false);
+    if (func) {
+        func(_params, [done] { *done = true; });
+    } else {
+        // Opened without the board (the title screen): nothing to stage, so nothing to wait for.
+        self->ScriptFault(std::string(_isCamera ? "camera" : "core") +
+                          " staging without a board: skipped");
+        *done = true;
+    }
+    auto ended = [done, _self] { return *done || !_self.IsAlive(); };
+    co_await engine::Until(ended);
+    if (ScenarioDialog* dialog = _self.Get()) {
+        dialog->Uncount();
+    }
+}
+
+engine::Task<> ScenarioDialog::CommandTutorial(Self _self, std::vector<std::string> _params) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    ++self->m_waitCommandNum;
+    self->SetupNextCommand();
+    self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    int32_t number = 0;
+    auto done = std::make_shared<bool>(false);
+    if (!self->IntParam(_params, 0, &number)) {
+        *done = true;
+    } else if (self->m_uiCommandFunc) {
+        self->m_uiCommandFunc(number, Param(_params, 1) == "true", self->m_tutorailMaskParent,
+                              [done] { *done = true; });
+    } else {
+        self->ScriptFault("tutorial panel without a display: skipped");
+        *done = true;
+    }
+    auto ended = [done, _self] { return *done || !_self.IsAlive(); };
+    co_await engine::Until(ended);
+    if (ScenarioDialog* dialog = _self.Get()) {
+        dialog->Uncount();
+    }
+}
+
+engine::Task<> ScenarioDialog::CommandBGM(Self _self, std::vector<std::string> _params) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    GeneralRoot* root = GeneralRoot::TryInstance();
+    const std::string& mode = Param(_params, 0);
+    int32_t cue = 0;
+    if (mode == "play") {
+        if (self->IntParam(_params, 1, &cue) && root != nullptr) {
+            root->SoundSystem().PlayBGM(cue);
+        }
+    } else if (mode == "stop") {
+        if (root != nullptr) {
+            root->SoundSystem().StopBGM();
+        }
+    }
+    co_await engine::NextFrame{};
+    if (ScenarioDialog* dialog = _self.Get()) {
+        dialog->SetupNextCommand();
+    }
+}
+
+engine::Task<> ScenarioDialog::CommandSE(Self _self, std::vector<std::string> _params) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    int32_t cue = 0;
+    if (self->IntParam(_params, 0, &cue)) {
+        PlaySE(cue);
+    }
+    co_await engine::NextFrame{};
+    if (ScenarioDialog* dialog = _self.Get()) {
+        dialog->SetupNextCommand();
+    }
+}
+
+engine::Task<> ScenarioDialog::FadeMessage(Self _self, float _from, float _to, float _time) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    engine::WeakRef<engine::CanvasGroup> group(self->m_messageCanvasGroup);
+    auto update = [group](float _value) {
+        if (engine::CanvasGroup* box = group.Get()) {
+            box->SetAlpha(_value);
+        }
+    };
+    co_await self->m_messageFade->SetupCoroutine(_from, _to, _time, engine::Curve::EaseInOut(),
+                                                 update, {});
+    if (engine::CanvasGroup* box = group.Get()) {
+        box->SetAlpha(_to);
+    }
+}
+
+engine::Task<> ScenarioDialog::TypeText(Self _self, std::string _text, std::uint64_t _token) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    const std::vector<std::size_t> starts = CharacterStarts(_text);
+    const std::size_t length = starts.size() - 1;
+    auto counter = std::make_shared<std::size_t>(0);
+    self->SetTapWaiter(_token, [counter, length] { *counter = length > 0 ? length - 1 : 0; });
+    while (*counter < length) {
+        co_await engine::Seconds{kTypeInterval};
+        self = _self.Get();
+        if (self == nullptr) {
+            co_return;
+        }
+        std::size_t c = *counter;
+        if (_text[starts[c]] == '<') {
+            // An opening tag, its content and the closing tag appear in one step.
+            int closers = 0;
+            std::size_t i = c;
+            for (; i < length; ++i) {
+                if (_text[starts[i]] == '>' && ++closers == 2) {
+                    break;
+                }
+            }
+            c = closers == 2 ? i : length - 1;
+        }
+        c = std::min(c + 1, length);
+        *counter = c;
+        self->m_messageText->SetRawText(_text.substr(0, starts[c]));
+    }
+    self->m_messageText->SetRawText(_text);
+    // The message's next tap waits in the same place in the tap order.
+    self->SetTapWaiter(_token, {});
+}
+
+engine::Task<> ScenarioDialog::CommandMessage(Self _self, std::vector<std::string> _params) {
+    ScenarioDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    ++self->m_waitCommandNum;
+    self->SetupNextCommand();
+    self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    const std::string& style = Param(_params, 0);
+    engine::Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    if (const auto parsed = engine::ParseHtmlColor(Param(_params, 1))) {
+        color = *parsed;
+    } else {
+        engine::Log::Error("MessageColorParseError");
+    }
+    int64_t id = 0;
+    if (!TableRow::ParseInt(Param(_params, 2), INT32_MIN, INT32_MAX, id)) {
+        engine::Log::Error("MessageIdParseError");
+        id = 0;
+    }
+    self->m_messageCanvasGroup->SetAlpha(1.0f);
+    self->m_messageText->SetColor(color);
+    if (auto* arrow = self->m_nextArrowObject->GetComponent<engine::Image>()) {
+        arrow->SetColor(color);
+    }
+    self->m_nextArrowObject->SetActive(false);
+    engine::Node& box = self->m_messageCanvasGroup->GetNode();
+    std::uint64_t token = 0;
+    if (style == "1" || style == "2") {
+        self->m_messageText->SetRawText({});
+        if (style == "1") {
+            co_await engine::NextFrame{};
+            self = _self.Get();
+            if (self == nullptr) {
+                co_return;
+            }
+            if (engine::Node* part = self->m_ss->GetPartsTransform(kTextParentPart)) {
+                box.SetLocalPosition(part->LocalPosition());
+            }
+        } else {
+            box.SetLocalPosition(0.0f, kStyle2PositionY, 0.0f);
+        }
+        // The typing's tap slot becomes the message's own: its place in the tap order is the
+        // place of the message.
+        token = self->PushTapWaiter({});
+        co_await TypeText(_self, LocalizeText::GetString(static_cast<int32_t>(id)), token);
+        self = _self.Get();
+        if (self == nullptr) {
+            co_return;
+        }
+        self->m_nextArrowObject->SetActive(true);
+    } else if (style == "3") {
+        box.SetLocalPosition(0.0f, kStyle3PositionY, 0.0f);
+        self->m_messageText->SetText(static_cast<int32_t>(id));
+        co_await FadeMessage(_self, 0.0f, 1.0f, kMessageFadeInTime);
+        self = _self.Get();
+        if (self == nullptr) {
+            co_return;
+        }
+    }
+    auto tapped = std::make_shared<bool>(false);
+    if (token == 0) {
+        token = self->PushTapWaiter({});
+    }
+    self->SetTapWaiter(token, [tapped] { *tapped = true; });
+    auto wasTapped = [tapped, _self] { return *tapped || !_self.IsAlive(); };
+    co_await engine::Until(wasTapped);
+    self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    self->RemoveTapWaiter(token);
+    co_await FadeMessage(_self, 1.0f, 0.0f, kMessageFadeOutTime);
+    if (ScenarioDialog* dialog = _self.Get()) {
+        dialog->Uncount();
+    }
+}
+
+std::string ScenarioDialog::MessageText() const {
+    return m_messageText != nullptr && m_messageText->Label() != nullptr
+               ? m_messageText->Label()->Text()
+               : std::string();
+}
+
+float ScenarioDialog::MessageAlpha() const {
+    return m_messageCanvasGroup != nullptr ? m_messageCanvasGroup->Alpha() : 0.0f;
+}
+
+bool ScenarioDialog::IsArrowShown() const {
+    return m_nextArrowObject != nullptr && m_nextArrowObject->ActiveSelf();
+}
+
+bool ScenarioDialog::IsSkipShown() const {
+    return m_skipButton != nullptr && m_skipButton->GetNode().ActiveSelf();
+}
+
+bool ScenarioDialog::IsSkipEnabled() const {
+    return IsSkipShown() && m_skipButton->Interactable();
+}
+
+void ScenarioDialog::RegisterWidget(engine::TemplateLibrary& _library) {
+    _library.RegisterComponent(kName, [](engine::Node& _node, const engine::TemplateObject& _o) {
+        _node.AddComponent<ScenarioDialog>();
+        RequireParts(
+            _o, {std::string(kBody) + ":Animator", std::string(kSS) + ":SpriteAnimObject",
+                 std::string(kLetterBox) + ":Animator", std::string(kMessage) + ":CanvasGroup",
+                 std::string(kMessage) + ":Progress", std::string(kMessageText) + ":LocalizeText",
+                 kNextArrow, std::string(kNextButton) + ":Button",
+                 std::string(kSkipButton) + ":Button", kTutorialMaskParent});
+    });
+}
+
+}  // namespace kw
