@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   libzip-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
-  libspdlog-dev libcli11-dev
+  libspdlog-dev libcli11-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji
 )
