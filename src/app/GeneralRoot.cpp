@@ -8,12 +8,14 @@
 #include <system_error>
 
 #include "app/AppHost.h"
+#include "app/AppVersion.h"
 #include "app/AppWidgets.h"
 #include "app/BundleData.h"
-#include "app/SaveService.h"
+#include "app/CloudConnect.h"
+#include "app/PackageCache.h"
 #include "app/SceneRoot.h"
+#include "app/Settings.h"
 #include "app/SoundSystem.h"
-#include "app/StorageClient.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "engine/AnimatorController.h"
@@ -28,11 +30,8 @@
 #include "engine/Package.h"
 #include "engine/TemplateLibrary.h"
 #include "engine/Until.h"
+#include "save/UserData.h"
 #include "spriteanim/SpriteAnimData.h"
-
-#ifndef KW_APP_VERSION
-#define KW_APP_VERSION "0.0.0"
-#endif
 
 namespace kw {
 
@@ -51,17 +50,19 @@ std::string UtcNow() {
 
 }  // namespace
 
-GeneralRoot::GeneralRoot(AppHost& _host, std::unique_ptr<StorageClient> _connecter,
-                         std::unique_ptr<SaveService> _userData)
+GeneralRoot::GeneralRoot(AppHost& _host, const Settings& _settings)
     : m_host(_host),
-      m_connecter(std::move(_connecter)),
+      m_connecter(std::make_unique<CloudConnect>()),
       m_bundleData(std::make_unique<kw::BundleData>()),
       m_masterData(std::make_unique<kw::MasterData>()),
       m_ssData(std::make_unique<kw::SpriteAnimData>()),
-      m_userData(std::move(_userData)),
+      m_userData(std::make_unique<kw::UserData>(
+          _host.DataDir(), UserDataCipher{_settings.SaveKey(), _settings.SaveIv()}, this)),
+      m_cache(std::make_unique<PackageCache>(_host.DataDir(), _host.ShippedDir())),
       m_soundSystem(std::make_unique<kw::SoundSystem>(_host.Audio(), _host.DataDir())),
       m_templates(std::make_unique<engine::TemplateLibrary>()) {
     AppWidgets::Register(*m_templates);
+    m_connecter->Initialize(_settings);
     Register(this);
 }
 
@@ -223,10 +224,11 @@ void GeneralRoot::SendAnalyticsCustomEvent(const std::string& _eventName,
 engine::Task<> GeneralRoot::DownloadPackage(std::string _fileName,
                                             std::function<void(std::string)> _successed,
                                             Callback _failed,
-                                            std::function<void(float)> _progress) {
+                                            std::function<void(float)> _progress,
+                                            std::optional<std::int64_t> _expectedSize) {
     std::string key = std::string(RELEASE_ANDROID) + "/" + _fileName;
     co_await m_connecter->GetBytes(std::move(key), std::move(_successed), std::move(_failed),
-                                   std::move(_progress));
+                                   std::move(_progress), _expectedSize);
 }
 
 engine::Task<> GeneralRoot::GetPackage(
@@ -302,7 +304,7 @@ fs::path GeneralRoot::ShippedPath(const std::string& _name) const {
 }
 
 const char* GeneralRoot::ApplicationVersion() {
-    return KW_APP_VERSION;
+    return AppVersion();
 }
 
 void GeneralRoot::Quit() {

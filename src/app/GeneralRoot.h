@@ -16,6 +16,7 @@
 #include "engine/Task.h"
 #include "engine/WeakRef.h"
 #include "save/SaveData.h"
+#include "save/SavingIndicator.h"
 
 namespace engine {
 class AnimatorController;
@@ -29,12 +30,14 @@ namespace kw {
 
 class AppHost;
 class BundleData;
+class CloudConnect;
 class MasterData;
-class SaveService;
+class PackageCache;
 class SceneRoot;
+class Settings;
 class SoundSystem;
 class SpriteAnimData;
-class StorageClient;
+class UserData;
 
 // The one object that lives for the whole run: the services (storage client, bundle data,
 // master data, sprite animations, the save file with the current save data, sound) and the
@@ -44,7 +47,8 @@ class StorageClient;
 // opens the first screen.
 class GeneralRoot final : public engine::Component,
                           public SingletonComponent<GeneralRoot>,
-                          public Analytics {
+                          public Analytics,
+                          public SavingIndicator {
 public:
     static constexpr const char* kTypeName = "GeneralRoot";
 
@@ -76,9 +80,8 @@ public:
     using FrameRateType = SaveData::Parameter::FrameRateType;
     using Callback = std::function<void()>;
 
-    // The services the platform gives: how packages are fetched and how the save file is kept.
-    GeneralRoot(AppHost& _host, std::unique_ptr<StorageClient> _connecter,
-                std::unique_ptr<SaveService> _userData);
+    // The services as the deployment settings describe them (the storage, the save cipher).
+    GeneralRoot(AppHost& _host, const Settings& _settings);
     ~GeneralRoot() override;
 
     // Builds the frame from the unit templates of the shipped bundle package and opens the first
@@ -86,11 +89,13 @@ public:
     std::string Start();
 
     // --- services
-    StorageClient& Connecter() const { return *m_connecter; }
+    CloudConnect& Connecter() const { return *m_connecter; }
     kw::BundleData& BundleData() const { return *m_bundleData; }
     kw::MasterData& MasterData() const { return *m_masterData; }
     kw::SpriteAnimData& SSData() const { return *m_ssData; }
-    SaveService& UserData() const { return *m_userData; }
+    kw::UserData& UserData() const { return *m_userData; }
+    // Where packages are cached and shipped.
+    const PackageCache& Cache() const { return *m_cache; }
     kw::SoundSystem& SoundSystem() const { return *m_soundSystem; }
     // The unit and object templates (the frame's, then the loaded bundle's).
     engine::TemplateLibrary& Templates() const { return *m_templates; }
@@ -106,8 +111,8 @@ public:
     void SetForeMostRayCast(bool _active);
     bool IsForeMostRayCast() const;
     // Plays "In" (or "Out") on the saving indicator and ends with that animation.
-    engine::Task<> SetSavingView();
-    engine::Task<> SetSavedView();
+    engine::Task<> SetSavingView() override;
+    engine::Task<> SetSavedView() override;
     void SetFrameRateType(FrameRateType _type);
     static int GetFrameRate(FrameRateType _type);
     // The desktop build has no advertising network: no advertisement is ever ready, so _failed
@@ -119,10 +124,12 @@ public:
     void SendEvent(const std::string& _name, const Values& _values) override {
         SendAnalyticsCustomEvent(_name, _values);
     }
-    // Fetches "Release_Android/<_fileName>" from the storage.
+    // Fetches "Release_Android/<_fileName>" from the storage; with _expectedSize, an object of
+    // another size counts as a failed transfer.
     engine::Task<> DownloadPackage(std::string _fileName,
                                    std::function<void(std::string _bytes)> _successed,
-                                   Callback _failed, std::function<void(float)> _progress);
+                                   Callback _failed, std::function<void(float)> _progress,
+                                   std::optional<std::int64_t> _expectedSize = std::nullopt);
     // Opens the package in file _path (one frame later), or gives null for a missing or damaged
     // file (with a log line).
     engine::Task<> GetPackage(std::filesystem::path _path,
@@ -147,11 +154,12 @@ public:
 
 private:
     AppHost& m_host;
-    std::unique_ptr<StorageClient> m_connecter;
+    std::unique_ptr<CloudConnect> m_connecter;
     std::unique_ptr<kw::BundleData> m_bundleData;
     std::unique_ptr<kw::MasterData> m_masterData;
     std::unique_ptr<kw::SpriteAnimData> m_ssData;
-    std::unique_ptr<SaveService> m_userData;
+    std::unique_ptr<kw::UserData> m_userData;
+    std::unique_ptr<PackageCache> m_cache;
     std::unique_ptr<kw::SoundSystem> m_soundSystem;
     std::unique_ptr<engine::TemplateLibrary> m_templates;
     std::vector<engine::WeakRef<engine::Camera>> m_cameras;
