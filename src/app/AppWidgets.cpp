@@ -2,6 +2,9 @@
 
 #include "app/CanvasManager.h"
 #include "app/SceneRoot.h"
+#include "app/GameStandIn.h"
+#include "app/Splash.h"
+#include "app/TitleScene.h"
 #include "board/BoardWidgets.h"
 #include "dialogs/CommonDialog.h"
 #include "game/GameWidgets.h"
@@ -14,6 +17,9 @@ void AppWidgets::Register(engine::TemplateLibrary& _library) {
     GameWidgets::Register(_library);
     SceneRoot::RegisterWidget(_library);
     CanvasManager::RegisterWidget(_library);
+    Splash::RegisterWidget(_library);
+    TitleScene::RegisterWidget(_library);
+    GameStandIn::RegisterWidget(_library);
     CommonDialog::RegisterWidget(_library);
     ScenarioDialog::RegisterWidget(_library);
 }

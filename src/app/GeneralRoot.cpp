@@ -307,6 +307,11 @@ const char* GeneralRoot::ApplicationVersion() {
     return AppVersion();
 }
 
+void GeneralRoot::Report(const std::string& _line) {
+    engine::Log::Error(_line);
+    std::cerr << "kindlewood: " << _line << "\n";
+}
+
 void GeneralRoot::Quit() {
     m_host.Quit();
 }

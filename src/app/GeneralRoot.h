@@ -151,6 +151,10 @@ public:
     static const char* ApplicationVersion();
     // Ends the program after this frame.
     void Quit();
+    // A problem the player (or whoever runs the game) should hear of even with the log off: a
+    // file that could not be read or written, a damaged record. One line to the error output and
+    // to the log.
+    static void Report(const std::string& _line);
 
 private:
     AppHost& m_host;

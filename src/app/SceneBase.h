@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/KeyCommand.h"
 #include "engine/Task.h"
 #include "engine/WeakRef.h"
 
@@ -45,6 +46,13 @@ public:
     // root's own CanvasGroup.
     engine::CanvasGroup* TopCanvasGroup() const;
     const std::vector<LocalizeText*>& LocalizeTextList() const { return m_localizeTextList; }
+
+    // A key command for the topmost unit (Space or Enter: ATTACK, Esc: BACK); true when the
+    // unit used it. Desktop players press where phone players tap.
+    virtual bool OnKeyCommand(engine::KeyCommand _command) {
+        (void)_command;
+        return false;
+    }
 
     // Effect cue _cueId on the root services' sound system (nothing without one).
     static void PlaySE(int32_t _cueId);

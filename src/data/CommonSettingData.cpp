@@ -1,5 +1,7 @@
 #include "data/CommonSettingData.h"
 
+#include <climits>
+
 #include "data/TableRow.h"
 #include "engine/Log.h"
 
@@ -24,6 +26,20 @@ const CommonSettingData::Data* CommonSettingData::Find(std::string_view _key) co
     }
     engine::Log::Error("Not Found:key = " + std::string(_key));
     return nullptr;
+}
+
+std::optional<int32_t> CommonSettingData::FindInt(std::string_view _key) const {
+    const Data* data = Find(_key);
+    if (data == nullptr) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    if (!TableRow::ParseInt(data->Param(), INT32_MIN, INT32_MAX, value)) {
+        engine::Log::Error("CommonSettingData " + std::string(_key) + ": \"" + data->Param() +
+                           "\" is not an integer");
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
 }
 
 }  // namespace kw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     // The first entry whose key is exactly _key (letter case matters); nullptr
     // after logging "Not Found:key = <key>".
     const Data* Find(std::string_view _key) const;
+    // The entry's parameter as a decimal integer; nothing (with the log line of Find, or
+    // "CommonSettingData <key>: \"x\" is not an integer") when it is missing or not one.
+    std::optional<int32_t> FindInt(std::string_view _key) const;
 
 private:
     std::vector<Data> m_datas;

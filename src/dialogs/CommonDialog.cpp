@@ -10,6 +10,7 @@
 #include "engine/TemplateLibrary.h"
 #include "engine/TemplateObject.h"
 #include "engine/TextLabel.h"
+#include "engine/Until.h"
 
 namespace kw {
 
@@ -60,26 +61,33 @@ void CommonDialog::SetupNotification(const std::string& _title, const std::strin
     Bind();
     m_titleText->SetRawText(_title);
     m_messageText->SetRawText(_message);
-    m_yesButtonObject->SetActive(true);
-    m_noButtonObject->SetActive(false);
+    ShowButtons(false);
 }
 
 void CommonDialog::SetupConfirmation(const std::string& _title, const std::string& _message) {
     SetupNotification(_title, _message);
-    m_noButtonObject->SetActive(true);
+    ShowButtons(true);
+}
+
+void CommonDialog::ShowButtons(bool _both) {
+    m_yesButtonObject->SetActive(true);
+    m_noButtonObject->SetActive(_both);
+    // One button sits in the middle; with two, yes goes right and no left.
+    const engine::Vector3 yes = m_yesButtonObject->LocalPosition();
+    const engine::Vector3 no = m_noButtonObject->LocalPosition();
+    m_yesButtonObject->SetLocalPosition(_both ? -no.x : 0.0f, yes.y, yes.z);
 }
 
 void CommonDialog::SetupNotification(int32_t _titleId, int32_t _messageId) {
     Bind();
     m_titleText->SetText(_titleId);
     m_messageText->SetText(_messageId);
-    m_yesButtonObject->SetActive(true);
-    m_noButtonObject->SetActive(false);
+    ShowButtons(false);
 }
 
 void CommonDialog::SetupConfirmation(int32_t _titleId, int32_t _messageId) {
     SetupNotification(_titleId, _messageId);
-    m_noButtonObject->SetActive(true);
+    ShowButtons(true);
 }
 
 void CommonDialog::OnYesButtonPressed() {
@@ -136,6 +144,64 @@ engine::Task<> CommonDialog::FinishCoroutine(engine::WeakRef<CommonDialog> _self
     if (CommonDialog* dialog = _self.Get()) {
         dialog->SceneBase::Finish(std::move(_callback));
     }
+}
+
+engine::Task<> CommonDialog::ShowNotification(std::string _title, std::string _message) {
+    co_await Show(std::move(_title), std::move(_message), false);
+}
+
+engine::Task<bool> CommonDialog::ShowConfirmation(std::string _title, std::string _message) {
+    co_return co_await Show(std::move(_title), std::move(_message), true);
+}
+
+engine::Task<bool> CommonDialog::Show(std::string _title, std::string _message, bool _question) {
+    SceneRoot* root = SceneRoot::Instance();
+    if (root == nullptr) {
+        co_return false;
+    }
+    // The callbacks may outlive this sequence (a screen change cancels it), so they share the
+    // answer instead of pointing into it.
+    struct Answer {
+        bool closed = false;
+        bool yes = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    SceneRoot::AddedCallback added = [_title, _message, _question](SceneBase* _scene) {
+        if (auto* dialog = dynamic_cast<CommonDialog*>(_scene)) {
+            if (_question) {
+                dialog->SetupConfirmation(_title, _message);
+            } else {
+                dialog->SetupNotification(_title, _message);
+            }
+        }
+    };
+    SceneRoot::RemovedCallback removed = [answer](SceneBase* _scene) {
+        if (auto* dialog = dynamic_cast<CommonDialog*>(_scene)) {
+            answer->yes = dialog->IsYes();
+        }
+        answer->closed = true;
+    };
+    root->AddScene(kName, std::move(added), std::move(removed));
+    engine::WeakRef<SceneRoot> stack(root);
+    auto over = [answer, stack] { return answer->closed || !stack.IsAlive(); };
+    co_await engine::Until(over);
+    co_return answer->yes;
+}
+
+bool CommonDialog::OnKeyCommand(engine::KeyCommand _command) {
+    if (_command == engine::KeyCommand::ATTACK) {
+        OnYesButtonPressed();
+        return true;
+    }
+    if (_command == engine::KeyCommand::BACK) {
+        if (IsNoButtonShown()) {
+            OnNoButtonPressed();
+        } else {
+            OnCloseButtonPressed();
+        }
+        return true;
+    }
+    return false;
 }
 
 bool CommonDialog::IsNoButtonShown() const {

@@ -44,6 +44,12 @@ public:
     void Ready(FinishEvent _finishEvent, Callback _callback) override;
     void Go() override;
     void Finish(Callback _callback) override;
+    bool OnKeyCommand(engine::KeyCommand _command) override;
+
+    // Opens a notification with these texts and ends when the player has closed it.
+    static engine::Task<> ShowNotification(std::string _title, std::string _message);
+    // Opens a question and ends with the answer (false when the stack is gone).
+    static engine::Task<bool> ShowConfirmation(std::string _title, std::string _message);
 
     // Which buttons show (for tests and the headless driver).
     bool IsNoButtonShown() const;
@@ -55,6 +61,8 @@ public:
 private:
     void Bind();
     void Close(bool _isYes, bool _withSound);
+    void ShowButtons(bool _both);
+    static engine::Task<bool> Show(std::string _title, std::string _message, bool _question);
     static engine::Task<> FinishCoroutine(engine::WeakRef<CommonDialog> _self, Callback _callback);
 
     engine::AnimatorController* m_animator = nullptr;

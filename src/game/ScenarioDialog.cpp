@@ -170,6 +170,18 @@ engine::Task<> ScenarioDialog::FinishCoroutine(Self _self, Callback _callback) {
     }
 }
 
+bool ScenarioDialog::OnKeyCommand(engine::KeyCommand _command) {
+    if (_command == engine::KeyCommand::ATTACK) {
+        OnNextButtonPressed();
+        return true;
+    }
+    if (_command == engine::KeyCommand::BACK && IsSkipEnabled()) {
+        OnSkipButtonPressed();
+        return true;
+    }
+    return false;
+}
+
 std::size_t ScenarioDialog::CommandCount() const {
     return m_scenarioData != nullptr ? m_scenarioData->Commands().size() : 0;
 }

@@ -68,6 +68,7 @@ public:
     void Ready(FinishEvent _finishEvent, Callback _callback) override;
     void Go() override;
     void Finish(Callback _callback) override;
+    bool OnKeyCommand(engine::KeyCommand _command) override;
 
     void SetupNextCommand();
     void OnNextButtonPressed();
