@@ -74,6 +74,10 @@ const VersionData::Data* VersionData::Find(std::string_view _packageName) const 
     return nullptr;
 }
 
+VersionData::Data* VersionData::Find(std::string_view _packageName) {
+    return const_cast<Data*>(static_cast<const VersionData*>(this)->Find(_packageName));
+}
+
 void VersionData::Copy(const VersionData& _data) {
     m_appliVersion = _data.m_appliVersion;
     m_bundleData = _data.m_bundleData;

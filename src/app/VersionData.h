@@ -51,6 +51,7 @@ public:
     const std::shared_ptr<Data>& SoundData() const { return m_soundData; }
     // The record of a package by its name ("masterdata"); null for another name.
     const Data* Find(std::string_view _packageName) const;
+    Data* Find(std::string_view _packageName);
 
     // Takes over the five fields of _data; the Data objects are then shared by both records.
     void Copy(const VersionData& _data);

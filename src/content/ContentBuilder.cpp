@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/AppVersion.h"
 #include "app/AppWidgets.h"
 #include "content/ArtPackages.h"
 #include "content/ContentError.h"
+#include "content/ContentRelease.h"
 #include "content/ContentSource.h"
 #include "content/SoundPackage.h"
 #include "engine/Csv.h"
@@ -127,7 +129,18 @@ unsigned ContentBuilder::ParseParts(const std::string& _list) {
 }
 
 ContentBuilder::Summary ContentBuilder::Build(const fs::path& _source, const fs::path& _out,
-                                              unsigned _parts) {
+                                              unsigned _parts, const fs::path& _storage) {
+    Summary summary = BuildPackages(_source, _out, _parts);
+    summary.versionData = ContentRelease::WriteVersionData(_source, _out, AppVersion());
+    if (summary.versionData && !_storage.empty()) {
+        ContentRelease::WriteStorageFolder(_out, _storage);
+        summary.storage = true;
+    }
+    return summary;
+}
+
+ContentBuilder::Summary ContentBuilder::BuildPackages(const fs::path& _source, const fs::path& _out,
+                                                      unsigned _parts) {
     const ContentSource source = ContentSource::Read(_source);
     std::error_code error;
     fs::create_directories(_out, error);

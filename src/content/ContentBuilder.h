@@ -27,13 +27,17 @@ public:
         size_t bundleEntries = 0;  // 0: no bundle package was written
         size_t spriteEntries = 0;  // ssdata entries; 0: not written
         bool sound = false;        // sounddata was written
+        bool versionData = false;  // versiondata was written (all four packages are there)
+        bool storage = false;      // the storage folder was written
     };
 
     // Writes the asked-for packages into _out: masterdata; bundledata (the board priority grid,
     // with ART also the icon lists and tile sets); ssdata (ART); sounddata. Throws ContentError on
-    // bad content or an unwritable folder.
+    // bad content or an unwritable folder. When all four packages are then in _out (built now
+    // or earlier), also writes their version record _out/versiondata and, with a _storage
+    // folder, copies the five into _storage/Release_Android/ (ContentRelease).
     static Summary Build(const std::filesystem::path& _source, const std::filesystem::path& _out,
-                         unsigned _parts = ALL);
+                         unsigned _parts = ALL, const std::filesystem::path& _storage = {});
     // Parses a comma-separated list of part names ("master,bundle,art,sound"); throws ContentError
     // on an unknown name.
     static unsigned ParseParts(const std::string& _list);
@@ -46,6 +50,10 @@ public:
 
     // The master-data package of already read content, as bytes.
     static std::string MasterPackage(const ContentSource& _source);
+
+private:
+    static Summary BuildPackages(const std::filesystem::path& _source,
+                                 const std::filesystem::path& _out, unsigned _parts);
 };
 
 }  // namespace kw

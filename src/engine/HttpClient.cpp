@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -10,6 +11,8 @@
 namespace engine {
 
 namespace {
+
+constexpr std::chrono::milliseconds kPollBudget{3};
 
 void GlobalInit() {
     static std::once_flag once;
@@ -143,6 +146,14 @@ HttpTransfer::HttpTransfer(HttpRequest _request)
 
 HttpTransfer::~HttpTransfer() = default;
 
+long long HttpTransfer::Moved() const {
+    curl_off_t up = 0;
+    curl_off_t down = 0;
+    curl_easy_getinfo(m_handles->easy, CURLINFO_SIZE_UPLOAD_T, &up);
+    curl_easy_getinfo(m_handles->easy, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    return static_cast<long long>(up + down);
+}
+
 std::int64_t HttpTransfer::Received() const {
     return static_cast<std::int64_t>(m_response.body.size());
 }
@@ -151,12 +162,22 @@ bool HttpTransfer::Poll() {
     if (m_done) {
         return true;
     }
-    int running = 0;
-    const CURLMcode code = curl_multi_perform(m_handles->multi, &running);
-    if (code != CURLM_OK) {
-        m_done = true;
-        m_response.error = m_request.url + ": " + curl_multi_strerror(code);
-        return true;
+    // One perform moves what one socket buffer holds; a few more within a short budget keep a
+    // large transfer from being paced by the frame rate, and never hold the frame up for long.
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const long long before = Moved();
+        int running = 0;
+        const CURLMcode code = curl_multi_perform(m_handles->multi, &running);
+        if (code != CURLM_OK) {
+            m_done = true;
+            m_response.error = m_request.url + ": " + curl_multi_strerror(code);
+            return true;
+        }
+        if (running == 0 || Moved() == before ||
+            std::chrono::steady_clock::now() - start > kPollBudget) {
+            break;
+        }
     }
     if (m_length < 0) {
         curl_off_t length = -1;

@@ -81,6 +81,8 @@ public:
 private:
     struct Handles;
     void Finish(int _code);
+    // Bytes sent and received so far.
+    long long Moved() const;
 
     HttpRequest m_request;
     std::unique_ptr<Handles> m_handles;

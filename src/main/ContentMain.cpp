@@ -1,15 +1,18 @@
-// kindlewood-content: builds the shipped content packages, checks the content's references and
-// lists package entries.
+// kindlewood-content: builds the shipped content packages and their version record, checks the
+// content's references, lists package entries and uploads the packages to a storage.
 #include <CLI/CLI.hpp>
 
 #include <exception>
 #include <iostream>
 #include <string>
 
+#include "app/Settings.h"
 #include "content/ContentBuilder.h"
 #include "content/ContentError.h"
 #include "content/ContentLint.h"
+#include "content/ContentRelease.h"
 #include "content/PackageList.h"
+#include "engine/Folders.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Kindlewood content tool: build and check the game's content packages"};
@@ -26,6 +29,10 @@ int main(int argc, char** argv) {
         ->add_option("--only", only,
                      "Packages to make: a comma-separated list of master, bundle, art, sound")
         ->capture_default_str();
+    std::string storageOut;
+    build->add_option("--storage-out", storageOut,
+                      "Local storage folder laid out like the bucket (default: storage beside "
+                      "--out; \"\" for none)");
 
     std::string lintSource;
     CLI::App* lint =
@@ -36,12 +43,36 @@ int main(int argc, char** argv) {
     CLI::App* list = app.add_subcommand("list", "Print the entry paths of a package in order");
     list->add_option("package", package, "Package file")->required();
 
+    std::string from;
+    CLI::App* publish =
+        app.add_subcommand("publish", "Upload the five packages of a shipped folder to a storage");
+    publish->add_option("--from", from, "Shipped folder (default: the build's data folder)");
+    // The storage settings, as the game reads them: flags over the environment over
+    // settings.json in the shipped folder.
+    std::vector<std::pair<std::string, std::string>> settingFlags;
+    for (const kw::Settings::Option& option : kw::Settings::Options()) {
+        if (option.flag[0] == '\0') {
+            continue;
+        }
+        const std::string flag = option.flag;
+        publish->add_option_function<std::string>(
+            "--" + flag,
+            [&settingFlags, flag](const std::string& _value) {
+                settingFlags.emplace_back(flag, _value);
+            },
+            option.help);
+    }
+
     CLI11_PARSE(app, argc, argv);
+    const bool storageOutGiven = build->count("--storage-out") > 0;
 
     try {
         if (build->parsed()) {
-            const kw::ContentBuilder::Summary summary =
-                kw::ContentBuilder::Build(source, out, kw::ContentBuilder::ParseParts(only));
+            const std::filesystem::path storage =
+                storageOutGiven ? std::filesystem::path(storageOut)
+                                : kw::ContentRelease::DefaultStorageFolder(out);
+            const kw::ContentBuilder::Summary summary = kw::ContentBuilder::Build(
+                source, out, kw::ContentBuilder::ParseParts(only), storage);
             auto entries = [](size_t _count) {
                 return std::to_string(_count) + (_count == 1 ? " entry" : " entries");
             };
@@ -61,8 +92,15 @@ int main(int argc, char** argv) {
             if (summary.sound) {
                 add("sounddata");
             }
+            if (summary.versionData) {
+                add("versiondata");
+            }
             std::cout << "build: " << (made.empty() ? "nothing" : made);
-            std::cout << " in " << out << "\n";
+            std::cout << " in " << out;
+            if (summary.storage) {
+                std::cout << "; storage folder " << storage.string();
+            }
+            std::cout << "\n";
         } else if (lint->parsed()) {
             const kw::ContentLint::Report report = kw::ContentLint::Run(lintSource);
             for (const auto& problem : report.problems) {
@@ -75,6 +113,18 @@ int main(int argc, char** argv) {
                 return 1;
             }
             std::cout << "lint: ok (" << report.counts << ")\n";
+        } else if (publish->parsed()) {
+            const std::filesystem::path folder =
+                from.empty() ? (engine::Folders::Executable() / ".." / "data").lexically_normal()
+                             : std::filesystem::path(from);
+            std::string error;
+            const kw::Settings settings =
+                kw::Settings::Load(folder, &kw::Settings::ProcessEnvironment, settingFlags, &error);
+            if (!error.empty()) {
+                std::cerr << "kindlewood-content: " << error << "\n";
+                return 2;
+            }
+            kw::ContentRelease::Publish(folder, settings, std::cout);
         } else if (list->parsed()) {
             for (const auto& path : kw::PackageList(package)) {
                 std::cout << path << "\n";
