@@ -179,6 +179,9 @@ bool HttpTransfer::Poll() {
             break;
         }
     }
+    if (m_response.status == 0) {
+        curl_easy_getinfo(m_handles->easy, CURLINFO_RESPONSE_CODE, &m_response.status);
+    }
     if (m_length < 0) {
         curl_off_t length = -1;
         if (curl_easy_getinfo(m_handles->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
@@ -216,7 +219,9 @@ Task<HttpResponse> HttpSend(HttpRequest _request, HttpProgress _progress) {
     std::int64_t reported = -1;
     auto moved = [&transfer, &reported, &_progress] {
         const bool done = transfer.Poll();
-        if (_progress && transfer.Received() != reported) {
+        // Only the body of a success is the object: an error document is no progress.
+        const long status = transfer.Response().status;
+        if (_progress && status >= 200 && status < 300 && transfer.Received() != reported) {
             reported = transfer.Received();
             _progress(reported, transfer.Length());
         }

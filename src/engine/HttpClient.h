@@ -73,7 +73,8 @@ public:
     // True once the transfer has ended (check Response()).
     bool Poll();
     bool IsDone() const { return m_done; }
-    // Bytes of the answer's body so far, and its announced length (-1 while unknown).
+    // Bytes of the answer's body so far, and its announced length (-1 while unknown). The
+    // status in Response() is set as soon as the answer's head has arrived.
     std::int64_t Received() const;
     std::int64_t Length() const { return m_length; }
     const HttpResponse& Response() const { return m_response; }
@@ -95,7 +96,7 @@ private:
 using HttpProgress = std::function<void(std::int64_t _received, std::int64_t _length)>;
 
 // Runs one exchange to its end, polled once a frame; _progress (optional) hears of every frame
-// in which bytes arrived.
+// in which bytes of a successful (2xx) answer arrived.
 Task<HttpResponse> HttpSend(HttpRequest _request, HttpProgress _progress);
 
 // RFC 3986 percent-encoding of everything but the unreserved characters and, with

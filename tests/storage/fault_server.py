@@ -7,7 +7,7 @@ bucket of a path-style request) picks the answer:
   /status403/<key>  403 AccessDenied
   /status404/<key>  404 NoSuchKey
   /cut/<key>        announces 100000 bytes, sends 1000, closes the connection
-  /stall/<key>      announces 1000 bytes, sends 10, then sends nothing more
+  /stall/<key>      announces 1000 bytes, then sends nothing
   anything else     200, the request as JSON: method, raw path, headers, body as hex (also
                     appended as a line to the --log file)
 A POST to / with an X-Amz-Target header plays the identity service: GetId and
@@ -74,7 +74,6 @@ class Handler(BaseHTTPRequestHandler):
             self.send_response(200)
             self.send_header("Content-Length", "1000")
             self.end_headers()
-            self.wfile.write(b"x" * 10)
             self.wfile.flush()
             time.sleep(20)
             self.close_connection = True
