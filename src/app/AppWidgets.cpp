@@ -1,8 +1,8 @@
 #include "app/AppWidgets.h"
 
 #include "app/CanvasManager.h"
-#include "app/SceneRoot.h"
 #include "app/GameStandIn.h"
+#include "app/SceneRoot.h"
 #include "app/Splash.h"
 #include "app/TitleScene.h"
 #include "board/BoardWidgets.h"

@@ -65,8 +65,8 @@ std::string Application::TopName() const {
     }
     std::string name = top->GetNode().Name();
     const std::string suffix = SceneRoot::kRootSuffix;
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(),
-                                                     suffix) == 0) {
+    if (name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
         name.resize(name.size() - suffix.size());
     }
     return name;

@@ -223,8 +223,7 @@ void GeneralRoot::SendAnalyticsCustomEvent(const std::string& _eventName,
 
 engine::Task<> GeneralRoot::DownloadPackage(std::string _fileName,
                                             std::function<void(std::string)> _successed,
-                                            Callback _failed,
-                                            std::function<void(float)> _progress,
+                                            Callback _failed, std::function<void(float)> _progress,
                                             std::optional<std::int64_t> _expectedSize) {
     std::string key = std::string(RELEASE_ANDROID) + "/" + _fileName;
     co_await m_connecter->GetBytes(std::move(key), std::move(_successed), std::move(_failed),

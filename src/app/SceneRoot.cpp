@@ -36,8 +36,13 @@ SceneRoot::SceneRoot() = default;
 SceneRoot::~SceneRoot() = default;
 
 void SceneRoot::Awake() {
-    Register(this);
     SetWantsUpdate(true);
+}
+
+void SceneRoot::OnEnable() {
+    // Only a stack in the scene counts: the template library builds throw-away copies of the
+    // frame when it checks a template.
+    Register(this);
 }
 
 void SceneRoot::RegisterWidget(engine::TemplateLibrary& _library) {

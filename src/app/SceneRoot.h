@@ -74,6 +74,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Update(double _deltaTime) override;
 
 private:

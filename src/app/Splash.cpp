@@ -103,8 +103,7 @@ Splash::AssetInfo Splash::Choose(AssetType _type, const VersionData::Data* _cach
     return AssetInfo(_type, PathType::Server, _server.DataSize());
 }
 
-std::vector<Splash::AssetInfo> Splash::Decide(const VersionData* _cached,
-                                              const VersionData& _local,
+std::vector<Splash::AssetInfo> Splash::Decide(const VersionData* _cached, const VersionData& _local,
                                               const VersionData& _server, int64_t* _totalSize) {
     std::vector<AssetInfo> infos;
     int64_t total = 0;
@@ -180,8 +179,7 @@ engine::Task<> Splash::GoCoroutine(Self _self) {
     if (self == nullptr) {
         co_return;
     }
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "In");
+    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator), "In");
     self = _self.Get();
     if (self == nullptr) {
         co_return;
@@ -369,8 +367,8 @@ engine::Task<bool> Splash::LoadOnce(Self _self) {
     } else {
         GeneralRoot::Report(shipped.error + "; every package comes from the storage");
         local.m_appliVersion = GeneralRoot::ApplicationVersion();
-        for (auto* data : {&local.m_bundleData, &local.m_masterData, &local.m_ssData,
-                           &local.m_soundData}) {
+        for (auto* data :
+             {&local.m_bundleData, &local.m_masterData, &local.m_ssData, &local.m_soundData}) {
             *data = std::make_shared<VersionData::Data>(-1, 0);
         }
     }
@@ -436,9 +434,8 @@ engine::Task<bool> Splash::LoadOnce(Self _self) {
             co_return true;
         }
         root->Cache().Discard(name);
-        std::string bytes =
-            co_await DownloadUntilDone(_self, name, info.m_downloadSize, info.m_downloadSize,
-                                       progress);
+        std::string bytes = co_await DownloadUntilDone(_self, name, info.m_downloadSize,
+                                                       info.m_downloadSize, progress);
         self = _self.Get();
         root = GeneralRoot::Instance();
         if (self == nullptr || root == nullptr) {

@@ -76,8 +76,7 @@ public:
     // The package name of each asset type, in type order.
     static const char* PackageName(AssetInfo::AssetType _type);
     // The record of one package in a version record.
-    static const VersionData::Data& Record(const VersionData& _record,
-                                           AssetInfo::AssetType _type);
+    static const VersionData::Data& Record(const VersionData& _record, AssetInfo::AssetType _type);
     // The version choice for one package: cached record (may be null), shipped, storage.
     static AssetInfo Choose(AssetInfo::AssetType _type, const VersionData::Data* _cached,
                             const VersionData::Data& _local, const VersionData::Data& _server);
@@ -132,8 +131,7 @@ private:
                                                        std::optional<int64_t> _size,
                                                        int64_t _progressSize,
                                                        std::shared_ptr<Progress> _progress);
-    static engine::Task<std::shared_ptr<engine::Package>> OpenPackage(Self _self,
-                                                                      AssetInfo _info);
+    static engine::Task<std::shared_ptr<engine::Package>> OpenPackage(Self _self, AssetInfo _info);
     static engine::Task<bool> LoadPackage(Self _self, AssetInfo _info,
                                           std::shared_ptr<engine::Package> _package);
 

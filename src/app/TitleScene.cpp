@@ -227,10 +227,9 @@ void TitleScene::SetupBackdrop() {
     const SaveData::Parameter& param = root->UserData().GetSaveData().Param();
     const MapData::Table* map =
         master.MapData() != nullptr ? master.MapData()->Find(param.m_mapId) : nullptr;
-    const MapRandomData::Table* random =
-        map != nullptr && master.MapRandomData() != nullptr
-            ? master.MapRandomData()->Find(map->RandomId())
-            : nullptr;
+    const MapRandomData::Table* random = map != nullptr && master.MapRandomData() != nullptr
+                                             ? master.MapRandomData()->Find(map->RandomId())
+                                             : nullptr;
     if (random == nullptr || param.m_mapRandomIndex < 0 ||
         static_cast<std::size_t>(param.m_mapRandomIndex) >= random->Maps().size()) {
         return;
@@ -263,14 +262,13 @@ void TitleScene::SetupTiles() {
     int32_t tileTextureId = -1;
     const MapData::Table* map =
         master.MapData() != nullptr ? master.MapData()->Find(param.m_mapId) : nullptr;
-    const MapRandomData::Table* random =
-        map != nullptr && master.MapRandomData() != nullptr
-            ? master.MapRandomData()->Find(map->RandomId())
-            : nullptr;
+    const MapRandomData::Table* random = map != nullptr && master.MapRandomData() != nullptr
+                                             ? master.MapRandomData()->Find(map->RandomId())
+                                             : nullptr;
     if (random != nullptr && param.m_mapRandomIndex >= 0 &&
         static_cast<std::size_t>(param.m_mapRandomIndex) < random->Maps().size()) {
-        tileTextureId = random->Maps()[static_cast<std::size_t>(param.m_mapRandomIndex)]
-                            .TileTextureId();
+        tileTextureId =
+            random->Maps()[static_cast<std::size_t>(param.m_mapRandomIndex)].TileTextureId();
     }
     const float cell = static_cast<float>(GameCommonFunc::GridSize);
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
@@ -293,9 +291,8 @@ void TitleScene::SetupFirewood() {
         m_firewoodLightTransform->SetParent(&firewood, engine::Node::ParentMode::KEEP_LOCAL);
     }
     firewood.SetLocalPosition(0.0f, -cell, firewood.LocalPosition().z);
-    const GimmickData::Table* row = master.GimmickData() != nullptr
-                                        ? master.GimmickData()->Find(kFirewoodGimmickId)
-                                        : nullptr;
+    const GimmickData::Table* row =
+        master.GimmickData() != nullptr ? master.GimmickData()->Find(kFirewoodGimmickId) : nullptr;
     if (row != nullptr) {
         m_firewoodSS->Setup(row->SSName());
     }
@@ -336,8 +333,7 @@ void TitleScene::Setup() {
     const IconData& icons = root->BundleData().TrophyIcon();
     for (std::size_t i = 0; i < m_trophyIconList.size(); ++i) {
         Icon* slot = m_trophyIconList[i];
-        const IconData::Data* icon =
-            i < trophies.size() ? icons.At(trophies[i]) : nullptr;
+        const IconData::Data* icon = i < trophies.size() ? icons.At(trophies[i]) : nullptr;
         slot->GetNode().SetActive(i < trophies.size());
         if (i < trophies.size()) {
             slot->Setup(Icon::Data(Icon::Data::ParamType::NONE,
@@ -392,8 +388,7 @@ engine::Task<> TitleScene::GoCoroutine(Self _self) {
         co_return;
     }
     self->m_titleSS->SetAnimationLoop(2);
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "In");
+    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator), "In");
     self = _self.Get();
     if (self == nullptr) {
         co_return;
@@ -456,9 +451,8 @@ void TitleScene::OnSoundRoomButtonPressed() {
     root->SoundSystem().StopBGM();
     SaveData::Parameter& param = root->UserData().GetSaveData().Param();
     const CommonSettingData* settings = root->MasterData().CommonSettingData();
-    if (const auto map = settings != nullptr
-                             ? settings->FindInt(CommonSettingData::KeySoundMapId)
-                             : std::nullopt) {
+    if (const auto map = settings != nullptr ? settings->FindInt(CommonSettingData::KeySoundMapId)
+                                             : std::nullopt) {
         param.m_mapId = *map;
     }
     param.m_mapStartId = 1;
@@ -496,9 +490,9 @@ void TitleScene::OnSettingDialogClosed(bool _cacheCleared, bool _languageChanged
     }
     if (_cacheCleared) {
         root->SoundSystem().StopBGM();
-        for (const char* name :
-             {GeneralRoot::kVersionDataName, GeneralRoot::kBundleDataName,
-              GeneralRoot::kMasterDataName, GeneralRoot::kSSDataName, GeneralRoot::kSoundDataName}) {
+        for (const char* name : {GeneralRoot::kVersionDataName, GeneralRoot::kBundleDataName,
+                                 GeneralRoot::kMasterDataName, GeneralRoot::kSSDataName,
+                                 GeneralRoot::kSoundDataName}) {
             GeneralRoot::DeleteCache(root->CachePath(name));
         }
         for (const std::string& file : SoundSystem::SoundFileNames()) {
@@ -515,20 +509,21 @@ bool TitleScene::IsSoundRoomShown() const {
 }
 
 int TitleScene::ShownTrophyCount() const {
-    return static_cast<int>(std::count_if(m_trophyIconList.begin(), m_trophyIconList.end(),
-                                          [](Icon* _icon) { return _icon->GetNode().ActiveSelf(); }));
+    return static_cast<int>(
+        std::count_if(m_trophyIconList.begin(), m_trophyIconList.end(),
+                      [](Icon* _icon) { return _icon->GetNode().ActiveSelf(); }));
 }
 
 void TitleScene::RegisterWidget(engine::TemplateLibrary& _library) {
     _library.RegisterComponent(kName, [](engine::Node& _node, const engine::TemplateObject& _o) {
         _node.AddComponent<TitleScene>();
-        RequireParts(_o, {kCenterParent, kCenter2Parent, kTiles,
-                          std::string(kFirewood) + ":SpriteAnimObject", kFirewoodLight,
-                          std::string(kUi) + ":Animator", std::string(kTitleSS) + ":SpriteAnimObject",
-                          std::string(kVersionText) + ":TextLabel", kTrophies,
-                          std::string(kStartButton) + ":Button",
-                          std::string(kSettingButton) + ":Button",
-                          std::string(kSoundRoomButton) + ":Button"});
+        RequireParts(
+            _o,
+            {kCenterParent, kCenter2Parent, kTiles, std::string(kFirewood) + ":SpriteAnimObject",
+             kFirewoodLight, std::string(kUi) + ":Animator",
+             std::string(kTitleSS) + ":SpriteAnimObject", std::string(kVersionText) + ":TextLabel",
+             kTrophies, std::string(kStartButton) + ":Button",
+             std::string(kSettingButton) + ":Button", std::string(kSoundRoomButton) + ":Button"});
     });
 }
 

@@ -75,7 +75,8 @@ public:
     void OnSettingDialogClosed(bool _cacheCleared, bool _languageChanged);
 
     // The scenarios of this visit, in play order (a pure rule, for tests).
-    static std::vector<int32_t> TitleScenarios(const ScenarioInfoData& _infos, const SaveData& _save);
+    static std::vector<int32_t> TitleScenarios(const ScenarioInfoData& _infos,
+                                               const SaveData& _save);
     // Trophy ids of the scenarios seen, ascending, each once.
     static std::vector<int32_t> TrophyIds(const ScenarioInfoData& _infos, const SaveData& _save);
     const std::vector<int32_t>& ScenarioIdList() const { return m_scenarioIdList; }

@@ -348,4 +348,3 @@ int main(int argc, char** argv) {
     }
     return RunGame(args);
 }
-
