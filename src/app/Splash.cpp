@@ -485,6 +485,12 @@ engine::Task<bool> Splash::LoadOnce(Self _self) {
             continue;
         }
         const std::string name = PackageName(type);
+        if (type == AssetType::Sound && info.m_pathType == PathType::Local) {
+            // The shipped sound would be chosen again after every restart, for ever (a data
+            // folder the sound configuration cannot be written to, for one): play silent.
+            GeneralRoot::Report(name + ": the shipped package did not load; the game runs silent");
+            continue;
+        }
         GeneralRoot::Report(std::string(name) + ": the " +
                             (info.m_pathType == PathType::Local ? "shipped" : "downloaded") +
                             " package did not load; start-up begins again");

@@ -138,7 +138,9 @@ void TitleScene::Bind() {
     m_titleSS = Part(kTitleSS).GetComponent<SpriteAnimObject>();
     m_centerParent = &Part(kCenterParent);
     m_center2Parent = &Part(kCenter2Parent);
-    m_renderMask = Part(kRenderMask).GetComponent<engine::RenderMask>();
+    // The darkening overlay is optional: its mask art may be left out of a bundle.
+    engine::Node* mask = GetNode().Find(kRenderMask);
+    m_renderMask = mask != nullptr ? mask->GetComponent<engine::RenderMask>() : nullptr;
     m_firewoodSS = Part(kFirewood).GetComponent<SpriteAnimObject>();
     m_firewoodLightTransform = &Part(kFirewoodLight);
     m_animator = Part(kUi).GetComponent<engine::AnimatorController>();
