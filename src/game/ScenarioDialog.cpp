@@ -247,8 +247,11 @@ void ScenarioDialog::OnNextButtonPressed() {
     if (m_tapWaiters.empty()) {
         return;
     }
-    // The callback may change the list.
-    Done callback = m_tapWaiters.back().callback;
+    // The latest message takes the tap. The callback may change the list.
+    const auto latest = std::max_element(
+        m_tapWaiters.begin(), m_tapWaiters.end(),
+        [](const TapWaiter& _a, const TapWaiter& _b) { return _a.order < _b.order; });
+    Done callback = latest->callback;
     engine::Invoke(callback);
 }
 
@@ -268,9 +271,9 @@ void ScenarioDialog::OnSkipButtonPressed() {
     SetupNextCommand();
 }
 
-std::uint64_t ScenarioDialog::PushTapWaiter(Done _callback) {
+std::uint64_t ScenarioDialog::PushTapWaiter(int32_t _order, Done _callback) {
     const std::uint64_t token = m_nextToken++;
-    m_tapWaiters.push_back(TapWaiter{token, std::move(_callback)});
+    m_tapWaiters.push_back(TapWaiter{token, _order, std::move(_callback)});
     return token;
 }
 
@@ -281,7 +284,6 @@ void ScenarioDialog::SetTapWaiter(std::uint64_t _token, Done _callback) {
             return;
         }
     }
-    m_tapWaiters.push_back(TapWaiter{_token, std::move(_callback)});
 }
 
 void ScenarioDialog::RemoveTapWaiter(std::uint64_t _token) {
@@ -526,7 +528,8 @@ engine::Task<> ScenarioDialog::FadeMessage(Self _self, float _from, float _to, f
     }
 }
 
-engine::Task<> ScenarioDialog::TypeText(Self _self, std::string _text, std::uint64_t _token) {
+engine::Task<> ScenarioDialog::TypeText(Self _self, std::string _text, std::uint64_t _token,
+                                        int32_t _order) {
     ScenarioDialog* self = _self.Get();
     if (self == nullptr) {
         co_return;
@@ -555,9 +558,13 @@ engine::Task<> ScenarioDialog::TypeText(Self _self, std::string _text, std::uint
         }
         c = std::min(c + 1, length);
         *counter = c;
-        self->m_messageText->SetRawText(_text.substr(0, starts[c]));
+        if (_order == self->m_latestMessage) {
+            self->m_messageText->SetRawText(_text.substr(0, starts[c]));
+        }
     }
-    self->m_messageText->SetRawText(_text);
+    if (_order == self->m_latestMessage) {
+        self->m_messageText->SetRawText(_text);
+    }
     // The message's next tap waits in the same place in the tap order.
     self->SetTapWaiter(_token, {});
 }
@@ -567,12 +574,15 @@ engine::Task<> ScenarioDialog::CommandMessage(Self _self, std::vector<std::strin
     if (self == nullptr) {
         co_return;
     }
+    const int32_t order = self->m_commandIndex;
+    self->m_latestMessage = std::max(self->m_latestMessage, order);
     ++self->m_waitCommandNum;
     self->SetupNextCommand();
     self = _self.Get();
     if (self == nullptr) {
         co_return;
     }
+    const bool shown = order == self->m_latestMessage;
     const std::string& style = Param(_params, 0);
     engine::Color color{1.0f, 1.0f, 1.0f, 1.0f};
     if (const auto parsed = engine::ParseHtmlColor(Param(_params, 1))) {
@@ -586,15 +596,19 @@ engine::Task<> ScenarioDialog::CommandMessage(Self _self, std::vector<std::strin
         id = 0;
     }
     self->m_messageCanvasGroup->SetAlpha(1.0f);
-    self->m_messageText->SetColor(color);
-    if (auto* arrow = self->m_nextArrowObject->GetComponent<engine::Image>()) {
-        arrow->SetColor(color);
+    if (shown) {
+        self->m_messageText->SetColor(color);
+        if (auto* arrow = self->m_nextArrowObject->GetComponent<engine::Image>()) {
+            arrow->SetColor(color);
+        }
+        self->m_nextArrowObject->SetActive(false);
     }
-    self->m_nextArrowObject->SetActive(false);
     engine::Node& box = self->m_messageCanvasGroup->GetNode();
     std::uint64_t token = 0;
     if (style == "1" || style == "2") {
-        self->m_messageText->SetRawText({});
+        if (shown) {
+            self->m_messageText->SetRawText({});
+        }
         if (style == "1") {
             co_await engine::NextFrame{};
             self = _self.Get();
@@ -609,8 +623,8 @@ engine::Task<> ScenarioDialog::CommandMessage(Self _self, std::vector<std::strin
         }
         // The typing's tap slot becomes the message's own: its place in the tap order is the
         // place of the message.
-        token = self->PushTapWaiter({});
-        co_await TypeText(_self, LocalizeText::GetString(static_cast<int32_t>(id)), token);
+        token = self->PushTapWaiter(order, {});
+        co_await TypeText(_self, LocalizeText::GetString(static_cast<int32_t>(id)), token, order);
         self = _self.Get();
         if (self == nullptr) {
             co_return;
@@ -618,7 +632,9 @@ engine::Task<> ScenarioDialog::CommandMessage(Self _self, std::vector<std::strin
         self->m_nextArrowObject->SetActive(true);
     } else if (style == "3") {
         box.SetLocalPosition(0.0f, kStyle3PositionY, 0.0f);
-        self->m_messageText->SetText(static_cast<int32_t>(id));
+        if (shown) {
+            self->m_messageText->SetText(static_cast<int32_t>(id));
+        }
         co_await FadeMessage(_self, 0.0f, 1.0f, kMessageFadeInTime);
         self = _self.Get();
         if (self == nullptr) {
@@ -627,7 +643,7 @@ engine::Task<> ScenarioDialog::CommandMessage(Self _self, std::vector<std::strin
     }
     auto tapped = std::make_shared<bool>(false);
     if (token == 0) {
-        token = self->PushTapWaiter({});
+        token = self->PushTapWaiter(order, {});
     }
     self->SetTapWaiter(token, [tapped] { *tapped = true; });
     auto wasTapped = [tapped, _self] { return *tapped || !_self.IsAlive(); };

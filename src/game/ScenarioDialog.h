@@ -33,8 +33,9 @@ class SpriteAnimObject;
 // Commands overlap: a message, an animation or a hook call counts itself outstanding and starts
 // the next command at once; START, END and "wait command" wait until nothing is outstanding.
 //
-// Taps go to the newest message still waiting for one; two messages shown at once therefore take
-// two taps, the later one first (a single tap slot would leave the earlier one waiting for ever).
+// Messages started together share the box: the later one's text shows. Taps go to the latest
+// message still waiting for one, so two messages shown at once take two taps, the later one first
+// (a single tap slot would leave the earlier one waiting for ever).
 //
 // The unit "ScenarioDialog": the widget "ScenarioDialog" on the root and the parts Body
 // (Animator, "In"/"Out"), Body/SS (SpriteAnimObject), Body/LetterBox (Animator, "In"/"Out"),
@@ -91,6 +92,7 @@ public:
 private:
     struct TapWaiter {
         std::uint64_t token = 0;
+        int32_t order = 0;  // the command index of the message
         Done callback;
     };
     using Self = engine::WeakRef<ScenarioDialog>;
@@ -99,7 +101,7 @@ private:
     void StartCommand(std::size_t _index);
     void Uncount() { --m_waitCommandNum; }
     // The newest-last list of what a tap does now.
-    std::uint64_t PushTapWaiter(Done _callback);
+    std::uint64_t PushTapWaiter(int32_t _order, Done _callback);
     void SetTapWaiter(std::uint64_t _token, Done _callback);
     void RemoveTapWaiter(std::uint64_t _token);
     // A fault of the script: logged with the script name and the command's row.
@@ -117,7 +119,8 @@ private:
     static engine::Task<> CommandBGM(Self _self, std::vector<std::string> _params);
     static engine::Task<> CommandSE(Self _self, std::vector<std::string> _params);
     // Types the text into the message box, one character (or tagged span) per 0.05 s.
-    static engine::Task<> TypeText(Self _self, std::string _text, std::uint64_t _token);
+    static engine::Task<> TypeText(Self _self, std::string _text, std::uint64_t _token,
+                                   int32_t _order);
     static engine::Task<> FadeMessage(Self _self, float _from, float _to, float _time);
     static engine::Task<> FinishCoroutine(Self _self, Callback _callback);
     static engine::Task<> WaitUntilNothingOutstanding(Self _self);
@@ -147,6 +150,8 @@ private:
     int32_t m_commandIndex = -1;
     int32_t m_waitCommandNum = 0;
     std::vector<TapWaiter> m_tapWaiters;
+    // The command index of the newest message: its text is the one the box shows.
+    int32_t m_latestMessage = -1;
     std::uint64_t m_nextToken = 1;
     std::string m_name;
     bool m_bound = false;
