@@ -425,7 +425,13 @@ void TitleScene::OpenScenarioDialog(int32_t _scenarioId, Callback _callback) {
                 dialog->Initialize(_scenarioId);
             }
         },
-        [_callback](SceneBase*) {
+        [_scenarioId, _callback](SceneBase*) {
+            // Seen now: a scenario that does not replay stays away from the next visits, and
+            // the save after the title scenarios keeps it so.
+            if (GeneralRoot* root = GeneralRoot::TryInstance()) {
+                root->UserData().GetSaveData().Param().AddMemory(
+                    SaveData::Parameter::Memory::Type::SCENARIO, _scenarioId);
+            }
             if (_callback) {
                 _callback();
             }

@@ -58,9 +58,10 @@ protected:
         StackProbe::s_events = &m_events;
         ASSERT_TRUE(m_game.RunUntilTitle()) << "stopped on " << m_game.Top();
         engine::TemplateLibrary& units = m_game.Root().Templates();
-        units.RegisterComponent("StackProbe", [](engine::Node& _node, const engine::TemplateObject&) {
-            _node.AddComponent<StackProbe>();
-        });
+        units.RegisterComponent("StackProbe",
+                                [](engine::Node& _node, const engine::TemplateObject&) {
+                                    _node.AddComponent<StackProbe>();
+                                });
         for (const char* name : {"ProbeScreen", "ProbeA", "ProbeB"}) {
             std::string error;
             ASSERT_TRUE(units.Add(name,
@@ -77,13 +78,15 @@ protected:
 
     SceneRoot& Stack() { return m_game.Scenes(); }
     void Settle() {
-        m_game.RunUntil([&] { return !Stack().IsChanging() && !m_game.Root().IsForeMostRayCast(); });
+        m_game.RunUntil(
+            [&] { return !Stack().IsChanging() && !m_game.Root().IsForeMostRayCast(); });
         m_game.RunUntil([] { return false; }, 30);
     }
     std::vector<std::string> Names() {
         std::vector<std::string> names;
         for (int i = 0; i < Stack().GetSceneCount(); ++i) {
-            const std::string& name = Stack().GetScene(static_cast<std::size_t>(i))->GetNode().Name();
+            const std::string& name =
+                Stack().GetScene(static_cast<std::size_t>(i))->GetNode().Name();
             names.push_back(name.substr(0, name.find('(')));
         }
         return names;
@@ -280,10 +283,10 @@ TEST_F(SceneStackTest, RootServices) {
     std::string bytes;
     bool done = false;
     engine::TaskOwner owner;
-    m_game.Host().Loop().Start(
-        owner, root.DownloadPackage(
-                   "probe", [&](std::string _bytes) { bytes = std::move(_bytes); },
-                   [&] { done = true; }, {}));
+    m_game.Host().Loop().Start(owner,
+                               root.DownloadPackage(
+                                   "probe", [&](std::string _bytes) { bytes = std::move(_bytes); },
+                                   [&] { done = true; }, {}));
     m_game.RunUntil([&] { return !bytes.empty() || done; }, 60);
     EXPECT_EQ(bytes, "hello");
 
