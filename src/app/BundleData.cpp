@@ -275,6 +275,16 @@ engine::Task<> BundleData::Load(std::shared_ptr<engine::Package> _package,
     }
 }
 
+GameCore::BackdropLookup BundleData::BackdropLookup(engine::TemplateLibrary& _templates) const {
+    return [this, &_templates](int32_t _bgDataId) -> std::optional<GameCore::Backdrop> {
+        const MapBgData::Data* data = m_mapBg.Find(_bgDataId);
+        if (data == nullptr) {
+            return std::nullopt;
+        }
+        return GameCore::Backdrop{&_templates, data->CenterPiece(), data->Center2Piece()};
+    };
+}
+
 void BundleData::Unload() {
     if (m_installed) {
         for (std::size_t kind = 0; kind < m_icons.size(); ++kind) {

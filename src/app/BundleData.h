@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/GameCore.h"
 #include "data/Grid.h"
 #include "data/IconData.h"
 #include "data/IconLists.h"
@@ -85,6 +86,10 @@ public:
     const std::shared_ptr<const MapTileSprite>& MapTile() const { return m_mapTile; }
     // The map backgrounds; empty when the package has none.
     const MapBgData& MapBg() const { return m_mapBg; }
+    // The board's way to its backdrops (GameCore::SetBackdropLookup): the pieces of a background
+    // id as templates of _templates, or nothing for an id the list lacks. The bundle must
+    // outlive the lookup.
+    GameCore::BackdropLookup BackdropLookup(engine::TemplateLibrary& _templates) const;
     const std::vector<Grid>& PriorityGrid() const { return m_priorityGrid; }
     // Names of the templates added, in package order.
     const std::vector<std::string>& TemplateNames() const { return m_templateNames; }
