@@ -21,6 +21,7 @@
 #include "engine/AnimatorController.h"
 #include "engine/AnimatorWait.h"
 #include "engine/Camera.h"
+#include "engine/Files.h"
 #include "engine/FrameLoop.h"
 #include "engine/Invoke.h"
 #include "engine/JsonText.h"
@@ -247,50 +248,30 @@ engine::Task<> GeneralRoot::GetPackage(
 }
 
 bool GeneralRoot::IsExistFile(const fs::path& _path) {
-    std::error_code error;
-    return fs::is_regular_file(_path, error);
+    return engine::Files::Exists(_path);
 }
 
 bool GeneralRoot::WhiteFile(const fs::path& _path, std::string_view _bytes) {
-    const fs::path temporary = fs::path(_path).concat(".tmp");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(_bytes.data(), static_cast<std::streamsize>(_bytes.size()));
-        out.flush();
-        if (!out) {
-            engine::Log::Error(_path.string() + ": cannot be written (" +
-                               std::error_code(errno, std::generic_category()).message() + ")");
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
+    const std::string error = engine::Files::WriteAtomic(_path, _bytes);
+    if (!error.empty()) {
+        engine::Log::Error(error);
     }
-    std::error_code error;
-    fs::rename(temporary, _path, error);
-    if (error) {
-        engine::Log::Error(_path.string() + ": cannot be replaced (" + error.message() + ")");
-        fs::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return error.empty();
 }
 
 std::optional<std::string> GeneralRoot::ReadFile(const fs::path& _path) {
-    std::ifstream in(_path, std::ios::binary);
-    if (!in) {
-        engine::Log::Error(_path.string() + ": cannot be read");
+    engine::Files::ReadResult read = engine::Files::Read(_path);
+    if (!read.error.empty()) {
+        engine::Log::Error(read.error);
         return std::nullopt;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return std::move(read.bytes);
 }
 
 void GeneralRoot::DeleteCache(const fs::path& _path) {
-    std::error_code error;
-    fs::remove(_path, error);
-    if (error) {
-        engine::Log::Error(_path.string() + ": cannot be deleted (" + error.message() + ")");
+    const std::string error = engine::Files::Remove(_path);
+    if (!error.empty()) {
+        engine::Log::Error(error);
     }
 }
 
