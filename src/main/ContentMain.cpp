@@ -13,6 +13,7 @@
 #include "content/ContentRelease.h"
 #include "content/PackageList.h"
 #include "engine/Folders.h"
+#include "main/SettingsFlags.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Kindlewood content tool: build and check the game's content packages"};
@@ -49,19 +50,8 @@ int main(int argc, char** argv) {
     publish->add_option("--from", from, "Shipped folder (default: the build's data folder)");
     // The storage settings, as the game reads them: flags over the environment over
     // settings.json in the shipped folder.
-    std::vector<std::pair<std::string, std::string>> settingFlags;
-    for (const kw::Settings::Option& option : kw::Settings::Options()) {
-        if (option.flag[0] == '\0') {
-            continue;
-        }
-        const std::string flag = option.flag;
-        publish->add_option_function<std::string>(
-            "--" + flag,
-            [&settingFlags, flag](const std::string& _value) {
-                settingFlags.emplace_back(flag, _value);
-            },
-            option.help);
-    }
+    kw::Settings::Flags settingFlags;
+    kwmain::AddSettingFlags(*publish, &settingFlags);
 
     CLI11_PARSE(app, argc, argv);
     const bool storageOutGiven = build->count("--storage-out") > 0;
