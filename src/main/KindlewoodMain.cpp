@@ -20,6 +20,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
+#include "main/SettingsFlags.h"
 #include "spriteanim/SpriteAnimData.h"
 
 namespace {
@@ -247,15 +248,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "Sandbox: random seed (default 0)");
     app.add_option("--input", input, "Sandbox, headless: script of keys and checks to play");
     // The deployment settings' flags (--storage, --storage-endpoint, ...).
-    std::vector<std::pair<std::string, std::string>> settingFlags;
-    settingFlags.reserve(kw::Settings::Options().size());
-    for (const kw::Settings::Option& option : kw::Settings::Options()) {
-        if (option.flag[0] == '\0') {
-            continue;
-        }
-        settingFlags.emplace_back(option.flag, std::string());
-        app.add_option(std::string("--") + option.flag, settingFlags.back().second, option.help);
-    }
+    kw::Settings::Flags settingFlags;
+    kwmain::AddSettingFlags(app, &settingFlags);
     CLI11_PARSE(app, argc, argv);
 
     if (logLevel.empty()) {
@@ -341,10 +335,6 @@ int main(int argc, char** argv) {
         args.frames = frames;
     }
     args.screenshot = screenshot;
-    for (const auto& [flag, value] : settingFlags) {
-        if (!value.empty()) {
-            args.settingFlags.emplace_back(flag, value);
-        }
-    }
+    args.settingFlags = settingFlags;
     return RunGame(args);
 }
