@@ -98,6 +98,8 @@ private:
     using Self = engine::WeakRef<ScenarioDialog>;
 
     void Bind();
+    // Parameter _index of a command, empty when the row has none.
+    static const std::string& Param(const std::vector<std::string>& _params, std::size_t _index);
     void StartCommand(std::size_t _index);
     void Uncount() { --m_waitCommandNum; }
     // The newest-last list of what a tap does now.
