@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/AppHost.h"
 #include "app/Application.h"
 #include "app/FrameKit.h"
 #include "app/GeneralRoot.h"
@@ -10,6 +11,7 @@
 #include "app/TitleScene.h"
 #include "data/ScenarioInfoData.h"
 #include "engine/Csv.h"
+#include "engine/InputEvent.h"
 #include "engine/Log.h"
 #include "save/UserData.h"
 
@@ -134,6 +136,29 @@ TEST(TitleSceneTest, StartGoesToTheGameScreenAndBackComesToTheTitle) {
     game.Press(engine::KeyCommand::ATTACK);
     ASSERT_TRUE(game.RunUntil([&] { return game.Top() == "Game" && !game.Scenes().IsChanging(); }));
     game.Press(engine::KeyCommand::BACK);
+    EXPECT_TRUE(game.RunUntilTitle()) << "stopped on " << game.Top();
+}
+
+TEST(TitleSceneTest, AClickOnTheStartTextStartsAndTheBackButtonReturns) {
+    kwtest::FrameGame game;
+    ASSERT_TRUE(game.RunUntilTitle());
+    // The 540x960 picture is the 1080x1920 canvas at half size: "TAP TO START" is at y -620.
+    auto click = [&](float _x, float _y) {
+        engine::InputEvent event;
+        event.type = engine::InputEvent::Type::POINTER_DOWN;
+        event.x = _x;
+        event.y = _y;
+        event.pressed = true;
+        game.Host().PushInput(event);
+        event.type = engine::InputEvent::Type::POINTER_UP;
+        event.pressed = false;
+        game.Host().PushInput(event);
+    };
+    click(270.0f, 480.0f + 310.0f);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Top() == "Game" && !game.Scenes().IsChanging(); }))
+        << "stopped on " << game.Top();
+    game.RunUntil([] { return false; }, 30);
+    click(270.0f, 480.0f + 150.0f);  // "◀ Title" at y -300
     EXPECT_TRUE(game.RunUntilTitle()) << "stopped on " << game.Top();
 }
 
