@@ -16,6 +16,7 @@
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Package.h"
 #include "engine/Scene.h"
 #include "engine/TemplateLibrary.h"
 #include "engine/TemplateObject.h"
@@ -111,6 +112,19 @@ TEST(SceneStackStartTest, TheFirstScreenIsUncoveredWithoutBeingCoveredFirst) {
         return game.Top() == "Splash" && !game.Scenes().IsChanging();
     });
     EXPECT_EQ(states, std::vector<std::string>{"Out"});
+}
+
+TEST(SceneStackStartTest, TheServicesAreNothingOnceTheRootHasGone) {
+    {
+        kwtest::FrameGame game;
+        EXPECT_NE(GeneralRoot::Instance(), nullptr);
+        EXPECT_NE(SceneRoot::Instance(), nullptr);
+    }
+    engine::LogCapture log;
+    EXPECT_EQ(GeneralRoot::Instance(), nullptr);
+    EXPECT_EQ(SceneRoot::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains("GeneralRoot is nothing"));
+    EXPECT_TRUE(log.Contains("SceneRoot is nothing"));
 }
 
 TEST_F(SceneStackTest, DialogsStackInOpeningOrderAndClosingTheFirstLeavesTheSecond) {
@@ -296,6 +310,25 @@ TEST_F(SceneStackTest, RootServices) {
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line.rfind("{\"event\":\"Clear\",\"time\":\"", 0), 0u) << line;
     EXPECT_NE(line.find("\"MapId\":\"3\",\"LifeMax\":\"30\"}"), std::string::npos) << line;
+
+    // Packages open from files, one frame later; a missing or damaged file gives none.
+    std::ofstream(m_game.DataDir() / "damaged") << "not a package";
+    for (const auto& [file, opens] : std::vector<std::pair<std::filesystem::path, bool>>{
+             {kwtest::FrameContent::Get().Shipped() / "masterdata", true},
+             {m_game.DataDir() / "damaged", false},
+             {m_game.DataDir() / "missing", false}}) {
+        bool called = false;
+        std::shared_ptr<engine::Package> package;
+        m_game.Host().Loop().Start(owner,
+                                   root.GetPackage(file, [&](std::shared_ptr<engine::Package> _p) {
+                                       called = true;
+                                       package = std::move(_p);
+                                   }));
+        EXPECT_FALSE(called) << "a package opens on the next frame";
+        m_game.RunUntil([&] { return called; }, 5);
+        EXPECT_TRUE(called) << file;
+        EXPECT_EQ(package != nullptr, opens) << file;
+    }
 
     EXPECT_EQ(GeneralRoot::Instance(), &root);
     EXPECT_EQ(SceneRoot::Instance(), &Stack());
