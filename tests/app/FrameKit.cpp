@@ -45,7 +45,8 @@ FrameContent::FrameContent() : m_content(std::make_unique<FixtureContent>()) {
                                           "message,2,#ffffff,7002\n"
                                           "wait,command\n"
                                           "end\n");
-    c.Write("ScenarioData/95102.csv", std::string(kScriptHeader) + "start\nwait,time,1.5\nend\n");
+    c.Write("ScenarioData/95102.csv",
+            std::string(kScriptHeader) + "start\nwait,time,1.5\nwait,time,0.25\nend\n");
     c.Write("ScenarioData/95103.csv", std::string(kScriptHeader) +
                                           "start\n"
                                           "message,2,#ffffff,7001\n"

@@ -27,7 +27,7 @@ namespace kwtest {
 // The shipped content with the frame's fixture scripts, built once per test program into a
 // shipped folder and a storage folder:
 //   95101 start (setup) / message / message / wait command / end: two messages at once
-//   95102 start / wait time 1.5 / end
+//   95102 start / wait time 1.5 / wait time 0.25 / end
 //   95103 three messages and a wait, then end: skipped
 //   95104 one message whose text (id 95104) has a coloured span
 //   95105 one message with a colour and a text id that do not parse

@@ -129,21 +129,21 @@ TEST_F(ScenarioDialogTest, SkipJumpsToTheNextEndWhileMessagesStillWait) {
 
 TEST_F(ScenarioDialogTest, TimedWaitsLastTheirSecondsOfFrameTime) {
     struct Case {
-        int32_t script;
+        int32_t command;  // the wait's command index in script 95102
         double seconds;
     };
-    for (const Case c : {Case{95102, 1.5}}) {
-        m_removed = false;
-        ScenarioDialog* dialog = Open(c.script);
-        ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(RunUntil([&] { return dialog->CommandIndex() == 1; }));
+    ScenarioDialog* dialog = Open(95102);
+    ASSERT_NE(dialog, nullptr);
+    for (const Case c : {Case{1, 1.5}, Case{2, 0.25}}) {
+        ASSERT_TRUE(RunUntil([&] { return dialog->CommandIndex() == c.command; }));
         const double started = Now();
-        ASSERT_TRUE(RunUntil([&] { return dialog->CommandIndex() == 2; }, 600));
+        ASSERT_TRUE(RunUntil([&] { return dialog->CommandIndex() == c.command + 1; }, 600));
         const double waited = Now() - started;
-        EXPECT_GE(waited, c.seconds - 1e-9) << c.script;
-        EXPECT_LE(waited, c.seconds + 2.0 / 60.0) << c.script;
-        EXPECT_TRUE(RunUntil([&] { return Closed(); }));
+        // Tested at the start of each frame: at least the time, at most a frame more.
+        EXPECT_GE(waited, c.seconds - 1e-9) << c.seconds;
+        EXPECT_LE(waited, c.seconds + 1.0 / 60.0 + 1e-9) << c.seconds;
     }
+    EXPECT_TRUE(RunUntil([&] { return Closed(); }));
 }
 
 TEST_F(ScenarioDialogTest, AColourOrTextIdThatDoesNotParseIsLoggedAndTheMessageStillShows) {
