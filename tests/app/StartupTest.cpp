@@ -246,6 +246,11 @@ TEST(StartupTest, ADamagedSaveIsKeptAsideAndProgressStartsOverOnTheBaseMap) {
     }
     EXPECT_TRUE(keptAside);
     EXPECT_EQ(game.Root().UserData().GetSaveData().Param().m_lifeMax, -1);
+    // The reset ends the run as a retirement, which the analytics log keeps.
+    std::ifstream analytics(data.Path() / "analytics.jsonl");
+    std::string line;
+    ASSERT_TRUE(std::getline(analytics, line));
+    EXPECT_EQ(line.rfind("{\"event\":\"Retire\"", 0), 0u) << line;
 }
 
 TEST(StartupTest, BadShippedRecordsAndAnUnwritableDataFolderStillReachTheTitle) {
