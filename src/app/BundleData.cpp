@@ -6,8 +6,10 @@
 #include "board/GameCommonFunc.h"
 #include "data/TableError.h"
 #include "engine/Csv.h"
+#include "engine/Invoke.h"
 #include "engine/JsonValue.h"
 #include "engine/Log.h"
+#include "engine/NextFrame.h"
 #include "engine/Package.h"
 #include "engine/SceneRenderer.h"
 #include "engine/SpriteAtlas.h"
@@ -204,25 +206,25 @@ std::string BundleData::LoadNow(std::shared_ptr<engine::Package> _package,
         return fail(label + ": " + _error.what());
     }
 
-    for (const std::string& path : m_package->EntryPaths()) {
-        if (engine::Package::EntryType(path) != engine::PackageEntryType::JSON ||
-            path.rfind(std::string(kTemplateFolder) + "/", 0) != 0) {
-            continue;
+    if (const auto entry = read(kMapBgEntry, engine::PackageEntryType::JSON, &error)) {
+        MapBgData::ParseResult backgrounds =
+            MapBgData::Parse(entry->Bytes(), label + ": " + entry->Path());
+        if (!backgrounds.ok) {
+            return fail(backgrounds.error);
         }
-        const std::string name = engine::Package::EntryName(path);
-        const auto entry = read(name, engine::PackageEntryType::JSON, &error);
-        if (!error.empty()) {
-            return fail(error);
+        m_mapBg = std::move(backgrounds.value);
+    } else if (!error.empty()) {
+        return fail(error);
+    }
+
+    error = AddTemplates(*m_package, _templates, &m_templateNames);
+    if (!error.empty()) {
+        return fail(error);
+    }
+    for (const std::string& name : m_mapBg.TemplateNames()) {
+        if (!_templates.Has(name)) {
+            return fail(label + ": board/MapBgData.json: no template \"" + name + "\"");
         }
-        if (!entry || entry->Path() != path) {
-            return fail(label + ": " + path + ": another JSON entry is also named \"" + name +
-                        "\"");
-        }
-        std::string why;
-        if (!_templates.Add(name, entry->Bytes(), &why, label + ": " + path)) {
-            return fail(label + ": " + path + ": " + why);
-        }
-        m_templateNames.push_back(name);
     }
 
     for (std::size_t kind = 0; kind < m_icons.size(); ++kind) {
@@ -230,6 +232,57 @@ std::string BundleData::LoadNow(std::shared_ptr<engine::Package> _package,
     }
     m_installed = true;
     return {};
+}
+
+std::string BundleData::AddTemplates(const engine::Package& _package,
+                                     engine::TemplateLibrary& _templates,
+                                     std::vector<std::string>* _names) {
+    const std::string label = _package.Label();
+    for (const std::string& path : _package.EntryPaths()) {
+        if (engine::Package::EntryType(path) != engine::PackageEntryType::JSON ||
+            path.rfind(std::string(kTemplateFolder) + "/", 0) != 0) {
+            continue;
+        }
+        const std::string name = engine::Package::EntryName(path);
+        engine::PackageReadResult result = _package.ReadNow(name, engine::PackageEntryType::JSON);
+        if (!result.error.empty()) {
+            return label + ": " + name + ": " + result.error;
+        }
+        if (!result.entry || result.entry->Path() != path) {
+            return label + ": " + path + ": another JSON entry is also named \"" + name + "\"";
+        }
+        std::string why;
+        if (!_templates.Add(name, result.entry->Bytes(), &why, label + ": " + path)) {
+            return label + ": " + path + ": " + why;
+        }
+        if (_names != nullptr) {
+            _names->push_back(name);
+        }
+    }
+    return {};
+}
+
+engine::Task<> BundleData::Load(std::shared_ptr<engine::Package> _package,
+                                engine::Renderer& _renderer, engine::SceneRenderer& _drawer,
+                                engine::TemplateLibrary& _templates, std::function<void()> _success,
+                                std::function<void()> _failed) {
+    co_await engine::NextFrame{};
+    const std::string error = LoadNow(std::move(_package), _renderer, _drawer, _templates);
+    if (error.empty()) {
+        engine::Invoke(_success);
+    } else {
+        engine::Invoke(_failed);
+    }
+}
+
+GameCore::BackdropLookup BundleData::BackdropLookup(engine::TemplateLibrary& _templates) const {
+    return [this, &_templates](int32_t _bgDataId) -> std::optional<GameCore::Backdrop> {
+        const MapBgData::Data* data = m_mapBg.Find(_bgDataId);
+        if (data == nullptr) {
+            return std::nullopt;
+        }
+        return GameCore::Backdrop{&_templates, data->CenterPiece(), data->Center2Piece()};
+    };
 }
 
 void BundleData::Unload() {
@@ -258,6 +311,7 @@ void BundleData::Unload() {
     m_textures.clear();
     m_icons = {};
     m_mapTile.reset();
+    m_mapBg = MapBgData();
     m_priorityGrid.clear();
     m_templateNames.clear();
     m_package.reset();

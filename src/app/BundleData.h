@@ -1,14 +1,18 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "board/GameCore.h"
 #include "data/Grid.h"
 #include "data/IconData.h"
 #include "data/IconLists.h"
+#include "data/MapBgData.h"
+#include "engine/Task.h"
 
 namespace engine {
 class Package;
@@ -42,6 +46,7 @@ public:
         "EnemyIconData", "ItemIconData", "StatusIconData", "TrophyIconData"};
     static constexpr const char* kTileEntry = "MapTileSprite";
     static constexpr const char* kPriorityGridEntry = "PriorityGrid";
+    static constexpr const char* kMapBgEntry = "MapBgData";
     static constexpr const char* kTemplateFolder = "ui";
 
     BundleData();
@@ -56,6 +61,17 @@ public:
     // it.
     std::string LoadNow(std::shared_ptr<engine::Package> _package, engine::Renderer& _renderer,
                         engine::SceneRenderer& _drawer, engine::TemplateLibrary& _templates);
+    // The same as a step sequence: one frame after it starts, the package is read and _success
+    // (or, after the log line, _failed) is called. The renderer, drawer and library must outlive
+    // the task.
+    engine::Task<> Load(std::shared_ptr<engine::Package> _package, engine::Renderer& _renderer,
+                        engine::SceneRenderer& _drawer, engine::TemplateLibrary& _templates,
+                        std::function<void()> _success, std::function<void()> _failed);
+    // Adds the interface templates "ui/<Name>.json" of _package to _templates, in package order;
+    // their names go to *_names when given. The first error, or empty.
+    static std::string AddTemplates(const engine::Package& _package,
+                                    engine::TemplateLibrary& _templates,
+                                    std::vector<std::string>* _names);
     // Removes the installed icon lists, the atlases and the textures of the package, and releases
     // it. The renderer and drawer of the load must still be alive.
     void Unload();
@@ -68,6 +84,12 @@ public:
         return m_icons[static_cast<std::size_t>(_kind)];
     }
     const std::shared_ptr<const MapTileSprite>& MapTile() const { return m_mapTile; }
+    // The map backgrounds; empty when the package has none.
+    const MapBgData& MapBg() const { return m_mapBg; }
+    // The board's way to its backdrops (GameCore::SetBackdropLookup): the pieces of a background
+    // id as templates of _templates, or nothing for an id the list lacks. The bundle must
+    // outlive the lookup.
+    GameCore::BackdropLookup BackdropLookup(engine::TemplateLibrary& _templates) const;
     const std::vector<Grid>& PriorityGrid() const { return m_priorityGrid; }
     // Names of the templates added, in package order.
     const std::vector<std::string>& TemplateNames() const { return m_templateNames; }
@@ -86,6 +108,7 @@ public:
 
 private:
     std::array<IconData, IconLists::kKindCount> m_icons;
+    MapBgData m_mapBg;
     std::shared_ptr<const MapTileSprite> m_mapTile;
     std::vector<Grid> m_priorityGrid;
     std::vector<std::string> m_templateNames;

@@ -95,6 +95,7 @@ GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, Sav
     m_core->SetManager(ObjectType::GIMMICK, gimmick);
     m_core->SetManager(ObjectType::ITEM, m_items);
     m_core->SetContentTransforms(&front, &center, &center2);
+    m_core->SetBackdropLookup(bundle.BackdropLookup(templates));
 }
 
 GameBoard::~GameBoard() {

@@ -10,6 +10,7 @@
 #include "content/ContentSource.h"
 #include "content/SoundPackage.h"
 #include "data/AppVersion.h"
+#include "data/MapBgData.h"
 #include "data/WidgetNames.h"
 #include "engine/Csv.h"
 #include "engine/TemplateLibrary.h"
@@ -197,8 +198,27 @@ ContentBuilder::Summary ContentBuilder::BuildPackages(const fs::path& _source, c
         zip.Add("board/PriorityGrid.csv", bytes.str());
     }
     if ((_parts & BUNDLE) != 0) {
+        std::vector<std::string> templates;
         for (auto& [path, bytes] : UiTemplates(_source)) {
+            templates.push_back(fs::path(path).stem().string());
             zip.Add(path, std::move(bytes));
+        }
+        // The map backgrounds name templates of the bundle; one that is missing would leave a
+        // map without its backdrop, so it stops the build.
+        const fs::path backgrounds = _source / "board" / "MapBgData.json";
+        if (fs::is_regular_file(backgrounds, error)) {
+            std::string text = ReadFile(backgrounds);
+            const MapBgData::ParseResult parsed = MapBgData::Parse(text, backgrounds.string());
+            if (!parsed.ok) {
+                throw ContentError(parsed.error);
+            }
+            for (const std::string& name : parsed.value.TemplateNames()) {
+                if (std::find(templates.begin(), templates.end(), name) == templates.end()) {
+                    throw ContentError(backgrounds.string() + ": no template \"" + name + "\" in " +
+                                       (_source / "ui").string());
+                }
+            }
+            zip.Add("board/MapBgData.json", std::move(text));
         }
     }
     for (auto& [path, bytes] : art.bundle) {

@@ -335,7 +335,28 @@ void TemplateLibrary::Impl::MakeAnimator(Node& _node, const TemplateObject& _obj
                                          const Document& _document,
                                          std::vector<AnimatorLink>& _animators) const {
     auto& animator = _node.AddComponent<AnimatorController>();
-    if (_object.Has("clips")) {
+    const Json* states = TemplateReader::Raw(_object, "clips");
+    if (states != nullptr && states->is_object()) {
+        // {"In": "LetterBoxIn"}: state names that differ from the clip names, so that two
+        // animators of one template can both have an "In" and an "Out".
+        for (const auto& [state, clipName] : states->items()) {
+            if (!clipName.is_string()) {
+                _object.Fail("clips/" + state, "expected the name of a clip");
+            }
+            bool found = false;
+            for (const auto& [name, clip] : _document.clips) {
+                if (name == clipName.get<std::string>()) {
+                    animator.AddClip(state, clip);
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                _object.Fail("clips/" + state,
+                             "no clip \"" + clipName.get<std::string>() + "\" in the template");
+            }
+        }
+    } else if (_object.Has("clips")) {
         const std::vector<std::string> names = _object.Strings("clips");
         for (std::size_t i = 0; i < names.size(); ++i) {
             bool found = false;

@@ -29,6 +29,7 @@ class TemplateObject;
 // has clips. Widgets are made by the factory registered for their "type"; "Animator" takes the
 // clips listed in its "clips" (all of the template's when absent), their track paths counted
 // from the animator's node.
+// "clips" may also map state names to clip names ({"In": "LetterBoxIn"}).
 //
 // A node with "template": "ItemIcon" is an instance of that (already added) template: its own
 // fields override the instance root's, its layer goes down the whole instance, and its widgets

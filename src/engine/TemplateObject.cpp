@@ -267,6 +267,13 @@ void TemplateObject::Later(std::function<void()> _work) const {
     }
 }
 
+void TemplateObject::AcceptAllFields() const {
+    const Json& object = AsJson(m_json);
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        m_read.push_back(it.key());
+    }
+}
+
 void TemplateObject::CheckUnknown() const {
     const Json& object = AsJson(m_json);
     for (auto it = object.begin(); it != object.end(); ++it) {

@@ -57,6 +57,9 @@ public:
     // Runs _work after every widget of the instance exists (for links to other
     // widgets).
     void Later(std::function<void()> _work) const;
+    // Takes every field as read: for a stand-in factory that checks a widget's type but leaves
+    // its fields to the real factory.
+    void AcceptAllFields() const;
     // The message a TemplateError for the field carries.
     std::string ErrorText(std::string_view _key, const std::string& _message) const;
     [[noreturn]] void Fail(std::string_view _key, const std::string& _message) const;

@@ -1,6 +1,6 @@
-// kindlewood: the game. For now it opens the shipped master data, loads every table on the frame
-// loop exactly as start-up will, and reports what it found: a self-check of the shipped folder.
-// --anim-viewer shows the sprite animations of the shipped folder instead; --sandbox plays one map.
+// kindlewood: the game, from the start-up screen to the title and on. --anim-viewer shows the
+// sprite animations of the shipped folder instead; --sandbox plays one map on the board debug
+// screen.
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -8,46 +8,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AppHost.h"
+#include "app/Application.h"
 #include "app/PackageTextures.h"
-#include "data/MasterData.h"
+#include "data/Settings.h"
 #include "debug/AnimViewer.h"
 #include "debug/BoardSandbox.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Package.h"
-#include "engine/TaskOwner.h"
+#include "main/SettingsFlags.h"
 #include "spriteanim/SpriteAnimData.h"
 
 namespace {
-
-// Generous: the store reads one entry per frame, and a shipped package has a few dozen.
-constexpr std::int64_t kMaxLoadFrames = 100000;
-
-std::string Rows(size_t _count) {
-    return std::to_string(_count) + (_count == 1 ? " row" : " rows");
-}
-
-// One line per read of the store: a table's rows, or a folder's entries by name.
-void PrintReport(const kw::MasterData& _master) {
-    for (const kw::MasterData::Contents& contents : _master.Summary()) {
-        if (contents.step.folder.empty()) {
-            std::cout << "  " << contents.step.entry << ": "
-                      << (contents.loaded ? Rows(contents.records) : std::string("missing"))
-                      << "\n";
-            continue;
-        }
-        std::cout << "  " << contents.step.folder << "s: " << contents.names.size()
-                  << (contents.names.size() == 1 ? " entry" : " entries");
-        const char* separator = " (";
-        for (const std::string& name : contents.names) {
-            std::cout << separator << name;
-            separator = ", ";
-        }
-        std::cout << (contents.names.empty() ? "" : ")") << "\n";
-    }
-}
 
 struct ViewerArgs {
     kw::AppHost::Options host;
@@ -175,6 +151,67 @@ int RunSandbox(SandboxArgs _args) {
     return host->Run();
 }
 
+struct GameArgs {
+    kw::AppHost::Options host;
+    std::optional<std::int64_t> frames;
+    std::string screenshot;
+    kw::Settings::Flags settingFlags;
+};
+
+// A headless run without a frame count stops once the title takes touches, or after this many
+// frames (ten virtual minutes) with the screen it is stuck on.
+constexpr std::int64_t kTitleFrameCap = 36000;
+
+// The game: the start-up screen, then the title and what follows it.
+int RunGame(GameArgs _args) {
+    if (_args.frames) {
+        _args.host.maxFrames = _args.frames;
+        _args.host.screenshotFrame = *_args.frames;
+        _args.host.screenshotPath = _args.screenshot;
+    } else if (!_args.screenshot.empty() && !_args.host.headless) {
+        std::cerr << "kindlewood: --screenshot needs --frames N\n";
+        return 2;
+    }
+    std::string error;
+    std::unique_ptr<kw::AppHost> host = kw::AppHost::Create(_args.host, &error);
+    if (!host) {
+        std::cerr << "kindlewood: " << error << "\n";
+        return 1;
+    }
+    const kw::Settings settings = kw::Settings::Load(
+        host->ShippedDir(), kw::Settings::ProcessEnvironment, _args.settingFlags, &error);
+    if (!error.empty()) {
+        std::cerr << "kindlewood: " << error << "\n";
+        return 2;
+    }
+    std::unique_ptr<kw::Application> game = kw::Application::Create(*host, settings, &error);
+    if (!game) {
+        std::cerr << "kindlewood: " << error << "\n";
+        return 1;
+    }
+    if (host->IsHeadless() && !_args.frames) {
+        // Nothing plays a headless game without a frame count: start it up to the title, report
+        // how long that took, and leave a picture of it when asked.
+        if (!game->RunUntilTitle(kTitleFrameCap)) {
+            if (host->QuitRequested()) {
+                std::cout << "kindlewood: quit on " << game->TopName() << " after "
+                          << host->Loop().FrameCount() << " frames\n";
+                return 1;
+            }
+            std::cerr << "kindlewood: the title did not come within " << kTitleFrameCap
+                      << " frames (stopped on " << game->TopName() << ")\n";
+            return 1;
+        }
+        if (!_args.screenshot.empty()) {
+            host->RequestScreenshot(_args.screenshot);
+            host->RunFrame();
+        }
+        std::cout << "kindlewood: title after " << host->Loop().FrameCount() << " frames\n";
+        return host->ScreenshotFailed() ? 1 : 0;
+    }
+    return host->Run();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,6 +247,9 @@ int main(int argc, char** argv) {
     app.add_option("--start", board.startId, "Sandbox: start position number (default 1)");
     app.add_option("--seed", seed, "Sandbox: random seed (default 0)");
     app.add_option("--input", input, "Sandbox, headless: script of keys and checks to play");
+    // The deployment settings' flags (--storage, --storage-endpoint, ...).
+    kw::Settings::Flags settingFlags;
+    kwmain::AddSettingFlags(app, &settingFlags);
     CLI11_PARSE(app, argc, argv);
 
     if (logLevel.empty()) {
@@ -278,36 +318,23 @@ int main(int argc, char** argv) {
         return RunSandbox(args);
     }
 
-    if (shippedDir.empty()) {
-        shippedDir = "data";
+    GameArgs args;
+    args.host.headless = headless;
+    if (!size.empty()) {
+        const auto parsed = kw::AppHost::ParseSize(size);
+        if (!parsed) {
+            std::cerr << "kindlewood: --size \"" << size << "\" is not WxH (e.g. 540x960)\n";
+            return 2;
+        }
+        args.host.width = parsed->first;
+        args.host.height = parsed->second;
     }
-    const std::string file = shippedDir + "/masterdata";
-    engine::PackageOpenResult opened = engine::Package::OpenFile(file);
-    if (!opened.package) {
-        std::cerr << "self-check: " << opened.error << "\n";
-        return 1;
+    args.host.dataDir = dataDir;
+    args.host.shippedDir = shippedDir;
+    if (*framesOption) {
+        args.frames = frames;
     }
-
-    engine::FrameLoop loop(headless ? engine::FrameLoop::Mode::VIRTUAL
-                                    : engine::FrameLoop::Mode::REAL);
-    kw::MasterData master;
-    bool succeeded = false;
-    bool failed = false;
-    {
-        engine::TaskOwner owner;
-        loop.Start(owner, master.Load(
-                              opened.package, [&succeeded] { succeeded = true; },
-                              [&failed] { failed = true; }));
-        loop.RunUntil([&] { return succeeded || failed; }, kMaxLoadFrames);
-    }
-    if (!succeeded) {
-        std::cerr << "self-check: " << file << ": "
-                  << (failed ? master.LastError() : "the master data did not finish loading")
-                  << "\n";
-        return 1;
-    }
-    std::cout << "master data from " << file << " (" << loop.FrameCount() << " frames):\n";
-    PrintReport(master);
-    std::cout << "self-check: ok\n";
-    return 0;
+    args.screenshot = screenshot;
+    args.settingFlags = settingFlags;
+    return RunGame(args);
 }

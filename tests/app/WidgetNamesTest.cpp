@@ -21,8 +21,9 @@ TEST(WidgetNames, ListExactlyTheTypesTheGameRegisters) {
 
     // No name twice, and none that shadows one of the engine's own.
     const std::size_t engineTypes = engine::TemplateLibrary().ComponentTypes().size();
-    EXPECT_EQ(placeholders.ComponentTypes().size(),
-              engineTypes + kw::WidgetNames::kBoard.size() + kw::WidgetNames::kScreen.size());
+    EXPECT_EQ(placeholders.ComponentTypes().size(), engineTypes + kw::WidgetNames::kBoard.size() +
+                                                        kw::WidgetNames::kScreen.size() +
+                                                        kw::WidgetNames::kUnits.size());
 }
 
 }  // namespace

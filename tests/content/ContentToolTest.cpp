@@ -113,6 +113,7 @@ TEST(ContentBuild, SheetsKeepTheirLinesSoPackageErrorsNameTheSourceLine) {
 TEST(ContentBuild, BoardGridGoesIntoTheBundlePackageWhenPresent) {
     ContentCopy content;
     fs::remove(content.Source() / "board" / "PriorityGrid.csv");
+    fs::remove(content.Source() / "board" / "MapBgData.json");
     fs::remove_all(content.Source() / "ui");
     kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     EXPECT_FALSE(fs::exists(content.Scratch("out") / "bundledata"));
@@ -124,6 +125,17 @@ TEST(ContentBuild, BoardGridGoesIntoTheBundlePackageWhenPresent) {
     EXPECT_EQ(summary.bundleEntries, 1u);
     EXPECT_EQ(kw::PackageList((content.Scratch("out") / "bundledata").string()),
               std::vector<std::string>{"board/PriorityGrid.csv"});
+}
+
+TEST(ContentBuild, AMapBackgroundOfAMissingTemplateStopsTheBuild) {
+    ContentCopy content;
+    fs::remove(content.Source() / "ui" / "MapBgWoodsMist.json");
+    const std::string error = ErrorOf([&] {
+        kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
+    });
+    const std::string file = (content.Source() / "board" / "MapBgData.json").string();
+    EXPECT_EQ(error.rfind(file + ": no template \"MapBgWoodsMist\"", 0), 0u) << error;
+    EXPECT_FALSE(fs::exists(content.Scratch("out") / "bundledata"));
 }
 
 // Content the package cannot hold: each fails the build with one message naming the file.

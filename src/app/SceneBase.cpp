@@ -1,0 +1,126 @@
+#include "app/SceneBase.h"
+
+#include "app/GeneralRoot.h"
+#include "app/SoundSystem.h"
+#include "data/LocalizeText.h"
+#include "engine/AnimatorController.h"
+#include "engine/Button.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/Invoke.h"
+#include "engine/NextFrame.h"
+#include "engine/Node.h"
+#include "engine/TemplateError.h"
+#include "engine/TemplateObject.h"
+#include "engine/TextLabel.h"
+#include "game/Gauge.h"
+#include "game/Progress.h"
+#include "spriteanim/SpriteAnimObject.h"
+
+namespace kw {
+
+namespace {
+
+// Whether _node carries the component a part entry names; false for a name we do not know.
+bool HasComponent(const engine::Node& _node, std::string_view _name, bool* _known) {
+    *_known = true;
+    if (_name == "Button")
+        return _node.GetComponent<engine::Button>() != nullptr;
+    if (_name == "TextLabel")
+        return _node.GetComponent<engine::TextLabel>() != nullptr;
+    if (_name == "Image")
+        return _node.GetComponent<engine::Image>() != nullptr;
+    if (_name == "CanvasGroup")
+        return _node.GetComponent<engine::CanvasGroup>() != nullptr;
+    if (_name == "Animator")
+        return _node.GetComponent<engine::AnimatorController>() != nullptr;
+    if (_name == "LocalizeText")
+        return _node.GetComponent<LocalizeText>() != nullptr;
+    if (_name == "SpriteAnimObject")
+        return _node.GetComponent<SpriteAnimObject>() != nullptr;
+    if (_name == "Gauge")
+        return _node.GetComponent<Gauge>() != nullptr;
+    if (_name == "Progress")
+        return _node.GetComponent<Progress>() != nullptr;
+    *_known = false;
+    return false;
+}
+
+}  // namespace
+
+SceneBase::~SceneBase() = default;
+
+void SceneBase::Ready(FinishEvent _finishEvent, Callback _callback) {
+    m_finishEvent = std::move(_finishEvent);
+    m_localizeTextList.clear();
+    GetNode().GetComponentsInChildren<LocalizeText>(m_localizeTextList, true);
+    const LocalizeData::LanguageType language = GeneralRoot::CurrentLanguage();
+    for (LocalizeText* text : m_localizeTextList) {
+        text->SetText(language);
+    }
+    Start(EndOfFrameThen(std::move(_callback)));
+}
+
+void SceneBase::Finish(Callback _callback) {
+    // The finish event may be the opener's "removed" callback, which may open the next unit.
+    FinishEvent finishEvent = std::move(m_finishEvent);
+    m_finishEvent = nullptr;
+    engine::Invoke(finishEvent, this);
+    Start(EndOfFrameThen(std::move(_callback)));
+}
+
+engine::CanvasGroup* SceneBase::TopCanvasGroup() const {
+    return GetNode().GetComponent<engine::CanvasGroup>();
+}
+
+engine::Node& SceneBase::Part(std::string_view _path) const {
+    engine::Node* node = GetNode().Find(_path);
+    if (node == nullptr) {
+        // Templates are checked when they are added, so only code that asks for a path it did
+        // not require gets here.
+        throw engine::TemplateError(GetNode().Path() + ": no part \"" + std::string(_path) + "\"");
+    }
+    return *node;
+}
+
+void SceneBase::RequireParts(const engine::TemplateObject& _o, std::vector<std::string> _parts) {
+    engine::Node* root = &_o.GetNode();
+    const std::string where = _o.FileName() + ": " + _o.Path();
+    _o.Later([root, where, parts = std::move(_parts)] {
+        for (const std::string& part : parts) {
+            const std::size_t colon = part.find(':');
+            const std::string path = part.substr(0, colon);
+            engine::Node* node = root->Find(path);
+            if (node == nullptr) {
+                throw engine::TemplateError(where + ": the unit needs a node \"" + path + "\"");
+            }
+            if (colon == std::string::npos) {
+                continue;
+            }
+            const std::string component = part.substr(colon + 1);
+            bool known = false;
+            if (!HasComponent(*node, component, &known)) {
+                throw engine::TemplateError(
+                    where + ": the node \"" + path + "\" needs " +
+                    (known ? "a " + component : "an unknown component " + component));
+            }
+        }
+    });
+}
+
+void SceneBase::Start(engine::Task<> _task) {
+    GetNode().StartTask(std::move(_task));
+}
+
+void SceneBase::PlaySE(int32_t _cueId) {
+    if (GeneralRoot* root = GeneralRoot::TryInstance()) {
+        root->SoundSystem().PlaySE(_cueId);
+    }
+}
+
+engine::Task<> SceneBase::EndOfFrameThen(Callback _callback) {
+    co_await engine::NextFrame{};
+    engine::Invoke(_callback);
+}
+
+}  // namespace kw

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/KeyCommand.h"
+#include "engine/Task.h"
+#include "engine/WeakRef.h"
+
+namespace engine {
+class CanvasGroup;
+class TemplateObject;
+}  // namespace engine
+
+namespace kw {
+
+class LocalizeText;
+
+// The base of every screen and dialog: the controller on the root of a unit that the screen
+// stack loads by name. The stack drives one life cycle: Ready (prepare while invisible), Go
+// (start, visible and touchable) and Finish (close).
+//
+// Units are templates whose root carries the controller as a widget of its own type ("Splash",
+// "CommonDialog", ...). The controller finds its parts by node path when the unit is built, so a
+// template that lacks one fails the content build, not the game.
+class SceneBase : public engine::Component {
+public:
+    using FinishEvent = std::function<void(SceneBase* _scene)>;
+    using Callback = std::function<void()>;
+
+    ~SceneBase() override;
+
+    // Stores _finishEvent, refreshes every localised label of the unit, waits for the end of the
+    // frame and calls _callback. Subclasses prepare first and then call this base step.
+    virtual void Ready(FinishEvent _finishEvent, Callback _callback);
+    // Starts the unit once it is visible.
+    virtual void Go() = 0;
+    // Calls the finish event with the unit, waits for the end of the frame and calls _callback.
+    // Dialogs close with their sound and "Out" animation first.
+    virtual void Finish(Callback _callback);
+
+    // The top group of the unit's interface (its opacity and touches are set by the stack); the
+    // root's own CanvasGroup.
+    engine::CanvasGroup* TopCanvasGroup() const;
+    const std::vector<LocalizeText*>& LocalizeTextList() const { return m_localizeTextList; }
+
+    // A key command for the topmost unit (Space or Enter: ATTACK, Esc: BACK); true when the
+    // unit used it. Desktop players press where phone players tap.
+    virtual bool OnKeyCommand(engine::KeyCommand _command) {
+        (void)_command;
+        return false;
+    }
+
+    // Effect cue _cueId on the root services' sound system (nothing without one).
+    static void PlaySE(int32_t _cueId);
+
+protected:
+    SceneBase() = default;
+
+    // The node at _path under the unit's root; the template check guarantees it for the paths
+    // listed in the unit's widget (RequireParts).
+    engine::Node& Part(std::string_view _path) const;
+
+    // Makes the factory of the unit's widget fail the template when a part is missing or lacks
+    // the component it needs: each entry is "path" or "path:Component", Component being one of
+    // Button, TextLabel, Image, CanvasGroup, Animator, LocalizeText, SpriteAnimObject, Gauge,
+    // Progress.
+    static void RequireParts(const engine::TemplateObject& _o, std::vector<std::string> _parts);
+
+    // A task on the unit's node (cancelled when the unit is destroyed).
+    void Start(engine::Task<> _task);
+
+private:
+    static engine::Task<> EndOfFrameThen(Callback _callback);
+
+    std::vector<LocalizeText*> m_localizeTextList;
+    FinishEvent m_finishEvent;
+};
+
+}  // namespace kw

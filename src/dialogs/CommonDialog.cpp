@@ -1,0 +1,232 @@
+#include "dialogs/CommonDialog.h"
+
+#include "app/GeneralRoot.h"
+#include "app/SceneRoot.h"
+#include "app/SoundSystem.h"
+#include "data/LocalizeText.h"
+#include "engine/AnimatorController.h"
+#include "engine/AnimatorWait.h"
+#include "engine/Button.h"
+#include "engine/Node.h"
+#include "engine/TemplateLibrary.h"
+#include "engine/TemplateObject.h"
+#include "engine/TextLabel.h"
+#include "engine/Until.h"
+
+namespace kw {
+
+namespace {
+
+constexpr const char* kWindow = "Window";
+constexpr const char* kTitle = "Window/Title";
+constexpr const char* kMessage = "Window/Message";
+constexpr const char* kYes = "Window/YesButton";
+constexpr const char* kNo = "Window/NoButton";
+constexpr const char* kClose = "Window/CloseButton";
+
+int32_t Cue(SoundSystem::SEType _type) {
+    return static_cast<int32_t>(_type);
+}
+
+}  // namespace
+
+void CommonDialog::Bind() {
+    if (m_bound) {
+        return;
+    }
+    m_bound = true;
+    m_animator = Part(kWindow).GetComponent<engine::AnimatorController>();
+    m_titleText = Part(kTitle).GetComponent<LocalizeText>();
+    m_messageText = Part(kMessage).GetComponent<LocalizeText>();
+    m_yesButtonObject = &Part(kYes);
+    m_noButtonObject = &Part(kNo);
+    engine::WeakRef<CommonDialog> self(this);
+    m_yesButtonObject->GetComponent<engine::Button>()->AddOnClick([self] {
+        if (CommonDialog* dialog = self.Get()) {
+            dialog->OnYesButtonPressed();
+        }
+    });
+    m_noButtonObject->GetComponent<engine::Button>()->AddOnClick([self] {
+        if (CommonDialog* dialog = self.Get()) {
+            dialog->OnNoButtonPressed();
+        }
+    });
+    Part(kClose).GetComponent<engine::Button>()->AddOnClick([self] {
+        if (CommonDialog* dialog = self.Get()) {
+            dialog->OnCloseButtonPressed();
+        }
+    });
+}
+
+void CommonDialog::SetupNotification(const std::string& _title, const std::string& _message) {
+    Bind();
+    m_titleText->SetRawText(_title);
+    m_messageText->SetRawText(_message);
+    ShowButtons(false);
+}
+
+void CommonDialog::SetupConfirmation(const std::string& _title, const std::string& _message) {
+    SetupNotification(_title, _message);
+    ShowButtons(true);
+}
+
+void CommonDialog::ShowButtons(bool _both) {
+    m_yesButtonObject->SetActive(true);
+    m_noButtonObject->SetActive(_both);
+    // One button sits in the middle; with two, yes goes right and no left.
+    const engine::Vector3 yes = m_yesButtonObject->LocalPosition();
+    const engine::Vector3 no = m_noButtonObject->LocalPosition();
+    m_yesButtonObject->SetLocalPosition(_both ? -no.x : 0.0f, yes.y, yes.z);
+}
+
+void CommonDialog::SetupNotification(int32_t _titleId, int32_t _messageId) {
+    Bind();
+    m_titleText->SetText(_titleId, GeneralRoot::CurrentLanguage());
+    m_messageText->SetText(_messageId, GeneralRoot::CurrentLanguage());
+    ShowButtons(false);
+}
+
+void CommonDialog::SetupConfirmation(int32_t _titleId, int32_t _messageId) {
+    SetupNotification(_titleId, _messageId);
+    ShowButtons(true);
+}
+
+void CommonDialog::OnYesButtonPressed() {
+    Close(true, true);
+}
+
+void CommonDialog::OnNoButtonPressed() {
+    Close(false, true);
+}
+
+void CommonDialog::OnCloseButtonPressed() {
+    Close(false, false);
+}
+
+void CommonDialog::Close(bool _isYes, bool _withSound) {
+    // One answer per dialog: a second tap during the "Out" animation changes nothing.
+    if (m_closing) {
+        return;
+    }
+    m_closing = true;
+    if (_withSound) {
+        PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
+    }
+    m_isYes = _isYes;
+    if (SceneRoot* root = SceneRoot::Instance()) {
+        root->RemoveScene(this);
+    }
+}
+
+void CommonDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
+    Bind();
+    // Labels set from strings keep their text: only labels showing an id refresh.
+    SceneBase::Ready(std::move(_finishEvent), std::move(_callback));
+}
+
+void CommonDialog::Go() {
+    PlaySE(Cue(SoundSystem::SEType::WINDOW_OPEN));
+    m_animator->Play("In", {});
+}
+
+void CommonDialog::Finish(Callback _callback) {
+    PlaySE(Cue(SoundSystem::SEType::WINDOW_CLOSE));
+    Start(FinishCoroutine(engine::WeakRef<CommonDialog>(this), std::move(_callback)));
+}
+
+engine::Task<> CommonDialog::FinishCoroutine(engine::WeakRef<CommonDialog> _self,
+                                             Callback _callback) {
+    CommonDialog* self = _self.Get();
+    if (self == nullptr) {
+        co_return;
+    }
+    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
+                               "Out");
+    if (CommonDialog* dialog = _self.Get()) {
+        dialog->SceneBase::Finish(std::move(_callback));
+    }
+}
+
+engine::Task<> CommonDialog::ShowNotification(std::string _title, std::string _message) {
+    co_await Show(std::move(_title), std::move(_message), false);
+}
+
+engine::Task<bool> CommonDialog::ShowConfirmation(std::string _title, std::string _message) {
+    co_return co_await Show(std::move(_title), std::move(_message), true);
+}
+
+engine::Task<bool> CommonDialog::Show(std::string _title, std::string _message, bool _question) {
+    SceneRoot* root = SceneRoot::Instance();
+    if (root == nullptr) {
+        co_return false;
+    }
+    // The callbacks may outlive this sequence (a screen change cancels it), so they share the
+    // answer instead of pointing into it.
+    struct Answer {
+        bool closed = false;
+        bool yes = false;
+    };
+    auto answer = std::make_shared<Answer>();
+    SceneRoot::AddedCallback added = [_title, _message, _question](SceneBase* _scene) {
+        if (auto* dialog = dynamic_cast<CommonDialog*>(_scene)) {
+            if (_question) {
+                dialog->SetupConfirmation(_title, _message);
+            } else {
+                dialog->SetupNotification(_title, _message);
+            }
+        }
+    };
+    SceneRoot::RemovedCallback removed = [answer](SceneBase* _scene) {
+        if (auto* dialog = dynamic_cast<CommonDialog*>(_scene)) {
+            answer->yes = dialog->IsYes();
+        }
+        answer->closed = true;
+    };
+    root->AddScene(kName, std::move(added), std::move(removed));
+    engine::WeakRef<SceneRoot> stack(root);
+    auto over = [answer, stack] { return answer->closed || !stack.IsAlive(); };
+    co_await engine::Until(over);
+    co_return answer->yes;
+}
+
+bool CommonDialog::OnKeyCommand(engine::KeyCommand _command) {
+    if (_command == engine::KeyCommand::ATTACK) {
+        OnYesButtonPressed();
+        return true;
+    }
+    if (_command == engine::KeyCommand::BACK) {
+        if (IsNoButtonShown()) {
+            OnNoButtonPressed();
+        } else {
+            OnCloseButtonPressed();
+        }
+        return true;
+    }
+    return false;
+}
+
+bool CommonDialog::IsNoButtonShown() const {
+    return m_noButtonObject != nullptr && m_noButtonObject->ActiveSelf();
+}
+
+std::string CommonDialog::TitleText() const {
+    return m_titleText != nullptr && m_titleText->Label() != nullptr ? m_titleText->Label()->Text()
+                                                                     : std::string();
+}
+
+std::string CommonDialog::MessageText() const {
+    return m_messageText != nullptr && m_messageText->Label() != nullptr
+               ? m_messageText->Label()->Text()
+               : std::string();
+}
+
+void CommonDialog::RegisterWidget(engine::TemplateLibrary& _library) {
+    _library.RegisterComponent(kName, [](engine::Node& _node, const engine::TemplateObject& _o) {
+        _node.AddComponent<CommonDialog>();
+        RequireParts(_o, {std::string(kWindow) + ":Animator", std::string(kTitle) + ":LocalizeText",
+                          std::string(kMessage) + ":LocalizeText", std::string(kYes) + ":Button",
+                          std::string(kNo) + ":Button", std::string(kClose) + ":Button"});
+    });
+}
+
+}  // namespace kw
