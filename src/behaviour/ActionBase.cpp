@@ -6,10 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "actors/enemy/EnemyBase.h"
-#include "actors/enemy/EnemyManager.h"
-#include "actors/player/PlayerBase.h"
-#include "actors/player/PlayerManager.h"
 #include "behaviour/ActionCommon.h"
 #include "behaviour/ActionEnemyBoss01.h"
 #include "behaviour/ActionEnemyBoss02.h"
@@ -19,24 +15,24 @@
 #include "behaviour/ActionEnemyBoss06.h"
 #include "behaviour/ActionEnemyBoss07.h"
 #include "behaviour/ActionEnemySpecial01.h"
+#include "behaviour/ActionReceive.h"
 #include "board/BoardSound.h"
 #include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
+#include "board/PushWarp.h"
 #include "data/CommonSettingData.h"
 #include "data/EnemyData.h"
 #include "data/GameServices.h"
 #include "data/GimmickData.h"
 #include "data/MasterData.h"
-#include "data/StatusData.h"
 #include "data/TableRow.h"
 #include "engine/AnimatorController.h"
-#include "engine/Curve.h"
+#include "engine/Invoke.h"
 #include "engine/Log.h"
 #include "engine/NextFrame.h"
 #include "engine/Random.h"
 #include "engine/Signal.h"
 #include "engine/Until.h"
-#include "save/SaveData.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
@@ -45,15 +41,9 @@ namespace {
 
 using ValueType = ActionEffectData::ValueType;
 
-// Cells a random warp may land on: columns and rows 8 to 23.
-constexpr int32_t kWarpMin = 8;
-constexpr int32_t kWarpEnd = 24;
+// Draws of a warp move before the object stays where it is.
 constexpr int kRandomWarpTries = 10;
 constexpr int kTargetWarpTries = 10;
-constexpr int kWarpEffectTries = 100;
-// A CHANGE turns an enemy into one of the enemies 1 to 8.
-constexpr int32_t kChangeIdMin = 1;
-constexpr int32_t kChangeIdEnd = 9;
 constexpr const char* kShadowPart = "Shadow";
 constexpr const char* kHitUserData = "Action";
 
@@ -95,12 +85,6 @@ constexpr std::string_view kMovementCodes[] = {"C",   "B01", "B04", "C2",  "R",
 std::string OwnerName(ObjectType _objectType, int32_t _id) {
     return std::string(_objectType == ObjectType::ENEMY ? "enemy " : "gimmick ") +
            std::to_string(_id);
-}
-
-GameCommonFunc::MoveParam KnockMove(DirType _dir) {
-    return GameCommonFunc::MoveParam(GameCommonFunc::MoveParam::SpeedType::HIGH,
-                                     std::make_shared<const engine::Curve>(engine::Curve::Linear()),
-                                     _dir);
 }
 
 }  // namespace
@@ -236,13 +220,15 @@ CharaBase* ActionBase::GetTarget(const std::string& _targetType, int32_t _distan
     const Grid myGrid = MyGrid();
     CharaBase* candidate = nullptr;
     if (_targetType == "P") {
-        if (auto* players = dynamic_cast<PlayerManager*>(Manager(ObjectType::PLAYER))) {
-            candidate = players->Player();
+        // The player's manager holds one character, whatever the index.
+        if (const ObjectManagerBase* players = Manager(ObjectType::PLAYER)) {
+            candidate = players->CharaAt(0);
         }
     } else if (_targetType == "E") {
-        if (auto* enemies = dynamic_cast<EnemyManager*>(Manager(ObjectType::ENEMY))) {
+        // Every enemy of the list counts, this object too when it is one.
+        if (const ObjectManagerBase* enemies = Manager(ObjectType::ENEMY)) {
             int32_t best = 0;
-            for (EnemyBase* enemy : enemies->Enemies()) {
+            for (int32_t i = 0; CharaBase* enemy = enemies->CharaAt(i); ++i) {
                 const int32_t distance =
                     GameCommonFunc::GetDistanceCount(myGrid, enemy->Basic()->Grid());
                 if (candidate == nullptr || distance < best) {
@@ -336,14 +322,8 @@ Grid ActionBase::GetNextGridWarp(Grid _myGrid, Grid _targetGrid) const {
 }
 
 Grid ActionBase::GetNextGridRandomWarp(Grid _myGrid) const {
-    for (int i = 0; i < kRandomWarpTries; ++i) {
-        const int32_t x = GameServices::Random().Range(kWarpMin, kWarpEnd);
-        const int32_t y = GameServices::Random().Range(kWarpMin, kWarpEnd);
-        if (GetIsEnableWalk(Grid(x, y))) {
-            return Grid(x, y);
-        }
-    }
-    return _myGrid;
+    const PushWarp::LandTest canWalk = [this](Grid _grid) { return GetIsEnableWalk(_grid); };
+    return PushWarp::WarpDestination(kRandomWarpTries, canWalk).value_or(_myGrid);
 }
 
 Grid ActionBase::GetNextGridSpecial01(Grid _myGrid, Grid _targetGrid, DirType _dir) const {
@@ -593,156 +573,9 @@ engine::Task<> ActionBase::StrikeSequence(bool _playSound) {
     }
 }
 
-engine::Task<> ActionBase::Transform(int32_t _id) {
-    auto* enemy = dynamic_cast<EnemyBase*>(m_myChara);
-    if (enemy == nullptr) {
-        co_return;
-    }
-    co_await enemy->SetupTransform(_id);
-}
-
 engine::Task<> ActionBase::CommonReceiveCoroutine(ObjectActionData _objectActionData,
                                                   UIAnimation _uiAnimation) {
-    if (m_myChara == nullptr || m_myChara->Basic() == nullptr) {
-        co_return;
-    }
-    const Grid myGrid = MyGrid();
-    if (!_objectActionData.IsReceive(myGrid, m_attributes)) {
-        co_return;
-    }
-    // Displays and moves still playing; the sequence waits for them before the defeat check.
-    auto pending = std::make_shared<int>(0);
-    auto done = [pending] { --*pending; };
-
-    switch (_objectActionData.ActionValueType()) {
-        case ValueType::DAMAGE: {
-            const int32_t value = _objectActionData.GetActionParam(
-                ObjectType::ENEMY, *m_myChara->Basic(), m_myChara->Dir(), m_attributes);
-            std::string text;
-            std::string anim;
-            if (value > 0) {
-                m_hp = std::max(0, m_hp - value);
-                text = "-" + std::to_string(value);
-                anim = value >= kWeakDamage ? "ObjectWeakDamage" : "ObjectDamage";
-            } else if (value < 0) {
-                m_hp = std::min(m_hpMax, m_hp - value);
-                text = "+" + std::to_string(-value);
-                anim = "ObjectHeal";
-            } else {
-                text = "0";
-                anim = "ObjectNoDamage";
-            }
-            *pending = 1;
-            if (_uiAnimation) {
-                _uiAnimation(text, anim, done);
-            } else {
-                done();
-            }
-            break;
-        }
-        case ValueType::DEATH:
-            m_hp = 0;
-            break;
-        case ValueType::PUSH: {
-            const int32_t distance = _objectActionData.GetActionParam(
-                ObjectType::ENEMY, *m_myChara->Basic(), m_myChara->Dir(), m_attributes);
-            if (distance <= 0) {
-                break;
-            }
-            const DirType dir = GameCommonFunc::GetDir(_objectActionData.ActionGrid(), myGrid);
-            // Farthest first: a push may carry the object over a blocked cell.
-            for (int32_t d = distance; d >= 1; --d) {
-                const Grid grid = GameCommonFunc::GetGrid(myGrid, dir, d);
-                if (GetIsEnableWalk(grid)) {
-                    *pending = 1;
-                    if (m_moveFunc) {
-                        m_moveFunc(grid, KnockMove(m_myChara->Dir()), done);
-                    } else {
-                        done();
-                    }
-                    break;
-                }
-            }
-            break;
-        }
-        case ValueType::WARP: {
-            for (int i = 0; i < kWarpEffectTries; ++i) {
-                const int32_t x = GameServices::Random().Range(kWarpMin, kWarpEnd);
-                const int32_t y = GameServices::Random().Range(kWarpMin, kWarpEnd);
-                if (IsEmptyCell(Grid(x, y))) {
-                    *pending = 1;
-                    if (m_moveFunc) {
-                        m_moveFunc(Grid(x, y), KnockMove(m_myChara->Dir()), done);
-                    } else {
-                        done();
-                    }
-                    break;
-                }
-            }
-            break;
-        }
-        case ValueType::EVOLUTION: {
-            const EnemyData* enemies = GameServices::Master().EnemyData();
-            const auto* enemy = dynamic_cast<EnemyBase*>(m_myChara);
-            const EnemyData::Table* row =
-                enemy != nullptr && enemies != nullptr ? enemy->MasterData() : nullptr;
-            if (row != nullptr && row->EvolutionId() >= 0) {
-                co_await Transform(row->EvolutionId());
-            }
-            break;
-        }
-        case ValueType::CHANGE:
-            if (dynamic_cast<EnemyBase*>(m_myChara) != nullptr) {
-                co_await Transform(GameServices::Random().Range(kChangeIdMin, kChangeIdEnd));
-            }
-            break;
-        default:
-            break;
-    }
-
-    auto settled = [pending] { return *pending <= 0; };
-    co_await engine::Until(settled);
-
-    if (m_hp > 0) {
-        co_return;
-    }
-
-    auto ownCell =
-        std::make_shared<const ObjectActionData::GridList>(ObjectActionData::GridList{myGrid});
-    if (m_itemDropId >= 0) {
-        if (auto ids = GameCommonFunc::DropItem(m_itemDropId, -1)) {
-            for (const int32_t id : *ids) {
-                m_actions.push_back(
-                    ObjectActionData::Create(ValueType::CREATE_ITEM, id, ownCell, 0));
-            }
-        }
-    }
-    if (m_gimmickDropId >= 0) {
-        int32_t addCount = -1;
-        // Greening makes defeated objects leave more plants behind.
-        const SaveData* save = GameServices::HasSave() ? &GameServices::Save() : nullptr;
-        const SaveData::Parameter::Status* greening =
-            save != nullptr ? save->Param().GetStatus(StatusData::Type::GREENING) : nullptr;
-        if (greening != nullptr) {
-            const StatusData* statuses = GameServices::Master().StatusData();
-            const StatusData::Table* row =
-                statuses != nullptr ? statuses->Find(greening->m_id) : nullptr;
-            if (row != nullptr) {
-                addCount = row->Param();
-            }
-        }
-        if (auto ids = GameCommonFunc::DropGimmick(m_gimmickDropId, addCount)) {
-            for (const int32_t id : *ids) {
-                m_actions.push_back(
-                    ObjectActionData::Create(ValueType::CREATE_GIMMICK, id, ownCell, -1));
-            }
-        }
-    }
-    if (SpriteAnimObject* ss = m_myChara->SS()) {
-        engine::Signal ended;
-        ss->SetAnimationOnce(kDefeatAnimation, true, ended.Setter());
-        co_await engine::Until(ended);
-    }
+    co_await ActionReceive::Run(this, std::move(_objectActionData), std::move(_uiAnimation));
 }
 
 }  // namespace kw

@@ -190,11 +190,11 @@ protected:
     int32_t m_gimmickDropId = -1;
 
 private:
+    // The handlers of the shared reaction work on the behaviour as its own part.
+    friend class ActionReceive;
+
     bool m_isNoticeDistanceRead = false;
     std::optional<int32_t> m_noticeDistance;
-
-    // Runs the owner's transformation into enemy _id (enemies only).
-    engine::Task<> Transform(int32_t _id);
 };
 
 }  // namespace kw
