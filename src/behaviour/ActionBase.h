@@ -67,8 +67,6 @@ public:
     static bool IsSpecialSelector(const std::string& _selector);
     // Whether GetNextGrid knows movement code _code (any other code stays in place).
     static bool IsMovementCode(const std::string& _code);
-    // The AI type split at every '_' (an empty text gives one empty field).
-    static std::vector<std::string> SplitAIType(const std::string& _aiType);
 
     void Initialize(std::vector<std::string> _aiParams, int32_t _hp, int32_t _normalActionEffectId,
                     int32_t _specialActionEffectId, MoveFunc _moveFunc,
