@@ -30,7 +30,7 @@ using ValueType = ActionEffectData::ValueType;
 
 engine::Task<> ActionReceive::Run(ActionBase* _behaviour, ObjectActionData _objectActionData,
                                   UIAnimation _uiAnimation) {
-    using Handler = engine::Task<> (*)(ActionBase*, ObjectActionData, UIAnimation);
+    using Handler = engine::Task<> (*)(Effect);
     struct Entry {
         ValueType type;
         Handler handler;
@@ -51,8 +51,10 @@ engine::Task<> ActionReceive::Run(ActionBase* _behaviour, ObjectActionData _obje
     }
     for (const Entry& entry : kHandlers) {
         if (entry.type == _objectActionData.ActionValueType()) {
-            co_await entry.handler(_behaviour, std::move(_objectActionData),
-                                   std::move(_uiAnimation));
+            // Built before the co_await: GCC 12 miscompiles a temporary aggregate argument
+            // inside the co_await expression (it crashed the release build).
+            Effect effect{_behaviour, std::move(_objectActionData), std::move(_uiAnimation)};
+            co_await entry.handler(std::move(effect));
             break;
         }
     }
@@ -61,91 +63,88 @@ engine::Task<> ActionReceive::Run(ActionBase* _behaviour, ObjectActionData _obje
     }
 }
 
-engine::Task<> ActionReceive::Damage(ActionBase* _behaviour, ObjectActionData _objectActionData,
-                                     UIAnimation _uiAnimation) {
-    const CharaBase& chara = *_behaviour->m_myChara;
-    const int32_t value = _objectActionData.GetActionParam(ObjectType::ENEMY, *chara.Basic(),
-                                                           chara.Dir(), _behaviour->m_attributes);
-    int32_t& hp = _behaviour->m_hp;
+engine::Task<> ActionReceive::Damage(Effect _effect) {
+    ActionBase& behaviour = *_effect.behaviour;
+    const CharaBase& chara = *behaviour.m_myChara;
+    const int32_t value = _effect.data.GetActionParam(ObjectType::ENEMY, *chara.Basic(),
+                                                      chara.Dir(), behaviour.m_attributes);
     std::string text;
     std::string anim;
     if (value > 0) {
-        hp = std::max(0, hp - value);
+        behaviour.m_hp = std::max(0, behaviour.m_hp - value);
         text = "-" + std::to_string(value);
         anim = value >= ActionBase::kWeakDamage ? "ObjectWeakDamage" : "ObjectDamage";
     } else if (value < 0) {
-        hp = std::min(_behaviour->m_hpMax, hp - value);
+        behaviour.m_hp = std::min(behaviour.m_hpMax, behaviour.m_hp - value);
         text = "+" + std::to_string(-value);
         anim = "ObjectHeal";
     } else {
         text = "0";
         anim = "ObjectNoDamage";
     }
-    if (_uiAnimation) {
+    if (_effect.uiAnimation) {
         engine::Signal shown;
-        _uiAnimation(text, anim, shown.Setter());
+        _effect.uiAnimation(text, anim, shown.Setter());
         co_await engine::Until(shown);
     }
 }
 
-engine::Task<> ActionReceive::Death(ActionBase* _behaviour, ObjectActionData /*_objectActionData*/,
-                                    UIAnimation /*_uiAnimation*/) {
-    _behaviour->m_hp = 0;
+engine::Task<> ActionReceive::Death(Effect _effect) {
+    _effect.behaviour->m_hp = 0;
     co_return;
 }
 
-engine::Task<> ActionReceive::Push(ActionBase* _behaviour, ObjectActionData _objectActionData,
-                                   UIAnimation /*_uiAnimation*/) {
-    const CharaBase& chara = *_behaviour->m_myChara;
-    const int32_t distance = _objectActionData.GetActionParam(
-        ObjectType::ENEMY, *chara.Basic(), chara.Dir(), _behaviour->m_attributes);
+engine::Task<> ActionReceive::Push(Effect _effect) {
+    ActionBase* behaviour = _effect.behaviour;
+    const CharaBase& chara = *behaviour->m_myChara;
+    const int32_t distance = _effect.data.GetActionParam(ObjectType::ENEMY, *chara.Basic(),
+                                                         chara.Dir(), behaviour->m_attributes);
     if (distance <= 0) {
         co_return;
     }
-    const Grid myGrid = _behaviour->MyGrid();
+    const Grid myGrid = behaviour->MyGrid();
     // Away from the acting object.
-    const DirType dir = GameCommonFunc::GetDir(_objectActionData.ActionGrid(), myGrid);
-    const PushWarp::LandTest canLand = [_behaviour](Grid _grid) {
-        return _behaviour->GetIsEnableWalk(_grid);
+    const DirType dir = GameCommonFunc::GetDir(_effect.data.ActionGrid(), myGrid);
+    const PushWarp::LandTest canLand = [behaviour](Grid _grid) {
+        return behaviour->GetIsEnableWalk(_grid);
     };
     const std::optional<Grid> destination =
         PushWarp::PushDestination(myGrid, dir, distance, canLand);
     if (destination.has_value()) {
-        co_await _behaviour->MoveTo(*destination, PushWarp::Move(chara.Dir()));
+        co_await behaviour->MoveTo(*destination, PushWarp::Move(chara.Dir()));
     }
 }
 
-engine::Task<> ActionReceive::Warp(ActionBase* _behaviour, ObjectActionData /*_objectActionData*/,
-                                   UIAnimation /*_uiAnimation*/) {
+engine::Task<> ActionReceive::Warp(Effect _effect) {
+    ActionBase* behaviour = _effect.behaviour;
     // A warp lands only on a cell that no kind occupies at all.
-    const PushWarp::LandTest canLand = [_behaviour](Grid _grid) {
-        return _behaviour->IsEmptyCell(_grid);
+    const PushWarp::LandTest canLand = [behaviour](Grid _grid) {
+        return behaviour->IsEmptyCell(_grid);
     };
     const std::optional<Grid> destination =
         PushWarp::WarpDestination(PushWarp::kWarpTries, canLand);
     if (destination.has_value()) {
-        co_await _behaviour->MoveTo(*destination, PushWarp::Move(_behaviour->m_myChara->Dir()));
+        co_await behaviour->MoveTo(*destination, PushWarp::Move(behaviour->m_myChara->Dir()));
     }
 }
 
-engine::Task<> ActionReceive::Evolution(ActionBase* _behaviour,
-                                        ObjectActionData /*_objectActionData*/,
-                                        UIAnimation /*_uiAnimation*/) {
-    BoardEnemies* enemies = Enemies(*_behaviour);
+engine::Task<> ActionReceive::Evolution(Effect _effect) {
+    CharaBase* chara = _effect.behaviour->m_myChara;
+    BoardEnemies* enemies = Enemies(*_effect.behaviour);
     const std::optional<int32_t> id =
-        enemies != nullptr ? enemies->EvolutionId(*_behaviour->m_myChara) : std::nullopt;
+        enemies != nullptr ? enemies->EvolutionId(*chara) : std::nullopt;
     if (id.has_value()) {
-        co_await enemies->TransformEnemy(_behaviour->m_myChara, *id);
+        co_await enemies->TransformEnemy(chara, *id);
     }
 }
 
-engine::Task<> ActionReceive::Change(ActionBase* _behaviour, ObjectActionData /*_objectActionData*/,
-                                     UIAnimation /*_uiAnimation*/) {
+engine::Task<> ActionReceive::Change(Effect _effect) {
     // Only enemies change form; a gimmick's behaviour draws nothing.
-    BoardEnemies* enemies = Enemies(*_behaviour);
-    if (enemies != nullptr && enemies->IsEnemy(*_behaviour->m_myChara)) {
+    CharaBase* chara = _effect.behaviour->m_myChara;
+    BoardEnemies* enemies = Enemies(*_effect.behaviour);
+    if (enemies != nullptr && enemies->IsEnemy(*chara)) {
         const int32_t id = GameServices::Random().Range(kChangeIdMin, kChangeIdEnd);
-        co_await enemies->TransformEnemy(_behaviour->m_myChara, id);
+        co_await enemies->TransformEnemy(chara, id);
     }
 }
 

@@ -31,18 +31,19 @@ public:
                               UIAnimation _uiAnimation);
 
 private:
-    static engine::Task<> Damage(ActionBase* _behaviour, ObjectActionData _objectActionData,
-                                 UIAnimation _uiAnimation);
-    static engine::Task<> Death(ActionBase* _behaviour, ObjectActionData _objectActionData,
-                                UIAnimation _uiAnimation);
-    static engine::Task<> Push(ActionBase* _behaviour, ObjectActionData _objectActionData,
-                               UIAnimation _uiAnimation);
-    static engine::Task<> Warp(ActionBase* _behaviour, ObjectActionData _objectActionData,
-                               UIAnimation _uiAnimation);
-    static engine::Task<> Evolution(ActionBase* _behaviour, ObjectActionData _objectActionData,
-                                    UIAnimation _uiAnimation);
-    static engine::Task<> Change(ActionBase* _behaviour, ObjectActionData _objectActionData,
-                                 UIAnimation _uiAnimation);
+    // One effect as a handler takes it.
+    struct Effect {
+        ActionBase* behaviour = nullptr;
+        ObjectActionData data;
+        UIAnimation uiAnimation;
+    };
+
+    static engine::Task<> Damage(Effect _effect);
+    static engine::Task<> Death(Effect _effect);
+    static engine::Task<> Push(Effect _effect);
+    static engine::Task<> Warp(Effect _effect);
+    static engine::Task<> Evolution(Effect _effect);
+    static engine::Task<> Change(Effect _effect);
 
     // The drops of a defeat on _grid, then the defeat animation.
     static engine::Task<> Defeat(ActionBase* _behaviour, Grid _grid);
