@@ -465,7 +465,7 @@ engine::Task<> ActionBase::StrikeSequence(bool _playSound) {
 
 engine::Task<> ActionBase::CommonReceiveCoroutine(ObjectActionData _objectActionData,
                                                   UIAnimation _uiAnimation) {
-    co_await ActionReceive::Run(this, std::move(_objectActionData), std::move(_uiAnimation));
+    return ActionReceive::Run(this, std::move(_objectActionData), std::move(_uiAnimation));
 }
 
 }  // namespace kw

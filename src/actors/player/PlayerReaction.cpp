@@ -38,10 +38,15 @@ engine::Task<> PlayerReaction::Run(PlayerBase* _player, ObjectActionData _action
     };
     for (const Entry& entry : kHandlers) {
         if (entry.type == _action.ActionValueType()) {
-            co_await entry.handler(_player, std::move(_action));
-            co_return;
+            // Handed on as it is: the reaction runs in the handler's own frame.
+            return entry.handler(_player, std::move(_action));
         }
     }
+    return Ignore();
+}
+
+engine::Task<> PlayerReaction::Ignore() {
+    co_return;
 }
 
 engine::Task<> PlayerReaction::Damage(PlayerBase* _player, ObjectActionData _action) {

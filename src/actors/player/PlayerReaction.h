@@ -32,6 +32,8 @@ private:
     static engine::Task<> Warp(PlayerBase* _player, ObjectActionData _action);
     static engine::Task<> Change(PlayerBase* _player, ObjectActionData _action);
     static engine::Task<> Drop(PlayerBase* _player, ObjectActionData _action);
+    // The reaction to a kind the player does not react to: it ends at once.
+    static engine::Task<> Ignore();
 
     // A hit of _amount (more than 0) from the object on _actionGrid.
     static engine::Task<> Hurt(PlayerBase* _player, int32_t _amount, Grid _actionGrid);
