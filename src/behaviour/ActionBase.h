@@ -120,8 +120,8 @@ public:
 protected:
     ActionBase() = default;
 
-    // The shared reaction: damage, healing, push, warp, evolution, change; at defeat the drop
-    // requests go to m_actions and the defeat animation plays.
+    // The shared reaction: damage, healing, push, warp, evolution, change (a handler per kind in
+    // ActionReceive); at defeat the drop requests go to m_actions and the defeat animation plays.
     engine::Task<> CommonReceiveCoroutine(ObjectActionData _objectActionData,
                                           UIAnimation _uiAnimation);
 
