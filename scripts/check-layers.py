@@ -74,16 +74,9 @@ ALLOWED = {
 # (folder, included folder) edges open to source files only, never to headers.
 SOURCES_ONLY = {("actors", "behaviour")}
 
-# TEMPORARY: the two spots the actors and behaviour rework removes (the behaviour base casting to
-# the concrete player and enemy classes, and EnemyBase.h including the behaviour). Empty this list
-# once that work has landed; an entry that no longer matches is reported.
-TEMPORARY = [
-    ("src/behaviour/ActionBase.cpp", "actors/enemy/EnemyBase.h"),
-    ("src/behaviour/ActionBase.cpp", "actors/enemy/EnemyManager.h"),
-    ("src/behaviour/ActionBase.cpp", "actors/player/PlayerBase.h"),
-    ("src/behaviour/ActionBase.cpp", "actors/player/PlayerManager.h"),
-    ("src/actors/enemy/EnemyBase.h", "behaviour/ActionBase.h"),
-]
+# TEMPORARY: spots allowed for a while during a rework, each a (file, include) pair; an entry
+# that no longer matches is reported so the list stays empty once the rework has landed.
+TEMPORARY = []
 
 THIRD_PARTY = re.compile(r"^(SDL|zip\.h|zipconf\.h|curl/|openssl/|spdlog/|nlohmann/)")
 THIRD_PARTY_ALLOWED = {"src/save/SaveJson.cpp"}

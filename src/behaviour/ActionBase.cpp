@@ -5,38 +5,24 @@
 #include <string_view>
 #include <utility>
 
-#include "actors/enemy/EnemyBase.h"
-#include "actors/enemy/EnemyManager.h"
-#include "actors/player/PlayerBase.h"
-#include "actors/player/PlayerManager.h"
-#include "behaviour/ActionCommon.h"
-#include "behaviour/ActionEnemyBoss01.h"
-#include "behaviour/ActionEnemyBoss02.h"
-#include "behaviour/ActionEnemyBoss03.h"
-#include "behaviour/ActionEnemyBoss04.h"
-#include "behaviour/ActionEnemyBoss05.h"
-#include "behaviour/ActionEnemyBoss06.h"
-#include "behaviour/ActionEnemyBoss07.h"
-#include "behaviour/ActionEnemySpecial01.h"
+#include "behaviour/ActionFactory.h"
+#include "behaviour/ActionReceive.h"
 #include "board/BoardSound.h"
 #include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
-#include "data/BehaviourNames.h"
+#include "board/PushWarp.h"
 #include "data/CommonSettingData.h"
-#include "data/EnemyData.h"
 #include "data/GameServices.h"
-#include "data/GimmickData.h"
 #include "data/IntText.h"
 #include "data/MasterData.h"
-#include "data/StatusData.h"
+#include "data/TableRow.h"
 #include "engine/AnimatorController.h"
-#include "engine/Curve.h"
+#include "engine/Invoke.h"
 #include "engine/Log.h"
 #include "engine/NextFrame.h"
 #include "engine/Random.h"
 #include "engine/Signal.h"
 #include "engine/Until.h"
-#include "save/SaveData.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
@@ -45,122 +31,21 @@ namespace {
 
 using ValueType = ActionEffectData::ValueType;
 
-// Cells a random warp may land on: columns and rows 8 to 23.
-constexpr int32_t kWarpMin = 8;
-constexpr int32_t kWarpEnd = 24;
+// Draws of a warp move before the object stays where it is.
 constexpr int kRandomWarpTries = 10;
 constexpr int kTargetWarpTries = 10;
-constexpr int kWarpEffectTries = 100;
-// A CHANGE turns an enemy into one of the enemies 1 to 8.
-constexpr int32_t kChangeIdMin = 1;
-constexpr int32_t kChangeIdEnd = 9;
 constexpr const char* kShadowPart = "Shadow";
 constexpr const char* kHitUserData = "Action";
-
-// The classes of the selectors of AI field 2 that name one of their own, in the order of
-// BehaviourNames::kSpecialSelectors (B01 to B07, S01); every other value is a movement code of
-// the standard behaviour.
-template <class T>
-std::unique_ptr<ActionBase> Make() {
-    return std::make_unique<T>();
-}
-constexpr std::unique_ptr<ActionBase> (*kSelectorMakers[])() = {
-    &Make<ActionEnemyBoss01>, &Make<ActionEnemyBoss02>,    &Make<ActionEnemyBoss03>,
-    &Make<ActionEnemyBoss04>, &Make<ActionEnemyBoss05>,    &Make<ActionEnemyBoss06>,
-    &Make<ActionEnemyBoss07>, &Make<ActionEnemySpecial01>,
-};
-static_assert(std::size(kSelectorMakers) == BehaviourNames::kSpecialSelectors.size(),
-              "one maker per special selector");
-
-std::unique_ptr<ActionBase> MakeBehaviour(const std::string& _selector) {
-    const int index = BehaviourNames::SpecialSelectorIndex(_selector);
-    return index >= 0 ? kSelectorMakers[index]() : std::make_unique<ActionCommon>();
-}
-
-std::string OwnerName(ObjectType _objectType, int32_t _id) {
-    return std::string(_objectType == ObjectType::ENEMY ? "enemy " : "gimmick ") +
-           std::to_string(_id);
-}
-
-GameCommonFunc::MoveParam KnockMove(DirType _dir) {
-    return GameCommonFunc::MoveParam(GameCommonFunc::MoveParam::SpeedType::HIGH,
-                                     std::make_shared<const engine::Curve>(engine::Curve::Linear()),
-                                     _dir);
-}
 
 }  // namespace
 
 ActionBase::~ActionBase() = default;
 
-std::vector<std::string> ActionBase::SplitAIType(const std::string& _aiType) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (true) {
-        const size_t end = _aiType.find('_', start);
-        if (end == std::string::npos) {
-            fields.push_back(_aiType.substr(start));
-            return fields;
-        }
-        fields.push_back(_aiType.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 std::unique_ptr<ActionBase> ActionBase::Create(ObjectType _objectType, CharaBase& _myChara,
                                                MoveFunc _moveFunc, GetManagerFunc _getManagerFunc,
                                                CameraActionEvent _cameraActionEvent) {
-    if (_myChara.Basic() == nullptr) {
-        engine::Log::Error("ActionBase::Create: the object has no record");
-        return nullptr;
-    }
-    const int32_t id = _myChara.Basic()->Id();
-    int32_t hp = 0;
-    int32_t normalId = -1;
-    int32_t specialId = -1;
-    int32_t itemDropId = -1;
-    int32_t gimmickDropId = -1;
-    std::vector<Attribute> attributes;
-    std::string aiType;
-    if (_objectType == ObjectType::ENEMY) {
-        const EnemyData* enemies = GameServices::Master().EnemyData();
-        const EnemyData::Table* row = enemies != nullptr ? enemies->Find(id) : nullptr;
-        if (row == nullptr) {
-            return nullptr;
-        }
-        hp = row->HP();
-        normalId = row->NormalActionEffectId();
-        specialId = row->SpecialActionEffectId();
-        attributes = row->Attributes();
-        itemDropId = row->ItemDropId();
-        gimmickDropId = row->GimmickDropId();
-        aiType = row->AIType();
-    } else if (_objectType == ObjectType::GIMMICK) {
-        const GimmickData* gimmicks = GameServices::Master().GimmickData();
-        const GimmickData::Table* row = gimmicks != nullptr ? gimmicks->Find(id) : nullptr;
-        if (row == nullptr) {
-            return nullptr;
-        }
-        hp = row->HP();
-        normalId = row->NormalActionEffectId();
-        attributes = row->Attributes();
-        aiType = row->AIType();
-    } else {
-        engine::Log::Error("ActionBase::Create: only enemies and gimmicks have a behaviour");
-        return nullptr;
-    }
-
-    std::vector<std::string> aiParams = SplitAIType(aiType);
-    if (aiParams.size() <= kClassField) {
-        engine::Log::Error("ActionBase::Create: AI type \"" + aiType + "\" of " +
-                           OwnerName(_objectType, id) +
-                           " needs at least 3 fields (target_idle_class)");
-        return nullptr;
-    }
-    std::unique_ptr<ActionBase> action = MakeBehaviour(aiParams[kClassField]);
-    action->Initialize(std::move(aiParams), hp, normalId, specialId, std::move(_moveFunc),
-                       std::move(_getManagerFunc), std::move(_cameraActionEvent), _myChara,
-                       std::move(attributes), itemDropId, gimmickDropId);
-    return action;
+    return ActionFactory::Create(_objectType, _myChara, std::move(_moveFunc),
+                                 std::move(_getManagerFunc), std::move(_cameraActionEvent));
 }
 
 void ActionBase::Initialize(std::vector<std::string> _aiParams, int32_t _hp,
@@ -212,13 +97,15 @@ CharaBase* ActionBase::GetTarget(const std::string& _targetType, int32_t _distan
     const Grid myGrid = MyGrid();
     CharaBase* candidate = nullptr;
     if (_targetType == "P") {
-        if (auto* players = dynamic_cast<PlayerManager*>(Manager(ObjectType::PLAYER))) {
-            candidate = players->Player();
+        // The player's manager holds one character, whatever the index.
+        if (const ObjectManagerBase* players = Manager(ObjectType::PLAYER)) {
+            candidate = players->CharaAt(0);
         }
     } else if (_targetType == "E") {
-        if (auto* enemies = dynamic_cast<EnemyManager*>(Manager(ObjectType::ENEMY))) {
+        // Every enemy of the list counts, this object too when it is one.
+        if (const ObjectManagerBase* enemies = Manager(ObjectType::ENEMY)) {
             int32_t best = 0;
-            for (EnemyBase* enemy : enemies->Enemies()) {
+            for (int32_t i = 0; CharaBase* enemy = enemies->CharaAt(i); ++i) {
                 const int32_t distance =
                     GameCommonFunc::GetDistanceCount(myGrid, enemy->Basic()->Grid());
                 if (candidate == nullptr || distance < best) {
@@ -312,14 +199,8 @@ Grid ActionBase::GetNextGridWarp(Grid _myGrid, Grid _targetGrid) const {
 }
 
 Grid ActionBase::GetNextGridRandomWarp(Grid _myGrid) const {
-    for (int i = 0; i < kRandomWarpTries; ++i) {
-        const int32_t x = GameServices::Random().Range(kWarpMin, kWarpEnd);
-        const int32_t y = GameServices::Random().Range(kWarpMin, kWarpEnd);
-        if (GetIsEnableWalk(Grid(x, y))) {
-            return Grid(x, y);
-        }
-    }
-    return _myGrid;
+    const PushWarp::LandTest canWalk = [this](Grid _grid) { return GetIsEnableWalk(_grid); };
+    return PushWarp::WarpDestination(kRandomWarpTries, canWalk).value_or(_myGrid);
 }
 
 Grid ActionBase::GetNextGridSpecial01(Grid _myGrid, Grid _targetGrid, DirType _dir) const {
@@ -548,156 +429,9 @@ engine::Task<> ActionBase::StrikeSequence(bool _playSound) {
     }
 }
 
-engine::Task<> ActionBase::Transform(int32_t _id) {
-    auto* enemy = dynamic_cast<EnemyBase*>(m_myChara);
-    if (enemy == nullptr) {
-        co_return;
-    }
-    co_await enemy->SetupTransform(_id);
-}
-
 engine::Task<> ActionBase::CommonReceiveCoroutine(ObjectActionData _objectActionData,
                                                   UIAnimation _uiAnimation) {
-    if (m_myChara == nullptr || m_myChara->Basic() == nullptr) {
-        co_return;
-    }
-    const Grid myGrid = MyGrid();
-    if (!_objectActionData.IsReceive(myGrid, m_attributes)) {
-        co_return;
-    }
-    // Displays and moves still playing; the sequence waits for them before the defeat check.
-    auto pending = std::make_shared<int>(0);
-    auto done = [pending] { --*pending; };
-
-    switch (_objectActionData.ActionValueType()) {
-        case ValueType::DAMAGE: {
-            const int32_t value = _objectActionData.GetActionParam(
-                ObjectType::ENEMY, *m_myChara->Basic(), m_myChara->Dir(), m_attributes);
-            std::string text;
-            std::string anim;
-            if (value > 0) {
-                m_hp = std::max(0, m_hp - value);
-                text = "-" + std::to_string(value);
-                anim = value >= kWeakDamage ? "ObjectWeakDamage" : "ObjectDamage";
-            } else if (value < 0) {
-                m_hp = std::min(m_hpMax, m_hp - value);
-                text = "+" + std::to_string(-value);
-                anim = "ObjectHeal";
-            } else {
-                text = "0";
-                anim = "ObjectNoDamage";
-            }
-            *pending = 1;
-            if (_uiAnimation) {
-                _uiAnimation(text, anim, done);
-            } else {
-                done();
-            }
-            break;
-        }
-        case ValueType::DEATH:
-            m_hp = 0;
-            break;
-        case ValueType::PUSH: {
-            const int32_t distance = _objectActionData.GetActionParam(
-                ObjectType::ENEMY, *m_myChara->Basic(), m_myChara->Dir(), m_attributes);
-            if (distance <= 0) {
-                break;
-            }
-            const DirType dir = GameCommonFunc::GetDir(_objectActionData.ActionGrid(), myGrid);
-            // Farthest first: a push may carry the object over a blocked cell.
-            for (int32_t d = distance; d >= 1; --d) {
-                const Grid grid = GameCommonFunc::GetGrid(myGrid, dir, d);
-                if (GetIsEnableWalk(grid)) {
-                    *pending = 1;
-                    if (m_moveFunc) {
-                        m_moveFunc(grid, KnockMove(m_myChara->Dir()), done);
-                    } else {
-                        done();
-                    }
-                    break;
-                }
-            }
-            break;
-        }
-        case ValueType::WARP: {
-            for (int i = 0; i < kWarpEffectTries; ++i) {
-                const int32_t x = GameServices::Random().Range(kWarpMin, kWarpEnd);
-                const int32_t y = GameServices::Random().Range(kWarpMin, kWarpEnd);
-                if (IsEmptyCell(Grid(x, y))) {
-                    *pending = 1;
-                    if (m_moveFunc) {
-                        m_moveFunc(Grid(x, y), KnockMove(m_myChara->Dir()), done);
-                    } else {
-                        done();
-                    }
-                    break;
-                }
-            }
-            break;
-        }
-        case ValueType::EVOLUTION: {
-            const EnemyData* enemies = GameServices::Master().EnemyData();
-            const auto* enemy = dynamic_cast<EnemyBase*>(m_myChara);
-            const EnemyData::Table* row =
-                enemy != nullptr && enemies != nullptr ? enemy->MasterData() : nullptr;
-            if (row != nullptr && row->EvolutionId() >= 0) {
-                co_await Transform(row->EvolutionId());
-            }
-            break;
-        }
-        case ValueType::CHANGE:
-            if (dynamic_cast<EnemyBase*>(m_myChara) != nullptr) {
-                co_await Transform(GameServices::Random().Range(kChangeIdMin, kChangeIdEnd));
-            }
-            break;
-        default:
-            break;
-    }
-
-    auto settled = [pending] { return *pending <= 0; };
-    co_await engine::Until(settled);
-
-    if (m_hp > 0) {
-        co_return;
-    }
-
-    auto ownCell =
-        std::make_shared<const ObjectActionData::GridList>(ObjectActionData::GridList{myGrid});
-    if (m_itemDropId >= 0) {
-        if (auto ids = GameCommonFunc::DropItem(m_itemDropId, -1)) {
-            for (const int32_t id : *ids) {
-                m_actions.push_back(
-                    ObjectActionData::Create(ValueType::CREATE_ITEM, id, ownCell, 0));
-            }
-        }
-    }
-    if (m_gimmickDropId >= 0) {
-        int32_t addCount = -1;
-        // Greening makes defeated objects leave more plants behind.
-        const SaveData* save = GameServices::HasSave() ? &GameServices::Save() : nullptr;
-        const SaveData::Parameter::Status* greening =
-            save != nullptr ? save->Param().GetStatus(StatusData::Type::GREENING) : nullptr;
-        if (greening != nullptr) {
-            const StatusData* statuses = GameServices::Master().StatusData();
-            const StatusData::Table* row =
-                statuses != nullptr ? statuses->Find(greening->m_id) : nullptr;
-            if (row != nullptr) {
-                addCount = row->Param();
-            }
-        }
-        if (auto ids = GameCommonFunc::DropGimmick(m_gimmickDropId, addCount)) {
-            for (const int32_t id : *ids) {
-                m_actions.push_back(
-                    ObjectActionData::Create(ValueType::CREATE_GIMMICK, id, ownCell, -1));
-            }
-        }
-    }
-    if (SpriteAnimObject* ss = m_myChara->SS()) {
-        engine::Signal ended;
-        ss->SetAnimationOnce(kDefeatAnimation, true, ended.Setter());
-        co_await engine::Until(ended);
-    }
+    return ActionReceive::Run(this, std::move(_objectActionData), std::move(_uiAnimation));
 }
 
 }  // namespace kw

@@ -63,8 +63,6 @@ public:
     static std::unique_ptr<ActionBase> Create(ObjectType _objectType, CharaBase& _myChara,
                                               MoveFunc _moveFunc, GetManagerFunc _getManagerFunc,
                                               CameraActionEvent _cameraActionEvent);
-    // The AI type split at every '_' (an empty text gives one empty field).
-    static std::vector<std::string> SplitAIType(const std::string& _aiType);
 
     void Initialize(std::vector<std::string> _aiParams, int32_t _hp, int32_t _normalActionEffectId,
                     int32_t _specialActionEffectId, MoveFunc _moveFunc,
@@ -118,8 +116,8 @@ public:
 protected:
     ActionBase() = default;
 
-    // The shared reaction: damage, healing, push, warp, evolution, change; at defeat the drop
-    // requests go to m_actions and the defeat animation plays.
+    // The shared reaction: damage, healing, push, warp, evolution, change (a handler per kind in
+    // ActionReceive); at defeat the drop requests go to m_actions and the defeat animation plays.
     engine::Task<> CommonReceiveCoroutine(ObjectActionData _objectActionData,
                                           UIAnimation _uiAnimation);
 
@@ -186,11 +184,11 @@ protected:
     int32_t m_gimmickDropId = -1;
 
 private:
+    // The handlers of the shared reaction work on the behaviour as its own part.
+    friend class ActionReceive;
+
     bool m_isNoticeDistanceRead = false;
     std::optional<int32_t> m_noticeDistance;
-
-    // Runs the owner's transformation into enemy _id (enemies only).
-    engine::Task<> Transform(int32_t _id);
 };
 
 }  // namespace kw

@@ -13,6 +13,7 @@
 #include "actors/enemy/EnemyBase.h"
 #include "actors/enemy/EnemyManager.h"
 #include "app/AppHost.h"
+#include "behaviour/ActionBase.h"
 #include "board/GameCore.h"
 #include "data/IntText.h"
 #include "debug/BoardSandbox.h"

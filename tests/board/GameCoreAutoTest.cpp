@@ -48,6 +48,10 @@ public:
     explicit AutoEnemies(kwtest::Journal& _journal) : StubManager(ObjectType::ENEMY, _journal) {}
     std::vector<Enemy> m_enemies;
     std::vector<Enemy> GetEnemies() const override { return m_enemies; }
+    // No characters stand behind the records, so no behaviour reaches them.
+    bool IsEnemy(const CharaBase&) const override { return false; }
+    std::optional<int32_t> EvolutionId(const CharaBase&) const override { return std::nullopt; }
+    engine::Task<> TransformEnemy(CharaBase*, int32_t) override { co_return; }
     ObjectStatus GetObjectStatus(Grid _grid) override {
         for (const Enemy& enemy : m_enemies) {
             if (enemy.basic.Grid() == _grid) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "behaviour/ActionBase.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "engine/AnimatorController.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "behaviour/ActionBase.h"
 #include "board/CharaBase.h"
 #include "data/EnemyData.h"
 #include "engine/Task.h"
@@ -16,6 +15,8 @@ class TextLabel;
 }
 
 namespace kw {
+
+class ActionBase;
 
 // An enemy on the board: a row of the enemy table and the behaviour made from it, to which it
 // forwards its entrance, its turns and every effect that reaches it. It marks itself for

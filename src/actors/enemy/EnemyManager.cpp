@@ -29,6 +29,31 @@ std::vector<BoardEnemies::Enemy> EnemyManager::GetEnemies() const {
     return enemies;
 }
 
+EnemyBase* EnemyManager::Find(const CharaBase& _chara) const {
+    for (EnemyBase* enemy : Enemies()) {
+        if (static_cast<const CharaBase*>(enemy) == &_chara) {
+            return enemy;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<int32_t> EnemyManager::EvolutionId(const CharaBase& _enemy) const {
+    const EnemyBase* enemy = Find(_enemy);
+    const EnemyData::Table* row = enemy != nullptr ? enemy->MasterData() : nullptr;
+    if (row == nullptr || row->EvolutionId() < 0) {
+        return std::nullopt;
+    }
+    return row->EvolutionId();
+}
+
+engine::Task<> EnemyManager::TransformEnemy(CharaBase* _enemy, int32_t _id) {
+    EnemyBase* enemy = _enemy != nullptr ? Find(*_enemy) : nullptr;
+    if (enemy != nullptr) {
+        co_await enemy->SetupTransform(_id);
+    }
+}
+
 void EnemyManager::AddDrop(int32_t _id, Grid _grid, FinishCallback _firstFinish,
                            FinishCallback _secondFinish) {
     AddBasicAll(GameCommonFunc::DropEnemy(_id, -1), _grid, std::move(_firstFinish),

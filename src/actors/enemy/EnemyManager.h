@@ -28,12 +28,19 @@ public:
     const std::vector<EnemyBase*>& Enemies() const { return CharaList(); }
     // The enemies as the auto mode's attack choice sees them, in list order.
     std::vector<Enemy> GetEnemies() const override;
+    bool IsEnemy(const CharaBase& _chara) const override { return Find(_chara) != nullptr; }
+    std::optional<int32_t> EvolutionId(const CharaBase& _enemy) const override;
+    engine::Task<> TransformEnemy(CharaBase* _enemy, int32_t _id) override;
 
     void AddDrop(int32_t _id, Grid _grid, FinishCallback _firstFinish,
                  FinishCallback _secondFinish) override;
 
 protected:
     std::optional<std::vector<Attribute>> RowAttributes(int32_t _id) const override;
+
+private:
+    // _chara as one of the enemies of the list, or null.
+    EnemyBase* Find(const CharaBase& _chara) const;
 };
 
 }  // namespace kw

@@ -13,6 +13,8 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/Signal.h"
+#include "engine/Until.h"
 #include "save/SaveData.h"
 #include "spriteanim/SpriteAnimObject.h"
 
@@ -82,10 +84,9 @@ engine::Task<> ItemBase::SetupCoroutine(FinishCallback _firstFinish, FinishCallb
     }
 
     if (SpriteAnimObject* ss = SS()) {
-        auto landed = std::make_shared<bool>(false);
-        ss->SetAnimationOnce(kAppearAnimation, false, [landed] { *landed = true; });
-        auto hasLanded = [landed] { return *landed; };
-        co_await engine::Until(hasLanded);
+        engine::Signal landed;
+        ss->SetAnimationOnce(kAppearAnimation, false, landed.Setter());
+        co_await engine::Until(landed);
     }
 
     m_attributes = {Attribute::GROUND};

@@ -13,6 +13,7 @@
 #include "engine/Invoke.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Signal.h"
 #include "engine/Until.h"
 #include "save/SaveData.h"
 #include "spriteanim/SpriteAnimObject.h"
@@ -205,10 +206,9 @@ engine::Task<> MinorBase::PlayOnce(int _id) {
     if (ss == nullptr) {
         co_return;
     }
-    auto ended = std::make_shared<bool>(false);
-    ss->SetAnimationOnce(_id, false, [ended] { *ended = true; });
-    auto isEnded = [ended] { return *ended; };
-    co_await engine::Until(isEnded);
+    engine::Signal ended;
+    ss->SetAnimationOnce(_id, false, ended.Setter());
+    co_await engine::Until(ended);
 }
 
 void MinorBase::PlayLoop(int _id) {

@@ -7,6 +7,7 @@
 
 #include "actors/player/PlayerAttack.h"
 #include "actors/player/PlayerLife.h"
+#include "actors/player/PlayerReaction.h"
 #include "actors/player/PlayerStatus.h"
 #include "board/BoardSound.h"
 #include "board/GameCommonFunc.h"
@@ -17,10 +18,8 @@
 #include "data/MasterData.h"
 #include "engine/AnimatorController.h"
 #include "engine/Button.h"
-#include "engine/Curve.h"
 #include "engine/Invoke.h"
 #include "engine/Log.h"
-#include "engine/Random.h"
 #include "engine/Signal.h"
 #include "engine/TextLabel.h"
 #include "save/SaveData.h"
@@ -31,18 +30,6 @@ namespace kw {
 namespace {
 
 using ValueType = ActionEffectData::ValueType;
-
-// Seconds of a push or a warp.
-constexpr float kKnockSeconds = 0.1f;
-// Draws of a warp before the player stays where it is.
-constexpr int kWarpTries = 100;
-// Cells a warp may land on: columns and rows 8 to 23.
-constexpr int32_t kWarpMin = 8;
-constexpr int32_t kWarpEnd = 24;
-// Damage from which the character waits for its hit animation, and from which the number
-// shows as a heavy hit.
-constexpr int32_t kWaitDamage = 5;
-constexpr int32_t kHeavyDamage = 50;
 
 std::optional<int32_t> SettingInt(std::string_view _key) {
     return CommonSettingData::IntSetting(GameServices::Master().CommonSettingData(), _key,
@@ -353,15 +340,6 @@ engine::Task<> PlayerBase::ShowActions(std::vector<ObjectActionData> _shownActio
     }
 }
 
-engine::Task<> PlayerBase::CountLifeMax(int32_t _from, int32_t _to) {
-    const int32_t step = _to > _from ? 1 : -1;
-    for (int32_t shown = _from; shown != _to;) {
-        co_await engine::NextFrame{};
-        shown += step;
-        ShowNumber(std::to_string(shown));
-    }
-}
-
 engine::Task<> PlayerBase::SetupTransform(int32_t _id) {
     engine::Signal transformed;
     PlayAnimationOnce(AnimType::TRANSFORM_IN, transformed.Setter());
@@ -371,145 +349,15 @@ engine::Task<> PlayerBase::SetupTransform(int32_t _id) {
 }
 
 engine::Task<> PlayerBase::ReceiveColoutine(ObjectActionData _action) {
-    auto waitCount = std::make_shared<int>(0);
-    const FinishCallback release = [waitCount] { --*waitCount; };
-    SaveData::Parameter& param = GameServices::Save().Param();
-    const Grid grid = Basic()->Grid();
-    // A light hit flinches without holding up the turn; the standing loop comes back at the
-    // end of the flinch, so the report leaves a running flinch alone.
-    int flinch = -1;
-
-    switch (_action.ActionValueType()) {
-        case ValueType::DAMAGE: {
-            const int32_t amount =
-                _action.GetActionParam(ObjectType::PLAYER, *Basic(), m_dir, GetAttribute());
-            if (amount > 0) {
-                PlayerLife::Damage(amount);
-                ShowNumber("-" + std::to_string(amount));
-                const bool defeated = PlayerLife::IsDefeated();
-                if (defeated) {
-                    ++*waitCount;
-                }
-                PlayUI(amount >= kHeavyDamage ? "ObjectWeakDamage" : "ObjectDamage",
-                       defeated ? release : FinishCallback{});
-                if (GameCommonFunc::IsEnableGrid(_action.ActionGrid()) &&
-                    _action.ActionGrid() != grid) {
-                    m_dir = GameCommonFunc::GetDir(grid, _action.ActionGrid());
-                }
-                if (amount >= kWaitDamage) {
-                    ++*waitCount;
-                    PlayAnimationOnce(AnimType::DAMAGE_8, release);
-                } else {
-                    flinch = AnimId(AnimType::DAMAGE_8, true);
-                    engine::WeakRef<PlayerBase> self(this);
-                    PlayAnimationOnce(AnimType::DAMAGE_8, [self, flinch] {
-                        PlayerBase* player = self.Get();
-                        SpriteAnimObject* ss = player != nullptr ? player->SS() : nullptr;
-                        if (ss != nullptr && ss->AnimId() == flinch && !ss->IsLoop()) {
-                            player->PlayFacingLoop();
-                        }
-                    });
-                }
-            } else if (amount < 0) {
-                PlayerLife::Damage(amount);
-                ShowNumber("+" + std::to_string(-amount));
-                PlayUI("ObjectHeal", {});
-            } else {
-                ShowNumber("0");
-                PlayUI("ObjectNoDamage", {});
-            }
-            break;
-        }
-        case ValueType::LIFE_MAX: {
-            const int32_t amount = _action.GetActionParam();
-            if (amount == 0) {
-                break;
-            }
-            const bool grows = amount > 0;
-            const int32_t before = PlayerLife::ChangeLifeMax(amount);
-            ShowNumber(std::to_string(before));
-            engine::Signal shownIn;
-            PlayUI(grows ? "ObjectHealMaxIn" : "ObjectDamageMaxIn", shownIn.Setter());
-            co_await engine::Until(shownIn);
-            co_await CountLifeMax(before, param.m_lifeMax);
-            engine::Signal shownOut;
-            PlayUI(grows ? "ObjectHealMaxOut" : "ObjectDamageMaxOut", shownOut.Setter());
-            co_await engine::Until(shownOut);
-            break;
-        }
-        case ValueType::PUSH: {
-            const int32_t distance =
-                _action.GetActionParam(ObjectType::PLAYER, *Basic(), m_dir, GetAttribute());
-            if (distance <= 0) {
-                break;
-            }
-            const DirType dir = _action.ActionGrid() == grid
-                                    ? GameCommonFunc::GetReverseDir(m_dir)
-                                    : GameCommonFunc::GetDir(_action.ActionGrid(), grid);
-            // Only the landing cell is tested: a push may carry the player over a wall.
-            std::optional<Grid> destination;
-            for (int32_t k = distance; k >= 1 && !destination; --k) {
-                const Grid cell = GameCommonFunc::GetGrid(grid, dir, k);
-                if (GetIsEnableWalk(cell)) {
-                    destination = cell;
-                }
-            }
-            if (destination.has_value() && *destination != grid) {
-                co_await MoveCoroutine(
-                    *destination, kKnockSeconds,
-                    std::make_shared<const engine::Curve>(engine::Curve::Linear()), {});
-            }
-            break;
-        }
-        case ValueType::WARP: {
-            std::optional<Grid> destination;
-            engine::Random& random = GameServices::Random();
-            for (int i = 0; i < kWarpTries && !destination; ++i) {
-                const int32_t x = random.Range(kWarpMin, kWarpEnd);
-                const int32_t y = random.Range(kWarpMin, kWarpEnd);
-                if (GetIsEnableWalk(Grid(x, y))) {
-                    destination = Grid(x, y);
-                }
-            }
-            if (destination.has_value() && *destination != grid) {
-                co_await MoveCoroutine(
-                    *destination, kKnockSeconds,
-                    std::make_shared<const engine::Curve>(engine::Curve::Linear()), {});
-            }
-            break;
-        }
-        case ValueType::CHANGE:
-            co_await SetupTransform(_action.GetActionParam());
-            break;
-        case ValueType::DROP: {
-            engine::Signal hurt;
-            PlayAnimationOnce(AnimType::DAMAGE_8, hurt.Setter());
-            co_await engine::Until(hurt);
-            const auto cells = std::make_shared<const ObjectActionData::GridList>(
-                ObjectActionData::GridList{Basic()->Grid()});
-            const std::vector<SaveData::Parameter::Item> items = param.m_userItems;
-            for (const SaveData::Parameter::Item& item : items) {
-                if (item.m_boxIndex != -1) {
-                    continue;
-                }
-                m_actions.push_back(ObjectActionData::Create(ValueType::CREATE_ITEM, item.m_itemId,
-                                                             cells, item.m_param));
-                param.RemoveUserItem(item.m_id);
-            }
-            break;
-        }
-        default:
-            break;
-    }
-
-    const auto isReleased = [waitCount] { return *waitCount <= 0; };
-    co_await engine::Until(isReleased);
+    m_flinchAnimId = -1;
+    co_await PlayerReaction::Run(this, std::move(_action));
     if (PlayerLife::IsDefeated()) {
         m_actions.push_back(ObjectActionData::Create(
             ValueType::MAP_RETIRE, SettingInt(CommonSettingData::KeyBaseMapId).value_or(-1),
             SettingInt(CommonSettingData::KeyBaseMapStartId).value_or(-1)));
     } else if (SpriteAnimObject* ss = SS()) {
-        const bool flinching = flinch >= 0 && ss->AnimId() == flinch && !ss->IsLoop();
+        const bool flinching =
+            m_flinchAnimId >= 0 && ss->AnimId() == m_flinchAnimId && !ss->IsLoop();
         if (ss->AnimId() != AnimId(AnimType::MOVE_8, true) && !flinching) {
             PlayFacingLoop();
         }

@@ -85,13 +85,15 @@ protected:
     Vector3 GetOffset() override;
 
 private:
+    // The handlers of the reactions work on the character as its own part.
+    friend class PlayerReaction;
+
     engine::Task<> SetupCoroutine(FinishCallback _firstFinish, FinishCallback _secondFinish);
     engine::Task<> AttackActionColoutine(int32_t _index);
     engine::Task<> ReceiveColoutine(ObjectActionData _action);
     engine::Task<> SetupTransform(int32_t _id);
     // The noted requests' sounds and effect animations at the hit moment, one after another.
     engine::Task<> ShowActions(std::vector<ObjectActionData> _shownActions);
-    engine::Task<> CountLifeMax(int32_t _from, int32_t _to);
 
     // Starts a step sequence owned by the character's node.
     void StartSequence(engine::Task<> _task);
@@ -112,6 +114,8 @@ private:
     std::vector<Attribute> m_attributes;
     int32_t m_ssItemId = -1;
     int32_t m_playerMaterialIndex = -1;
+    // The light flinch the running reaction left playing (an animation number), or -1.
+    int m_flinchAnimId = -1;
     std::string m_nullItemIconTexture = kNullItemIconTexture;
 };
 
