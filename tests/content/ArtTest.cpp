@@ -232,8 +232,9 @@ TEST(ArtBuild, EveryTileSetHasAnOpaqueSpriteForEveryTileNumber) {
             EXPECT_EQ(atlas.Cropped(sx, sy, 96, 96).InkedPixels(0.99f), 96u * 96u) << "tile " << n;
         }
     }
-    // The layouts use tile sets 1 (base camp), 2 (the woods) and 3 (the boss clearings).
-    EXPECT_EQ(ids, (std::set<int>{1, 2, 3}));
+    // The layouts use tile sets 1 (base camp), 2 (the woods), 3 (the woods' clearing) and 4 to 7
+    // (the crags, the fen, the caverns and the heights).
+    EXPECT_EQ(ids, (std::set<int>{1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST(ArtBuild, IconListsHoldEveryIndexTheTablesUse) {

@@ -62,16 +62,18 @@ TEST(ContentBuild, RealContentBuildsTheSameBytesEveryTimeInTheStoresReadOrder) {
     const auto scenarioList = std::find(paths.begin(), paths.end(), "master/ScenarioDataNames.csv");
     ASSERT_NE(scenarioList, paths.end());
     EXPECT_EQ(*(scenarioList - 1), "master/MinorData.csv");
-    EXPECT_EQ(*(scenarioList + 1), "master/ScenarioData/10000.csv");
+    EXPECT_EQ(*(scenarioList + 1), "master/ScenarioData/00070.csv");
 
     // The name lists come from the folders: sorted file names without extension.
     auto opened = engine::Package::OpenFile((content.Scratch("a") / "masterdata").string());
     ASSERT_TRUE(opened.package) << opened.error;
     const auto list = opened.package->ReadNow("MapWalkDataNames", engine::PackageEntryType::TABLE);
     ASSERT_TRUE(list.entry);
-    EXPECT_EQ(std::string(list.entry->Bytes()),
-              "Name\nArena01_Walk\nArena07_Walk\nBase01_Walk\nDungeon01_Walk\nDungeon02_"
-              "Walk\nHeart01_Walk\n");
+    EXPECT_EQ(
+        std::string(list.entry->Bytes()),
+        "Name\nArena01_Walk\nArena07_Walk\nAsh01_Walk\nAsh02_Walk\nBase01_Walk\nCave01_"
+        "Walk\nCave02_Walk\nCrags01_Walk\nCrags02_Walk\nDungeon01_Walk\nDungeon02_Walk\nFen01_"
+        "Walk\nFen02_Walk\nGrove01_Walk\nHeart01_Walk\nTraining01_Walk\n");
 }
 
 TEST(ContentBuild, SheetsKeepTheirLinesSoPackageErrorsNameTheSourceLine) {
@@ -91,7 +93,7 @@ TEST(ContentBuild, SheetsKeepTheirLinesSoPackageErrorsNameTheSourceLine) {
     ASSERT_TRUE(entry.entry);
     const auto parsed = engine::Csv::Parse(entry.entry->Bytes(), "PlayerData");
     ASSERT_TRUE(parsed.ok);
-    ASSERT_EQ(parsed.sheet.rows.size(), 1u);
+    ASSERT_EQ(parsed.sheet.rows.size(), 2u);
     EXPECT_EQ(parsed.sheet.rows[0].line, 4);
     EXPECT_EQ(parsed.sheet.rows[0].cells[2], "GROUND+PLAYER");
 }
@@ -185,8 +187,8 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
     const Case cases[] = {
         {"EnemyData.csv", "1,enemy_mossling,5,101,", "1,enemy_mossling,5,999,",
          "row 3, column 4 (NormalActionEffectId): id 999 is not in ActionEffectData"},
-        {"ActionEffectData.csv", "STATUS_GET,PLAYER,1|3", "STATUS_GET,PLAYER,1|9",
-         "row 14, column 11 (Value1Param): id 9 is not in StatusData"},
+        {"ActionEffectData.csv", "STATUS_GET,PLAYER,1|3", "STATUS_GET,PLAYER,1|99",
+         "row 14, column 11 (Value1Param): id 99 is not in StatusData"},
         {"ActionEffectData.csv", "DAMAGE,PLAYER,-10", "DAMAGE,PLAYER,-10|x",
          "row 11, column 11 (Value1Param): amount \"x\" is not a decimal integer (alternatives "
          "are separated by '|')"},
@@ -194,8 +196,8 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
          "row 5, column 7 (ItemId2): id 99 is not in ItemData"},
         {"ItemData.csv", "12,ITEM,4,", "12,ITEM,44,",
          "row 8, column 3 (LevelDataId): id 44 is not in ItemLevelData"},
-        {"ItemLevelData.csv", "4,1,0,1,22,", "4,1,0,1,29,",
-         "row 6, column 5 (EatActionEffectId1): id 29 is not in ActionEffectData"},
+        {"ItemLevelData.csv", "4,1,0,1,22,", "4,1,0,1,99,",
+         "row 6, column 5 (EatActionEffectId1): id 99 is not in ActionEffectData"},
         {"StatusData.csv", "50,false,POISON,1,5,301", "50,false,POISON,1,5,302",
          "row 10, column 6 (Param): id 302 is not in ActionEffectData"},
         {"MapRandomData.csv", "2,Dungeon01_Walk", "2,Dungeon09_Walk",
@@ -204,8 +206,8 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
          "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,64",
          "row 3, column 32 (x31): tile number 64 is outside the tile sets (0 to 63)"},
-        {"MapOptionData/Dungeon01_Option.csv", "0,ENEMY_RANDOM,1,26,6", "0,ENEMY_RANDOM,9,26,6",
-         "row 8, column 3 (Value1): id 9 is not in EnemyDropData"},
+        {"MapOptionData/Dungeon01_Option.csv", "0,ENEMY_RANDOM,1,26,6", "0,ENEMY_RANDOM,99,26,6",
+         "row 8, column 3 (Value1): id 99 is not in EnemyDropData"},
         {"MapOptionData/Dungeon01_Option.csv", "0,ITEM_BASIC,10,7,7", "0,ITEM_BASIC,10,7",
          "row 13, column 2 (Type): ITEM_BASIC needs 3 values, found 2"},
         {"MinorData.csv", "10,minor_bigtree,2", "10,minor_bigtree,70",
@@ -215,12 +217,12 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
         {"LocalizeData.csv", "2001,森の広場,Forest Camp,森林营地", "2001,森の広場,Forest Camp,",
          "row 4, column 4 (Chinese): the Chinese text is empty"},
         {"GimmickData.csv", "GROUND,30\n", "GROUND,32\n",
-         "row 15, column 8 (EvolutionIds): id 32 is not in GimmickData"},
+         "row 24, column 8 (EvolutionIds): id 32 is not in GimmickData"},
         {"CommonSettingData.csv", "BaseMapStartId,2", "BaseMapStartId,3",
          "row 5, column 2 (Param): map 1 has no start 3 (its option sheet Base01_Option has 2 "
          "PLAYER_BASIC rows)"},
-        {"ScenarioData/10003.csv", "message,3,#c8f0ff,7021", "message,3,#c8f0ff,7029",
-         "row 5, column 4 (Param3): id 7029 is not in LocalizeData"},
+        {"ScenarioData/10003.csv", "message,3,#c8f0ff,7021", "message,3,#c8f0ff,7999",
+         "row 5, column 4 (Param3): id 7999 is not in LocalizeData"},
         {"ScenarioData/90001.csv", "wait,time,1.5", "wait,tiem,1.5",
          "row 5, column 2 (Param1): wait takes \"time\" and seconds, or \"command\" (the script "
          "would never continue)"},
@@ -248,7 +250,7 @@ TEST(ContentLint, BrokenReferencesAreReportedAtTheirCell) {
          "the map it calls on), which does not exist",
          "MapOptionData/Dungeon03_Option.csv"},
         {"MapOptionData/Arena07_Option.csv", "0,ENEMY_BASIC,56,15,11", "0,ENEMY_BASIC,56,15,12",
-         "row 5, column 5 (Value3): enemy 56 closes rows 0 to 11 and must stand in them, found "
+         "row 6, column 5 (Value3): enemy 56 closes rows 0 to 11 and must stand in them, found "
          "row 12"},
     };
     for (const auto& testCase : cases) {
