@@ -10,6 +10,7 @@
 #include "behaviour/ActionBase.h"
 #include "content/ContentError.h"
 #include "content/ContentSource.h"
+#include "content/RegionChains.h"
 #include "data/ActionEffectData.h"
 #include "data/CommonSettingData.h"
 #include "data/EnumNames.h"
@@ -134,13 +135,7 @@ private:
     // ---- reporting -----------------------------------------------------------------------
 
     void Problem(const Sheet& _sheet, const Row& _row, size_t _column, const std::string& _what) {
-        std::string line = _sheet.file + ", row " + std::to_string(_row.line) + ", column " +
-                           std::to_string(_column + 1);
-        const std::string header = _sheet.csv.ColumnName(_column);
-        if (!header.empty()) {
-            line += " (" + header + ")";
-        }
-        m_problems.push_back(line + ": " + _what);
+        m_problems.push_back(ContentLint::Where(_sheet, _row, _column) + ": " + _what);
     }
     void Problem(const Sheet& _sheet, const std::string& _what) {
         m_problems.push_back(_sheet.file + ": " + _what);
@@ -1120,6 +1115,17 @@ private:
 
 }  // namespace
 
+std::string ContentLint::Where(const ContentSource::Sheet& _sheet, const engine::CsvRow& _row,
+                               size_t _column) {
+    std::string line = _sheet.file + ", row " + std::to_string(_row.line) + ", column " +
+                       std::to_string(_column + 1);
+    const std::string header = _sheet.csv.ColumnName(_column);
+    if (!header.empty()) {
+        line += " (" + header + ")";
+    }
+    return line;
+}
+
 ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     const ContentSource source = ContentSource::Read(_source);
     // First the game's own rules, through the same reads as the game's store: a sheet that the
@@ -1139,6 +1145,9 @@ ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     }
     Report report;
     report.problems = Checker(source).Run();
+    for (auto& problem : RegionChains::Check(source)) {
+        report.problems.push_back(std::move(problem));
+    }
     size_t rows = 0;
     for (const auto& sheet : source.Tables()) {
         rows += sheet.csv.rows.size();
