@@ -69,11 +69,11 @@ TEST(ContentBuild, RealContentBuildsTheSameBytesEveryTimeInTheStoresReadOrder) {
     ASSERT_TRUE(opened.package) << opened.error;
     const auto list = opened.package->ReadNow("MapWalkDataNames", engine::PackageEntryType::TABLE);
     ASSERT_TRUE(list.entry);
-    EXPECT_EQ(
-        std::string(list.entry->Bytes()),
-        "Name\nArena01_Walk\nArena07_Walk\nAsh01_Walk\nAsh02_Walk\nBase01_Walk\nCave01_"
-        "Walk\nCave02_Walk\nCrags01_Walk\nCrags02_Walk\nDungeon01_Walk\nDungeon02_Walk\nFen01_"
-        "Walk\nFen02_Walk\nGrove01_Walk\nHeart01_Walk\nTraining01_Walk\n");
+    EXPECT_EQ(std::string(list.entry->Bytes()),
+              "Name\nArena01_Walk\nArena02_Walk\nArena03_Walk\nArena04_Walk\nArena06_Walk\nArena07_"
+              "Walk\nAsh01_Walk\nAsh02_Walk\nBase01_Walk\nCave01_Walk\nCave02_Walk\nCrags01_Walk\n"
+              "Crags02_Walk\nDungeon01_Walk\nDungeon02_Walk\nFen01_Walk\nFen02_Walk\nGrove01_Walk\n"
+              "Heart01_Walk\nTraining01_Walk\n");
 }
 
 TEST(ContentBuild, SheetsKeepTheirLinesSoPackageErrorsNameTheSourceLine) {
