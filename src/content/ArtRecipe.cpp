@@ -5,6 +5,7 @@
 
 #include "content/ContentError.h"
 #include "content/EmojiArt.h"
+#include "content/TileRegionArt.h"
 #include "data/TableError.h"
 #include "data/TableRow.h"
 #include "engine/Csv.h"
@@ -216,8 +217,8 @@ ArtRecipe ArtRecipe::Read(const fs::path& _source) {
                 }
                 t.name = row.Text(1);
                 t.style = row.Text(2);
-                if (!OneOf(t.style, {"forest", "camp"})) {
-                    row.Fail(2, "forest or camp", t.style);
+                if (!OneOf(t.style, {"forest", "camp"}) && !TileRegionArt::IsStyle(t.style)) {
+                    row.Fail(2, "forest, camp, rock, marsh, cave or ash", t.style);
                 }
                 t.floorBase = Color(row, 3, label);
                 t.floorDark = Color(row, 4, label);

@@ -3,9 +3,21 @@
 #include "content/ContentSource.h"
 #include "content/LintChecks.h"
 #include "content/LintContext.h"
+#include "content/RegionChains.h"
 #include "data/MasterData.h"
 
 namespace kw {
+
+std::string ContentLint::Where(const ContentSource::Sheet& _sheet, const engine::CsvRow& _row,
+                               size_t _column) {
+    std::string line = _sheet.file + ", row " + std::to_string(_row.line) + ", column " +
+                       std::to_string(_column + 1);
+    const std::string header = _sheet.csv.ColumnName(_column);
+    if (!header.empty()) {
+        line += " (" + header + ")";
+    }
+    return line;
+}
 
 ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     const ContentSource source = ContentSource::Read(_source);
@@ -20,6 +32,9 @@ ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     LintScenarios(lint);
     Report report;
     report.problems = lint.TakeProblems();
+    for (auto& problem : RegionChains::Check(source)) {
+        report.problems.push_back(std::move(problem));
+    }
     size_t rows = 0;
     for (const auto& sheet : source.Tables()) {
         rows += sheet.csv.rows.size();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentSource.h"
+
 namespace kw {
 
 // Checks a content folder the way the game will use it: every table is built with the game's
@@ -23,6 +25,10 @@ public:
     // Throws ContentError when the content cannot be read or a table does not load (the
     // message names file, row, column and what the table expected).
     static Report Run(const std::filesystem::path& _source);
+
+    // Where a problem lies, as the report lines begin: "file, row N, column C (header)".
+    static std::string Where(const ContentSource::Sheet& _sheet, const engine::CsvRow& _row,
+                             size_t _column);
 };
 
 }  // namespace kw

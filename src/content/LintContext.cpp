@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "content/ContentLint.h"
 #include "data/IntText.h"
 #include "data/MasterData.h"
 #include "data/TableSchemas.h"
@@ -74,13 +75,7 @@ std::string LintContext::ScenarioName(int32_t _id) {
 
 void LintContext::Problem(const Sheet& _sheet, const Row& _row, size_t _column,
                           const std::string& _what) {
-    std::string line = _sheet.file + ", row " + std::to_string(_row.line) + ", column " +
-                       std::to_string(_column + 1);
-    const std::string header = _sheet.csv.ColumnName(_column);
-    if (!header.empty()) {
-        line += " (" + header + ")";
-    }
-    m_problems.push_back(line + ": " + _what);
+    m_problems.push_back(ContentLint::Where(_sheet, _row, _column) + ": " + _what);
 }
 
 void LintContext::Problem(const Sheet& _sheet, const std::string& _what) {

@@ -19,7 +19,12 @@ using CommandType = ScenarioData::Command::Type;
 
 // Texts the program itself shows by id, whatever the tables hold.
 const int32_t kProgramTextIds[] = {
-    1000,  // the start-up screen, right after the master data are read
+    1000,                          // the start-up screen, once the master data are read
+    1100, 1101,                    // the attack button: empty hands, with items
+    1200, 1201, 1210, 1211, 1212,  // confirmations: title, notice, back to title, ad, next map
+    1251, 1252, 1253, 1255, 1256,  // the item page: evolve, drop, eat, level and life gauges
+    1263, 1264, 1265, 1266, 1267,  // why the item page's buttons are off
+    1551, 1552, 1553, 1554,        // the item found on the floor: take, eat, and why not
 };
 
 bool IsScenarioName(const std::string& _name) {

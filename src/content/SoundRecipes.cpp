@@ -192,6 +192,40 @@ std::vector<SoundRecipes::Effect> MakeEffects() {
     add(122, "thorn", 0.6,
         {Hit(N, 0, 0.05, 9000, 9000, 0.6, 6000), Hit(W, 0, 0.08, 600, 200, 0.4)});
 
+    // The deeper regions' effects: a bell, a drum, a thief's snatch, digging, slime, a pinch, a
+    // gust.
+    {
+        std::vector<Layer> layers;
+        for (const double midi : {76.0, 83.0, 88.0}) {
+            layers.push_back(
+                Vibrato(Shape(Tone(S, 0, 1.6, Note(midi), Note(midi), 0.3), 0.003, 1.2), 4, 0.05));
+        }
+        add(136, "bell", 0.6, layers);
+    }
+    {
+        std::vector<Layer> layers;
+        for (int i = 0; i < 4; ++i) {
+            layers.push_back(Hit(S, 0.12 * i, 0.25, 110, 55, 0.7));
+            layers.push_back(Hit(N, 0.12 * i, 0.08, 3000, 3000, 0.4, 1500));
+        }
+        layers.push_back(Hit(N, 0.5, 0.5, 20000, 20000, 0.5));
+        add(137, "drum", 0.7, layers);
+    }
+    add(138, "snatch", 0.6,
+        {Hit(N, 0, 0.05, 8000, 8000, 0.5, 5000), Hit(S, 0.04, 0.12, 1800, 3600, 0.4),
+         Hit(S, 0.16, 0.1, 3600, 1200, 0.3)});
+    add(139, "dig", 0.7,
+        {Hit(N, 0, 0.12, 2500, 2500, 0.7, 1200), Hit(S, 0, 0.1, 160, 80, 0.6),
+         Hit(N, 0.18, 0.1, 2000, 2000, 0.5, 900)});
+    add(140, "slime", 0.6,
+        {Vibrato(Shape(Tone(S, 0, 0.3, 300, 120, 0.5), 0.01, 0.1), 14, 2),
+         Hit(N, 0, 0.2, 1200, 1200, 0.3, 600)});
+    add(141, "pinch", 0.6,
+        {Hit(N, 0, 0.04, 9000, 9000, 0.6, 7000), Hit(T, 0.02, 0.06, 900, 700, 0.4)});
+    add(142, "gust", 0.6,
+        {Shape(Tone(N, 0, 0.6, 3000, 3000, 0.6), 0.15, 0.3, 2200),
+         Shape(Tone(S, 0, 0.6, 400, 700, 0.15), 0.2, 0.3)});
+
     // Scenario cues.
     {
         std::vector<Layer> layers{Shape(Tone(N, 0, 1.4, 1500, 1500, 0.35), 0.5, 0.6, 700)};
@@ -201,6 +235,34 @@ std::vector<SoundRecipes::Effect> MakeEffects() {
             layers.push_back(Shape(Tone(S, at + 0.1, 0.07, 4000, 3000, 0.3), 0.005, 0.03));
         }
         add(201, "woods_arrival", 0.6, layers);
+    }
+
+    // A region's first arrival: the crags' wind, the fen's bubbles, the caverns' drips, the
+    // heights' embers.
+    add(202, "crags_arrival", 0.6,
+        {Shape(Tone(N, 0, 1.8, 1800, 1800, 0.5), 0.6, 0.8, 1400),
+         Vibrato(Shape(Tone(S, 0.2, 1.4, 520, 600, 0.12), 0.4, 0.6), 0.7, 1)});
+    {
+        std::vector<Layer> layers{Shape(Tone(N, 0, 1.5, 600, 600, 0.3), 0.4, 0.6, 400)};
+        for (int i = 0; i < 5; ++i) {
+            layers.push_back(Hit(S, 0.2 + 0.23 * i, 0.09, 300 + 60 * i, 700 + 80 * i, 0.35));
+        }
+        add(203, "fen_arrival", 0.6, layers);
+    }
+    {
+        std::vector<Layer> layers{Shape(Tone(S, 0, 1.6, 110, 110, 0.2), 0.5, 0.8)};
+        for (int i = 0; i < 4; ++i) {
+            layers.push_back(Hit(S, 0.3 + 0.35 * i, 0.2, Note(88 + 3 * (i % 2)), Note(84), 0.3));
+        }
+        add(204, "caverns_arrival", 0.6, layers);
+    }
+    {
+        std::vector<Layer> layers{Shape(Tone(N, 0, 1.6, 2500, 2500, 0.4), 0.3, 0.8, 1600),
+                                  Shape(Tone(W, 0, 1.6, 55, 50, 0.3), 0.5, 0.8, 300)};
+        for (int i = 0; i < 8; ++i) {
+            layers.push_back(Hit(N, 0.15 + 0.17 * i, 0.02, 12000, 12000, 0.25));
+        }
+        add(205, "ashen_arrival", 0.6, layers);
     }
 
     // One hit for each element, for effects still to come.
@@ -333,6 +395,102 @@ std::vector<SoundRecipes::Track> MakeTracks() {
         t.kick = "k.......k.......";
         t.hat = "....h.......h...";
         t.seed = 67;
+        tracks.push_back(t);
+    }
+    {
+        SoundRecipes::Track t;
+        t.cueId = 7;
+        t.name = "crags";
+        t.volume = 0.6;
+        t.bpm = 112;
+        t.root = 59;
+        t.minor = true;
+        t.progression = {0, 6, 5, 6, 0, 3, 6, 4, 5, 3, 6, 0};
+        t.sections = "ABA";
+        t.lead = "x---x-x-x---x-x-x-----x-x-x-x---";
+        t.leadWave = SoundSynth::Wave::SQUARE;
+        t.leadDuty = 0.5;
+        t.bass = "R---R---F---O---";
+        t.arpeggio = "0.2.0.2.1.2.1.2.";
+        t.kick = "k.....k.k.......";
+        t.snare = "........s.......";
+        t.hat = "h...h...h...h...";
+        t.seed = 71;
+        tracks.push_back(t);
+    }
+    {
+        SoundRecipes::Track t;
+        t.cueId = 8;
+        t.name = "fen";
+        t.volume = 0.6;
+        t.bpm = 84;
+        t.root = 55;
+        t.minor = true;
+        t.progression = {0, 5, 3, 4, 0, 5, 1, 4};
+        t.sections = "AB";
+        t.lead = "x-------x---x---x-------x-------";
+        t.leadWave = SoundSynth::Wave::TRIANGLE;
+        t.bass = "R-------R---3---";
+        t.arpeggio = "0...1...2...1...";
+        t.kick = "k...............";
+        t.hat = "......h.......h.";
+        t.seed = 83;
+        tracks.push_back(t);
+    }
+    {
+        SoundRecipes::Track t;
+        t.cueId = 9;
+        t.name = "caverns";
+        t.volume = 0.6;
+        t.bpm = 96;
+        t.root = 53;
+        t.minor = true;
+        t.progression = {0, 0, 5, 4, 0, 0, 6, 4, 3, 5, 4, 4};
+        t.sections = "ABC";
+        t.lead = "x-x-----x-x-----x---x---x-------";
+        t.leadWave = SoundSynth::Wave::TRIANGLE;
+        t.bass = "R-R-----F-F-----";
+        t.arpeggio = "0.1.2.3.2.1.0...";
+        t.kick = "k.......k...k...";
+        t.hat = "..h...h...h...h.";
+        t.seed = 97;
+        tracks.push_back(t);
+    }
+    {
+        SoundRecipes::Track t;
+        t.cueId = 10;
+        t.name = "ashen";
+        t.volume = 0.65;
+        t.bpm = 128;
+        t.root = 50;
+        t.minor = true;
+        t.progression = {0, 5, 6, 4, 0, 5, 6, 6, 3, 4, 5, 4};
+        t.sections = "ABA";
+        t.lead = "x-x-x---x-x-x---x-x-x-x-x-------";
+        t.leadWave = SoundSynth::Wave::SAW;
+        t.bass = "R-R-O-R-F-F-O-F-";
+        t.arpeggio = "0120012001200120";
+        t.kick = "k...k...k...k...";
+        t.snare = "....s.......s...";
+        t.hat = "h.h.h.h.h.h.h.h.";
+        t.seed = 109;
+        tracks.push_back(t);
+    }
+    {
+        SoundRecipes::Track t;
+        t.cueId = 11;
+        t.name = "heart";
+        t.volume = 0.6;
+        t.bpm = 76;
+        t.root = 60;
+        t.progression = {0, 4, 5, 3, 0, 3, 4, 4, 5, 3, 0, 4};
+        t.sections = "AAB";
+        t.lead = "x-------x---x---x-------x---x---";
+        t.leadWave = SoundSynth::Wave::TRIANGLE;
+        t.bass = "R-------F-------";
+        t.arpeggio = "0.1.2.3.2.1.2.1.";
+        t.hat = "........h.......";
+        t.seed = 127;
         tracks.push_back(t);
     }
     return tracks;

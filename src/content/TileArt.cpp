@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "content/ArtNoise.h"
+#include "content/TileRegionArt.h"
 
 namespace kw {
 
@@ -376,6 +377,9 @@ void DrawPath(ArtCanvas& _c, const TileArt::Theme& _t, bool _vertical, bool _hor
 }
 
 void DrawFloorDetails(ArtCanvas& _c, const TileArt::Theme& _t, int _number) {
+    if (TileRegionArt::DrawDetails(_c, _t, _number)) {
+        return;
+    }
     Rng rng{_t.seed * 977u + static_cast<std::uint32_t>(_number) * 131u};
     const bool camp = _t.style == "camp";
     const ArtColor pink = ArtColor::Rgb(240, 150, 190);

@@ -29,7 +29,8 @@ public:
     struct Theme {
         int id = 0;
         std::string name;
-        std::string style;  // "forest" (moss and thicket) or "camp" (grass and hedge)
+        std::string
+            style;  // "forest" (moss, thicket), "camp" (grass, hedge) or a region's (TileRegionArt)
         ArtColor floorBase, floorDark, floorLight;
         ArtColor wallBase, wallDark, wallLight;
         ArtColor accent;  // flowers, path stones

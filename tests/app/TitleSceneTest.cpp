@@ -115,7 +115,10 @@ TEST(TitleSceneTest, ATitleScenarioPlaysOnceIsRecordedAndSaved) {
         20000);
     ASSERT_TRUE(reached) << "stopped on " << game->Top();
     EXPECT_TRUE(played);
-    EXPECT_EQ(Title(*game)->ScenarioIdList(), std::vector<int32_t>{90001});
+    // The ending's epilogue first, then whatever else the content unlocks with it.
+    const std::vector<int32_t> playedList = Title(*game)->ScenarioIdList();
+    ASSERT_FALSE(playedList.empty());
+    EXPECT_EQ(playedList.front(), 90001);
     EXPECT_NE(fs::last_write_time(data.Path() / "userdata"), written) << "not saved";
     // The trophies were laid out before the scenario played: it shows from the next visit on.
     EXPECT_EQ(Title(*game)->ShownTrophyCount(), 0);
@@ -127,7 +130,7 @@ TEST(TitleSceneTest, ATitleScenarioPlaysOnceIsRecordedAndSaved) {
     kwtest::FrameGame again(options);
     ASSERT_TRUE(again.RunUntilTitle()) << "stopped on " << again.Top();
     EXPECT_TRUE(Title(again)->ScenarioIdList().empty());
-    EXPECT_EQ(Title(again)->ShownTrophyCount(), 1);
+    EXPECT_EQ(Title(again)->ShownTrophyCount(), static_cast<int>(playedList.size()));
 }
 
 TEST(TitleSceneTest, StartGoesToTheGameScreenAndBackComesToTheTitle) {

@@ -475,6 +475,45 @@ TEST(ArtTiles, TilesJoinIntoTheBoardDrawnInOnePiece) {
     EXPECT_LT(total / (compared * 96.0 * 96.0), 0.001);
 }
 
+// The regions' floor details are their own, and like every floor detail they keep off the
+// tile's edges, so floors still join where a region's tile meets any other floor tile.
+TEST(ArtTiles, RegionStylesDrawTheirOwnFloorDetailsInsideTheTile) {
+    TileArt::Theme forest;
+    forest.style = "forest";
+    forest.floorBase = ArtColor::Rgb(90, 90, 80);
+    forest.floorDark = ArtColor::Rgb(60, 60, 55);
+    forest.floorLight = ArtColor::Rgb(120, 120, 110);
+    forest.wallBase = forest.wallDark = forest.wallLight = ArtColor::Rgb(40, 40, 40);
+    forest.accent = ArtColor::Rgb(255, 140, 80);
+    forest.seed = 5;
+    for (const char* style : {"rock", "marsh", "cave", "ash"}) {
+        TileArt::Theme region = forest;
+        region.style = style;
+        for (int number = 50; number <= 53; ++number) {
+            SCOPED_TRACE(std::string(style) + " tile " + std::to_string(number));
+            const ArtCanvas own = TileArt::DrawTile(region, number);
+            const ArtCanvas forests = TileArt::DrawTile(forest, number);
+            const ArtCanvas plain = TileArt::DrawTile(forest, 48);
+            auto differs = [](const ArtColor& _a, const ArtColor& _b) {
+                return std::abs(_a.r - _b.r) + std::abs(_a.g - _b.g) + std::abs(_a.b - _b.b) >
+                       0.02f;
+            };
+            int differing = 0;
+            for (int y = 0; y < 96; ++y) {
+                for (int x = 0; x < 96; ++x) {
+                    differing += differs(own.ColorAt(x, y), forests.ColorAt(x, y)) ? 1 : 0;
+                    const bool edge = x < 12 || y < 12 || x >= 84 || y >= 84;
+                    if (edge && differs(own.ColorAt(x, y), plain.ColorAt(x, y))) {
+                        ADD_FAILURE() << "pixel " << x << "," << y << " differs at the edge";
+                        return;
+                    }
+                }
+            }
+            EXPECT_GT(differing, 20);
+        }
+    }
+}
+
 TEST(ArtAnimJson, NumbersAndKeysAreWrittenStably) {
     EXPECT_EQ(kw::ArtAnim::FormatNumber(3.0), "3");
     EXPECT_EQ(kw::ArtAnim::FormatNumber(-0.00001), "0");
