@@ -133,6 +133,7 @@ bool Scheduler::IsDue(Record* _record) {
 
 void Scheduler::Resume(Record* _record) {
     _record->wait = Record::Wait::NONE;
+    ++_record->resumes;
     {
         BusyScope busy(m_busy);
         _record->leaf.resume();

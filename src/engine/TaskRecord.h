@@ -32,6 +32,8 @@ struct TaskRecord {
     void* testContext = nullptr;
     // The frame pass a signal woke the task in: the pass does not resume it a second time.
     std::uint64_t wokenInPass = 0;
+    // How often the task went on after a wait (a frame's pass or a signal), the start included.
+    std::uint64_t resumes = 0;
     TaskOwner* owner = nullptr;
     TaskRecord* ownerPrev = nullptr;
     TaskRecord* ownerNext = nullptr;
