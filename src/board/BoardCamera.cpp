@@ -192,7 +192,7 @@ engine::Task<> BoardCamera::CameraMovePositionCoroutine(Vector3 _position, float
         engine::Invoke(_callback);
         co_return;
     }
-    std::function<bool(double)> glide = [this, start, startSize, _position, _size](double _rate) {
+    const auto glide = [this, start, startSize, _position, _size](double _rate) {
         const auto eased = static_cast<float>(_rate);
         const Vector3 position(start.x + (_position.x - start.x) * eased,
                                start.y + (_position.y - start.y) * eased,
@@ -200,7 +200,7 @@ engine::Task<> BoardCamera::CameraMovePositionCoroutine(Vector3 _position, float
         Place(position, startSize + eased * (_size - startSize));
         return true;
     };
-    co_await engine::Tween(&m_host.GetScene()->Loop(), _speed, std::move(glide), _curve.get());
+    co_await engine::Tween(&m_host.GetScene()->Loop(), _speed, glide, _curve.get());
     engine::Invoke(_callback);
 }
 
@@ -210,7 +210,7 @@ engine::Task<> BoardCamera::CameraShakeCoroutine(float _time, int32_t _value,
     const Vector3 base = cameras.empty() ? Vector3() : cameras.front()->GetNode().LocalPosition();
     engine::Random* random = &GameServices::Random();
     // One pair of draws from the shared generator a frame.
-    std::function<bool(double)> shake = [this, base, _value, random](double _scale) {
+    const auto shake = [this, base, _value, random](double _scale) {
         const auto scale = static_cast<float>(_scale);
         const auto bound = static_cast<float>(_value);
         const float dx = random->Range(-bound, bound + 1.0f);
@@ -219,8 +219,7 @@ engine::Task<> BoardCamera::CameraShakeCoroutine(float _time, int32_t _value,
         PlaceFrontContent(base);
         return true;
     };
-    co_await engine::Tween(&m_host.GetScene()->Loop(), _time, std::move(shake),
-                           &m_cameraShakeCurve);
+    co_await engine::Tween(&m_host.GetScene()->Loop(), _time, shake, &m_cameraShakeCurve);
     engine::Invoke(_callback);
 }
 

@@ -13,8 +13,7 @@ constexpr double kTimeSlack = 1e-6;
 
 }  // namespace
 
-Task<bool> Tween(const FrameLoop* _loop, double _duration, std::function<bool(double _rate)> _apply,
-                 const Curve* _curve) {
+Task<bool> Tween(const FrameLoop* _loop, double _duration, TweenApply _apply, const Curve* _curve) {
     double time = 0.0;
     while (time + kTimeSlack < _duration) {
         time += _loop->DeltaTime();

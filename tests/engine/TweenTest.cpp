@@ -15,11 +15,11 @@ using engine::TaskOwner;
 
 Task<> RunTween(const FrameLoop* _loop, double _duration, const engine::Curve* _curve, int _stopAt,
                 std::vector<double>* _rates, int* _result) {
-    std::function<bool(double)> apply = [_rates, _stopAt](double _rate) {
+    const auto apply = [_rates, _stopAt](double _rate) {
         _rates->push_back(_rate);
         return static_cast<int>(_rates->size()) != _stopAt;
     };
-    const bool ended = co_await engine::Tween(_loop, _duration, std::move(apply), _curve);
+    const bool ended = co_await engine::Tween(_loop, _duration, apply, _curve);
     *_result = ended ? 1 : 0;
 }
 
