@@ -149,14 +149,12 @@ engine::Task<> PlayerCommands::ItemEatCoroutine(int32_t _itemId, int32_t _param,
         }
         GameCommonFunc* common = GameCommonFunc::Instance();
         if (first.SSName() != ActionEffectData::kNone && common != nullptr) {
-            // The requests are handed over when the effect has played.
-            auto shared = std::make_shared<std::vector<ObjectActionData>>(std::move(requests));
-            auto callback = std::make_shared<EatFinishCallback>(std::move(_callback));
-            const ObjectActionData& shown = shared->front();
-            common->CreateEffect(
-                shown.SSName(), shown.EffectAnimId(), shown.EffectGrid(), m_cameraAction,
-                [shared, callback] { engine::Invoke(*callback, std::move(*shared)); });
-            co_return;
+            // The requests are handed over when the effect has played (the effect belongs to the
+            // pool, not to the board: it hears of this sequence only through the signal).
+            const engine::Signal shown;
+            common->CreateEffect(first.SSName(), first.EffectAnimId(), first.EffectGrid(),
+                                 m_cameraAction, shown.Setter());
+            co_await shown;
         }
     }
     engine::Invoke(_callback, std::move(requests));
