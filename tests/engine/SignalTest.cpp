@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/FrameLoop.h"
+#include "engine/ResumeCount.h"
 #include "engine/Signal.h"
 
 namespace {
@@ -34,6 +35,20 @@ Task<> SetInFrame(Signal _signal, Events* _events, int _frames) {
 Task<> PollSignal(Signal _signal, Events* _events) {
     co_await engine::Until(_signal);
     _events->push_back("polled");
+}
+
+Task<> MaybeWait(Signal _signal) {
+    co_await _signal;
+}
+
+// Records whether each child ended within the call (the task's resume count unchanged).
+Task<> CountResumes(Signal _first, Signal _second, std::vector<bool>* _withinCall) {
+    const std::uint64_t before = co_await engine::ResumeCount{};
+    co_await MaybeWait(_first);
+    const std::uint64_t between = co_await engine::ResumeCount{};
+    _withinCall->push_back(between == before);
+    co_await MaybeWait(_second);
+    _withinCall->push_back(co_await engine::ResumeCount{} == between);
 }
 
 class SignalTest : public ::testing::Test {
@@ -96,6 +111,17 @@ TEST_F(SignalTest, ASignalSetAfterItsWaiterWasCancelledResumesNothing) {
     signal.Set();
     m_loop.RunFrame();
     EXPECT_TRUE(m_events.empty());
+}
+
+TEST_F(SignalTest, TheResumeCountTellsAChildThatWaitedFromOneThatEndedWithinTheCall) {
+    Signal set;
+    set.Set();
+    Signal later;
+    std::vector<bool> withinCall;
+    m_loop.Start(m_owner, CountResumes(set, later, &withinCall));
+    EXPECT_EQ(withinCall, (std::vector<bool>{true}));
+    later.Set();
+    EXPECT_EQ(withinCall, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
