@@ -13,23 +13,23 @@ constexpr double kTimeSlack = 1e-6;
 
 }  // namespace
 
-Task<bool> Tween(const FrameLoop* _loop, double _duration, TweenApply _apply, const Curve* _curve) {
-    double time = 0.0;
-    while (time + kTimeSlack < _duration) {
-        time += _loop->DeltaTime();
-        if (time + kTimeSlack >= _duration) {
-            time = std::max(time, _duration);
-        }
-        double rate = std::min(time / _duration, 1.0);
-        if (_curve != nullptr) {
-            rate = _curve->Evaluate(static_cast<float>(rate));
-        }
-        if (!_apply(rate)) {
-            co_return false;
-        }
-        co_await NextFrame{};
+bool Tween::Step() {
+    if (m_isStopped || m_time + kTimeSlack >= m_duration) {
+        return true;
     }
-    co_return true;
+    m_time += m_loop->DeltaTime();
+    if (m_time + kTimeSlack >= m_duration) {
+        m_time = std::max(m_time, m_duration);
+    }
+    double rate = std::min(m_time / m_duration, 1.0);
+    if (m_curve != nullptr) {
+        rate = m_curve->Evaluate(static_cast<float>(rate));
+    }
+    if (!m_apply(rate)) {
+        m_isStopped = true;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace engine
