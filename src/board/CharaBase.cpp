@@ -1,6 +1,7 @@
 #include "board/CharaBase.h"
 
 #include <algorithm>
+#include <functional>
 #include <typeinfo>
 
 #if __has_include(<cxxabi.h>)
@@ -17,6 +18,7 @@
 #include "engine/Scene.h"
 #include "engine/TemplateError.h"
 #include "engine/TextLabel.h"
+#include "engine/Tween.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
@@ -201,20 +203,14 @@ engine::Task<> CharaBase::MoveCoroutine(Grid _grid, float _speed,
         engine::Invoke(_callback);
         co_return;
     }
-    const engine::FrameLoop& loop = scene->Loop();
-    // Frame times summed in floating point fall a hair short of the move's length; without
-    // the tolerance a move would run one frame longer than it should.
-    constexpr double kTolerance = 1e-6;
-    double time = 0.0;
-    while (time < _speed - kTolerance) {
-        time += loop.DeltaTime();
-        const float rate = static_cast<float>(std::min(time, static_cast<double>(_speed)) / _speed);
-        const float eased = _curve ? _curve->Evaluate(rate) : rate;
+    const auto step = [this, start, end](double _rate) {
+        const auto eased = static_cast<float>(_rate);
         SetPosition(Vector3(start.x + (end.x - start.x) * eased,
                             start.y + (end.y - start.y) * eased,
                             start.z + (end.z - start.z) * eased));
-        co_await engine::NextFrame{};
-    }
+        return true;
+    };
+    co_await engine::Tween(&scene->Loop(), _speed, step, _curve.get());
     if (_speed <= 0.0f) {
         SetPosition(end);
     }

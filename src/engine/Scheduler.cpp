@@ -76,15 +76,29 @@ TaskHandle Scheduler::StartRoot(TaskOwner& _owner, std::coroutine_handle<> _root
 
 void Scheduler::Tick(double _now) {
     m_now = _now;
+    ++m_pass;
+    m_inPass = true;
     // Tasks started during this pass have already run their first part; they wait for the
-    // next frame, so only the records present now are visited.
+    // next frame, so only the records present now are visited. So do tasks a signal woke.
     const std::size_t count = m_records.size();
     for (std::size_t i = 0; i < count; ++i) {
         Record* record = m_records[i].get();
-        if (record->state == Record::State::ACTIVE && IsDue(record)) {
+        if (record->state == Record::State::ACTIVE && record->wokenInPass != m_pass &&
+            IsDue(record)) {
             Resume(record);
         }
     }
+    m_inPass = false;
+}
+
+void Scheduler::Wake(Record* _record) {
+    if (_record->state != Record::State::ACTIVE || _record->wait != Record::Wait::SIGNAL) {
+        return;
+    }
+    if (m_inPass) {
+        _record->wokenInPass = m_pass;
+    }
+    Resume(_record);
 }
 
 bool Scheduler::IsDue(Record* _record) {
@@ -110,6 +124,7 @@ bool Scheduler::IsDue(Record* _record) {
             // The predicate may have cancelled its own task (its owner died).
             return due && _record->state == Record::State::ACTIVE;
         }
+        case Record::Wait::SIGNAL:
         case Record::Wait::NONE:
             break;
     }
@@ -137,6 +152,7 @@ void Scheduler::Resume(Record* _record) {
         ++m_foregroundResumes;
     }
     _record->wait = Record::Wait::NONE;
+    ++_record->resumes;
     {
         BusyScope busy(m_busy);
         _record->leaf.resume();

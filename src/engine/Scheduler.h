@@ -58,6 +58,10 @@ public:
 
     // Sets the frame time and resumes every due task once.
     void Tick(double _now);
+    // Resumes a task that waits on a signal at once, inside the call that set it (see
+    // engine::Signal). Within a frame's pass the task is then not resumed again in that pass, so
+    // its next wait lasts into the next frame, as for a task started in that call.
+    void Wake(detail::TaskRecord* _record);
     // Destroys the frames of tasks cancelled during the frame; their guards may cancel or start
     // further tasks, so the loop calls this until HasCancelled() is false.
     void DestroyCancelled();
@@ -80,6 +84,8 @@ private:
     int m_busy = 0;
     std::uint64_t m_foregroundResumes = 0;
     int m_cancelled = 0;
+    std::uint64_t m_pass = 0;
+    bool m_inPass = false;
     bool m_closing = false;
 };
 

@@ -13,7 +13,9 @@ namespace detail {
 // The scheduler's book-keeping for one started task: what its innermost coroutine waits for and
 // who owns it. Shared with the task's handles, which may outlive the task and the scheduler.
 struct TaskRecord {
-    enum class Wait : std::uint8_t { NONE, NEXT_FRAME, SECONDS, UNTIL };
+    // SIGNAL: not resumed by the frame's pass but by the call that sets the signal
+    // (engine::Signal).
+    enum class Wait : std::uint8_t { NONE, NEXT_FRAME, SECONDS, UNTIL, SIGNAL };
     // ACTIVE: may run again. CANCELLED: will never run again, its frames are destroyed at the
     // end of the frame. DONE: its frames are gone.
     enum class State : std::uint8_t { ACTIVE, CANCELLED, DONE };
@@ -31,6 +33,10 @@ struct TaskRecord {
     double resumeAt = 0.0;
     bool (*test)(void*) = nullptr;
     void* testContext = nullptr;
+    // The frame pass a signal woke the task in: the pass does not resume it a second time.
+    std::uint64_t wokenInPass = 0;
+    // How often the task went on after a wait (a frame's pass or a signal), the start included.
+    std::uint64_t resumes = 0;
     TaskOwner* owner = nullptr;
     TaskRecord* ownerPrev = nullptr;
     TaskRecord* ownerNext = nullptr;
@@ -43,6 +49,10 @@ struct TaskRecord {
         leaf = _leaf;
         wait = Wait::SECONDS;
         resumeAt = *clock + _seconds;
+    }
+    void WaitSignal(std::coroutine_handle<> _leaf) noexcept {
+        leaf = _leaf;
+        wait = Wait::SIGNAL;
     }
     void WaitUntil(std::coroutine_handle<> _leaf, bool (*_test)(void*), void* _context) noexcept {
         leaf = _leaf;

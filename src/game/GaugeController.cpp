@@ -6,10 +6,10 @@
 
 #include "engine/FrameLoop.h"
 #include "engine/Invoke.h"
-#include "engine/NextFrame.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/TemplateLibrary.h"
+#include "engine/Tween.h"
 
 namespace kw {
 
@@ -59,28 +59,32 @@ void GaugeController::EndMove() {
 
 engine::Task<> GaugeController::Run(engine::WeakRef<GaugeController> _self, Step _step,
                                     UpdateCallback _update) {
-    if (GaugeController* self = _self.Get()) {
-        self->Setup(static_cast<float>(_step.frameBefore), static_cast<float>(_step.valueBefore),
-                    static_cast<float>(_step.valueBeforeMax));
+    GaugeController* first = _self.Get();
+    if (first != nullptr) {
+        first->Setup(static_cast<float>(_step.frameBefore), static_cast<float>(_step.valueBefore),
+                     static_cast<float>(_step.valueBeforeMax));
     }
-    double t = 0.0;
-    while (t + kTimeSlack < _step.time) {
+    const engine::Scene* scene = first != nullptr ? first->GetScene() : nullptr;
+    if (scene == nullptr && _step.time > kTimeSlack) {
+        co_return;
+    }
+    const auto apply = [&_self, &_step, &_update](double _rate) {
         GaugeController* self = _self.Get();
         if (self == nullptr || self->GetScene() == nullptr) {
-            co_return;
+            return false;
         }
-        t += self->GetScene()->Loop().DeltaTime();
-        if (t + kTimeSlack >= _step.time) {
-            t = std::max(t, static_cast<double>(_step.time));
-        }
-        const double p = std::min(t / _step.time, 1.0);
-        const int value = _step.valueBefore - WholePart(p * (_step.valueBefore - _step.valueAfter));
+        const int value =
+            _step.valueBefore - WholePart(_rate * (_step.valueBefore - _step.valueAfter));
         const int max =
-            _step.valueBeforeMax - WholePart(p * (_step.valueBeforeMax - _step.valueAfterMax));
+            _step.valueBeforeMax - WholePart(_rate * (_step.valueBeforeMax - _step.valueAfterMax));
         self->Setup(static_cast<float>(_step.frameAfter), static_cast<float>(value),
                     static_cast<float>(max));
         engine::Invoke(_update, value, max);
-        co_await engine::NextFrame{};
+        return true;
+    };
+    const engine::FrameLoop* loop = scene != nullptr ? &scene->Loop() : nullptr;
+    if (!co_await engine::Tween(loop, _step.time, apply)) {
+        co_return;
     }
     if (GaugeController* self = _self.Get()) {
         self->Setup(static_cast<float>(_step.frameAfter), static_cast<float>(_step.valueAfter),

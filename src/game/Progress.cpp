@@ -6,10 +6,10 @@
 #include "engine/FrameLoop.h"
 #include "engine/Invoke.h"
 #include "engine/Log.h"
-#include "engine/NextFrame.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/TemplateLibrary.h"
+#include "engine/Tween.h"
 
 namespace kw {
 
@@ -38,24 +38,29 @@ engine::TaskHandle Progress::StartSetupCoroutine(float _before, float _after, fl
 engine::Task<> Progress::Run(engine::WeakRef<Progress> _self, float _before, float _after,
                              float _time, std::optional<engine::Curve> _curve,
                              UpdateCallback _update, Callback _callback) {
-    double t = 0.0;
-    while (t + kTimeSlack < _time) {
-        Progress* self = _self.Get();
-        const engine::Scene* scene = self != nullptr ? self->GetScene() : nullptr;
-        if (scene == nullptr) {
+    const auto inScene = [&_self] {
+        const Progress* self = _self.Get();
+        if (self == nullptr || self->GetScene() == nullptr) {
             engine::Log::Error("Progress: the widget is gone or outside a scene");
-            co_return;
+            return false;
         }
-        t += scene->Loop().DeltaTime();
-        if (t + kTimeSlack >= _time) {
-            t = std::max(t, static_cast<double>(_time));
+        return true;
+    };
+    if (_time > kTimeSlack && !inScene()) {
+        co_return;
+    }
+    const engine::FrameLoop* loop = _time > kTimeSlack ? &_self.Get()->GetScene()->Loop() : nullptr;
+    const auto apply = [&inScene, &_update, _before, _after](double _rate) {
+        if (!inScene()) {
+            return false;
         }
-        float p = std::min(static_cast<float>(t / _time), 1.0f);
-        if (_curve) {
-            p = _curve->Evaluate(p);
-        }
+        const auto p = static_cast<float>(_rate);
         engine::Invoke(_update, _before - p * (_before - _after));
-        co_await engine::NextFrame{};
+        return true;
+    };
+    const engine::Curve* curve = _curve ? &*_curve : nullptr;
+    if (!co_await engine::Tween(loop, _time, apply, curve)) {
+        co_return;
     }
     engine::Invoke(_callback);
 }

@@ -336,10 +336,10 @@ TEST_F(GameCoreAutoTest, TurnsThatEndWithinTheCallNeitherStallNorPileUpOnTheStac
     m_enemies->m_enemies = {{ObjectBase::BasicData(7, {5, 6}), DirType::UP, {Attribute::ENEMY}}};
     m_game.m_core->SetupAutoMode(true);
     const size_t first = m_game.m_player->m_attacks.size();
-    EXPECT_EQ(first, static_cast<size_t>(GameCore::kAutoActionDepthMax));
+    EXPECT_EQ(first, static_cast<size_t>(GameCore::kAutoTurnsPerCall));
     m_game.m_board.Frames(5);
     EXPECT_EQ(m_game.m_player->m_attacks.size(),
-              first + 5 * static_cast<size_t>(GameCore::kAutoActionDepthMax));
+              first + 5 * static_cast<size_t>(GameCore::kAutoTurnsPerCall));
     EXPECT_EQ(ControlsBack(), 0u);
 
     // Switched off while the next decision waits for its frame: the controls come back.

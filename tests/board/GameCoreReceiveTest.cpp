@@ -236,6 +236,20 @@ TEST_F(GameCoreReceiveTest, MapChangeConfirmationAnsweredNoGoesOnWithTheQueue) {
     EXPECT_EQ(m_game.m_journal.back(), "NextMap 999 1");
 }
 
+TEST_F(GameCoreReceiveTest, ADialogAnsweredAfterTheBoardIsGoneReachesNothing) {
+    // The screen may close its dialog after the board was taken down (a screen change): the
+    // answer must neither change the map nor touch the board's sequences.
+    m_game.m_dialog->m_isYes = true;
+    Resolve({Direct(ValueType::MAP_NEXT_CONFIRMATION, 4, 2)});
+    ASSERT_TRUE(m_game.m_dialogRemoved);
+    m_game.m_core->GetNode().Destroy();
+    m_game.m_board.Frames(1);
+    m_game.CloseDialog();
+    m_game.m_board.Frames(1);
+    EXPECT_TRUE(Lines("NextMap").empty());
+    EXPECT_EQ(m_game.Save().Param().m_mapId, 1);
+}
+
 TEST_F(GameCoreReceiveTest, MapChangesEndTheTurnWithOrWithoutTheAdvertisement) {
     Resolve({Direct(ValueType::DAMAGE, 3), Direct(ValueType::MAP_NEXT, 1, 2)});
     // The map change goes first and ends the turn; the rest stays behind for the next set-up.
