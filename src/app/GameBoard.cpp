@@ -57,6 +57,10 @@ GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, Sav
         camera.SetOrthographicSize(GameCore::kDefaultCameraSize);
         // Only the bottom camera clears; the others draw over it.
         camera.SetClearsBackground(layer == engine::Layers::MAIN_CENTER);
+        if (layer == engine::Layers::MAIN_MASK_LAYER) {
+            // The lights of the mask layer are a mask's input, never a picture on the board.
+            camera.SetTargetTexture("MainMaskLayer");
+        }
     }
     auto boardNode = [&](const std::string& _name) -> engine::Node& {
         engine::Node& node = scene.CreateNode(_name, m_root);

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/AppHost.h"
+#include "board/GameCommonFunc.h"
+#include "board/GameCore.h"
+#include "board/GameEffect.h"
+#include "content/ContentBuilder.h"
+#include "debug/BoardSandbox.h"
+#include "engine/Camera.h"
+#include "engine/Layers.h"
+#include "engine/Node.h"
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/SceneRenderer.h"
+#include "support/FixtureContent.h"
+#include "support/TempDir.h"
+
+namespace kw {
+namespace {
+
+// What the board looks like while it plays, read from the pixels the renderer drew.
+// Map 60 is a room where the player starts at (5, 5) with a pebble (10, thrown ahead) and a
+// healing herb (12, heals on the player's own cell) on the next two cells to the right.
+class BoardPictureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_content = std::make_unique<kwtest::FixtureContent>();
+        s_content->AddOpenRoom(60, "Fixture_Picture",
+                               "0,PLAYER_BASIC,1,5,5\n"
+                               "0,ITEM_BASIC,10,6,5\n"
+                               "0,ITEM_BASIC,12,7,5\n");
+        ContentBuilder::Build(
+            s_content->Source(), s_content->Shipped(),
+            ContentBuilder::MASTER | ContentBuilder::BUNDLE | ContentBuilder::ART);
+    }
+    static void TearDownTestSuite() { s_content.reset(); }
+
+    void SetUp() override {
+        AppHost::Options options;
+        options.headless = true;
+        options.width = 270;
+        options.height = 480;
+        options.shippedDir = s_content->Shipped();
+        options.dataDir = m_dataDir.Path();
+        std::string error;
+        m_host = AppHost::Create(options, &error);
+        ASSERT_TRUE(m_host) << error;
+        BoardSandbox::Options board;
+        board.mapId = 60;
+        m_sandbox = BoardSandbox::Create(*m_host, board, &error);
+        ASSERT_TRUE(m_sandbox) << error;
+        ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    }
+
+    engine::Node* Find(const std::string& _path) {
+        engine::Node* node = m_host->GetScene().Find(_path);
+        EXPECT_NE(node, nullptr) << _path;
+        return node;
+    }
+
+    // The screen rectangle (left, top, right, bottom) of the cells from _from to _to, half a
+    // cell wider on every side.
+    struct Box {
+        int left, top, right, bottom;
+    };
+    Box CellBox(Grid _from, Grid _to) {
+        const engine::Camera* camera =
+            m_host->GetScene().FindCameraForLayer(engine::Layers::MAIN_CENTER);
+        EXPECT_NE(camera, nullptr);
+        const auto screen = [camera](Grid _grid) {
+            const Vector3 world = GameCommonFunc::GetPosition(_grid);
+            return camera->WorldToScreen({world.x, world.y});
+        };
+        const auto a = screen(_from);
+        const auto b = screen(_to);
+        const float cell = std::abs(screen(Grid(1, 0)).x - screen(Grid(0, 0)).x);
+        return Box{static_cast<int>(std::min(a.x, b.x) - cell),
+                   static_cast<int>(std::min(a.y, b.y) - cell),
+                   static_cast<int>(std::max(a.x, b.x) + cell),
+                   static_cast<int>(std::max(a.y, b.y) + cell)};
+    }
+
+    // Pixels of _box that differ clearly between the scene as it is drawn now and drawn with
+    // _hidden switched off: what _hidden adds to the picture there.
+    int PixelsOf(engine::Node& _hidden, const Box& _box) {
+        m_host->Drawer().Draw(m_host->GetScene());
+        const engine::Renderer::PixelBuffer shown = m_host->GetRenderer().ReadPixels();
+        _hidden.SetActive(false);
+        m_host->Drawer().Draw(m_host->GetScene());
+        const engine::Renderer::PixelBuffer without = m_host->GetRenderer().ReadPixels();
+        _hidden.SetActive(true);
+        int count = 0;
+        for (int y = std::max(0, _box.top); y < std::min(shown.height, _box.bottom); ++y) {
+            for (int x = std::max(0, _box.left); x < std::min(shown.width, _box.right); ++x) {
+                const std::size_t at = 4 * (static_cast<std::size_t>(y) * shown.width + x);
+                int difference = 0;
+                for (int c = 0; c < 3; ++c) {
+                    difference += std::abs(shown.rgba[at + c] - without.rgba[at + c]);
+                }
+                count += difference > 48 ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    static std::unique_ptr<kwtest::FixtureContent> s_content;
+    kwtest::TempDir m_dataDir;
+    std::unique_ptr<AppHost> m_host;
+    std::unique_ptr<BoardSandbox> m_sandbox;
+};
+
+std::unique_ptr<kwtest::FixtureContent> BoardPictureTest::s_content;
+
+// Every effect of the board goes through the effect pool; an entry that no board camera draws
+// would leave a blow with nothing on the screen but its number.
+TEST_F(BoardPictureTest, EffectsAreDrawnAroundTheirCellsWhileTheyPlay) {
+    // Both items into the bag: the player stands on (7, 5), facing right.
+    m_sandbox->Step(2, false);
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    m_sandbox->Step(2, false);
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    ASSERT_EQ(m_sandbox->Save().Param().m_userItems.size(), 2u);
+
+    const struct {
+        const char* name;
+        int slot;  // -1: the bare-handed punch
+        Grid to;   // the far end of what the effect covers
+    } cases[] = {
+        {"punch", -1, Grid(8, 5)},
+        {"pebble", 0, Grid(10, 5)},
+        {"heal", 1, Grid(7, 5)},
+    };
+    engine::Node* effects = Find("GameBoard/Effects");
+    ASSERT_NE(effects, nullptr);
+    for (const auto& c : cases) {
+        if (c.slot >= 0) {
+            m_sandbox->ToggleSlot(c.slot);
+        }
+        m_sandbox->Attack();
+        const Box box = CellBox(Grid(7, 5), c.to);
+        int most = 0;
+        int lit = 0;
+        for (int frame = 0; frame < 200 && !(frame > 0 && m_sandbox->IsIdle()); ++frame) {
+            m_host->RunFrame();
+            most = std::max(most, PixelsOf(*effects, box));
+            // The light of a glowing effect lights the mask layer; on the board it would be a
+            // white square over the picture.
+            for (std::size_t i = 0; i < effects->ChildCount(); ++i) {
+                const GameEffect* effect = effects->Child(i)->GetComponent<GameEffect>();
+                if (effect != nullptr && effect->LightMask() != nullptr &&
+                    effect->LightMask()->ActiveSelf()) {
+                    lit = std::max(lit, PixelsOf(*effect->LightMask(), box));
+                }
+            }
+        }
+        ASSERT_TRUE(m_sandbox->RunUntilIdle()) << c.name;
+        // A cell is about 30 by 30 pixels here: the effect covers a good part of one.
+        EXPECT_GT(most, 60) << c.name;
+        EXPECT_EQ(lit, 0) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace kw
