@@ -8,6 +8,7 @@
 #include "app/AppHost.h"
 #include "app/BoardContent.h"
 #include "app/GameBoard.h"
+#include "app/LaunchChecks.h"
 #include "board/BoardDialog.h"
 #include "board/GameCommonFunc.h"
 #include "board/GameCore.h"
@@ -107,7 +108,17 @@ std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host, const Options
 
 std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host,
                                                    std::shared_ptr<BoardContent> _content,
-                                                   const Options& _options, std::string*) {
+                                                   const Options& _options, std::string* _error) {
+    // A map or start that does not exist would set up an empty board: no player, no turn.
+    std::string problem =
+        LaunchChecks::MapStart(_content->Master(), _options.mapId, _options.startId,
+                               (_host.ShippedDir() / "masterdata").string());
+    if (!problem.empty()) {
+        if (_error != nullptr) {
+            *_error = std::move(problem);
+        }
+        return nullptr;
+    }
     std::unique_ptr<BoardSandbox> sandbox(new BoardSandbox(_host, _options));
     sandbox->BuildBoard(std::move(_content));
     sandbox->StartMap();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/AppHost.h"
+#include "app/LaunchChecks.h"
 #include "app/PackageTextures.h"
 #include "data/MasterData.h"
 #include "debug/AnimViewer.h"
@@ -256,9 +257,10 @@ int main(int argc, char** argv) {
         ViewerArgs args;
         args.host.headless = headless;
         if (!size.empty()) {
-            const auto parsed = kw::AppHost::ParseSize(size);
+            std::string sizeError;
+            const auto parsed = kw::LaunchChecks::Size(size, &sizeError);
             if (!parsed) {
-                std::cerr << "kindlewood: --size \"" << size << "\" is not WxH (e.g. 1080x1920)\n";
+                std::cerr << "kindlewood: " << sizeError << "\n";
                 return 2;
             }
             args.host.width = parsed->first;
@@ -287,9 +289,10 @@ int main(int argc, char** argv) {
         SandboxArgs args;
         args.host.headless = headless;
         if (!size.empty()) {
-            const auto parsed = kw::AppHost::ParseSize(size);
+            std::string sizeError;
+            const auto parsed = kw::LaunchChecks::Size(size, &sizeError);
             if (!parsed) {
-                std::cerr << "kindlewood: --size \"" << size << "\" is not WxH (e.g. 540x960)\n";
+                std::cerr << "kindlewood: " << sizeError << "\n";
                 return 2;
             }
             args.host.width = parsed->first;

@@ -53,7 +53,12 @@ public:
     // count turns and seconds, never frames, so the reports match those of 1/60 s frames.
     static constexpr double kFrameTime = 10.0;
 
-    // "7", "1-100" or "1,5,9-12" to the seeds in order; nothing with *_error naming the fault.
+    // Seeds are 0 to kMaxSeed, and one report plays at most kMaxSeedCount of them.
+    static constexpr int32_t kMaxSeed = 2147483647;
+    static constexpr std::int64_t kMaxSeedCount = 100000;
+
+    // "7", "1-100" or "1,5,9-12" to the seeds in order; nothing with *_error naming the fault
+    // and the limit it broke.
     static std::optional<std::vector<int32_t>> ParseSeeds(const std::string& _text,
                                                           std::string* _error);
     // Empty, or what is wrong with the options.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -152,10 +153,30 @@ TEST(SimOptions, SeedsAndBadOptionsAreNamed) {
     std::string error;
     EXPECT_EQ(BalanceSim::ParseSeeds("3", &error), (std::vector<int32_t>{3}));
     EXPECT_EQ(BalanceSim::ParseSeeds("1-3,9", &error), (std::vector<int32_t>{1, 2, 3, 9}));
-    for (const std::string bad : {"", "5-1", "a", "1-", "1,,2", "-3"}) {
+    EXPECT_EQ(BalanceSim::ParseSeeds("2147483646-2147483647", &error),
+              (std::vector<int32_t>{2147483646, 2147483647}));
+    // Each names what is wrong, and the limit where there is one.
+    const struct {
+        std::string seeds;
+        std::string error;
+    } cases[] = {
+        {"", "entry 1 is empty (a seed N or a range FIRST-LAST between commas)"},
+        {"1,,2", "entry 2 is empty (a seed N or a range FIRST-LAST between commas)"},
+        {"1,", "entry 2 is empty"},
+        {"10-1", "the range 10-1 ends before it starts"},
+        {"a", "\"a\" is not a seed (a seed N or a range FIRST-LAST, e.g. 1-100)"},
+        {"1-", "\"\" is not a seed"},
+        {"-3", "\"\" is not a seed"},
+        {"99999999999999999999", "seed 99999999999999999999 is past the largest, 2147483647"},
+        {"2147483648", "seed 2147483648 is past the largest, 2147483647"},
+        {"1-2000000000",
+         "more than the 100000 seeds one report plays (1-2000000000 alone has 2000000000)"},
+        {"1-60000,70000-110000", "more than the 100000 seeds one report plays"},
+    };
+    for (const auto& c : cases) {
         error.clear();
-        EXPECT_FALSE(BalanceSim::ParseSeeds(bad, &error)) << bad;
-        EXPECT_NE(error.find("--seeds \"" + bad + "\""), std::string::npos) << error;
+        EXPECT_FALSE(BalanceSim::ParseSeeds(c.seeds, &error)) << c.seeds;
+        EXPECT_EQ(error.rfind("--seeds \"" + c.seeds + "\": " + c.error, 0), 0u) << error;
     }
 
     BalanceSim::Options options;
@@ -167,6 +188,19 @@ TEST(SimOptions, SeedsAndBadOptionsAreNamed) {
     options.mapId = 0;
     EXPECT_EQ(BalanceSim::Check(options), "--map 0: map ids start at 1");
     options.mapId = 2;
+    // An endless frame would hang the sprite-animation clock; not a number is a typing slip.
+    const std::pair<double, std::string> frameTimes[] = {
+        {-1.0, "--frame-time -1: must be 0 to 3600 seconds"},
+        {std::numeric_limits<double>::infinity(), "--frame-time inf: must be 0 to 3600 seconds"},
+        {1e300, "--frame-time 1e+300: must be 0 to 3600 seconds"},
+        {std::numeric_limits<double>::quiet_NaN(), "--frame-time nan: not a number of seconds"},
+    };
+    for (const auto& [frameTime, message] : frameTimes) {
+        options.frameTime = frameTime;
+        EXPECT_EQ(BalanceSim::Check(options), message);
+    }
+    options.frameTime = 3600.0;
+    EXPECT_EQ(BalanceSim::Check(options), "");
     options.seeds.clear();
     EXPECT_EQ(BalanceSim::Check(options), "no seeds to play (--seeds, e.g. 1-100)");
 }
