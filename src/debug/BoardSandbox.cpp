@@ -456,8 +456,9 @@ bool BoardSandbox::Drop() {
 std::string BoardSandbox::DebugLine() const {
     const SaveData::Parameter& param = m_save.Param();
     std::ostringstream line;
+    // The run's turns as the save counts them: auto turns too, dungeon maps only.
     line << "life " << param.m_life << "/" << param.m_lifeMax << "  map " << param.m_mapId
-         << "  turn " << m_turnCount << "  status";
+         << "  turn " << std::max(param.m_dungeonRecode.m_totalTurn, 0) << "  status";
     if (param.m_playerStatuses.empty()) {
         line << " -";
     }

@@ -207,6 +207,7 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
     int32_t endLifeMax = 0;
     bool noNextMap = false;
     bool startAuto = true;
+    run.endMap = m_options.mapId;
     sandbox->SetMapChangeHandler([&](int32_t _mapId, int32_t) {
         const SaveData::Parameter& param = sandbox->Save().Param();
         // A retirement starts the player over: it is the only change that forgets the life cap.
@@ -216,8 +217,11 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
             endLifeMax = param.m_lifeMax;
             return;
         }
-        ++run.maps;
+        ++run.exitsTaken;
         noNextMap = param.m_mapId != _mapId;
+        if (!noNextMap) {
+            run.endMap = param.m_mapId;
+        }
         // The path to the old exit means nothing on the new map: the mode starts afresh there.
         startAuto = true;
     });
@@ -276,27 +280,27 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
 std::string BalanceSim::RunLine(const Run& _run) {
     return "seed " + std::to_string(_run.seed) + " turns " + std::to_string(_run.turns) +
            " kills " + std::to_string(_run.kills) + " life " + std::to_string(_run.life) + "/" +
-           std::to_string(_run.lifeMax) + " maps " + std::to_string(_run.maps) + " end " +
-           EndName(_run.end);
+           std::to_string(_run.lifeMax) + " exits-taken " + std::to_string(_run.exitsTaken) +
+           " end " + EndName(_run.end) + " map " + std::to_string(_run.endMap);
 }
 
 std::string BalanceSim::TotalLine(const std::vector<Run>& _runs) {
     int64_t turns = 0;
     int64_t kills = 0;
     int64_t life = 0;
-    int64_t maps = 0;
+    int64_t exitsTaken = 0;
     int counts[4] = {0, 0, 0, 0};
     for (const Run& run : _runs) {
         turns += run.turns;
         kills += run.kills;
         life += run.life;
-        maps += run.maps;
+        exitsTaken += run.exitsTaken;
         ++counts[static_cast<int>(run.end)];
     }
     const double count = _runs.empty() ? 1.0 : static_cast<double>(_runs.size());
     return "total runs " + std::to_string(_runs.size()) + " mean-turns " +
            Fixed(static_cast<double>(turns) / count, 1) + " kills " + std::to_string(kills) +
-           " maps " + std::to_string(maps) + " exits " +
+           " exits-taken " + std::to_string(exitsTaken) + " exits " +
            std::to_string(counts[static_cast<int>(End::EXIT)]) + " retires " +
            std::to_string(counts[static_cast<int>(End::RETIRE)]) + " budgets " +
            std::to_string(counts[static_cast<int>(End::BUDGET)]) + " stopped " +

@@ -333,6 +333,12 @@ TEST_F(SandboxTest, TheAutoKeySwitchesTheAutoModeOnAndOff) {
     // From a script: on, it walks to the exit; the next map has none, so it switches itself off.
     EXPECT_EQ(Play("key auto\nexpect auto true\nuntil map 54\nuntil auto false\n"), "");
     EXPECT_NE(m_output.find("sandbox: auto mode ended\n"), std::string::npos) << m_output;
+
+    // The debug line counts the run's turns as the save does, the auto mode's among them.
+    const int32_t turns = Param().m_dungeonRecode.m_totalTurn;
+    EXPECT_EQ(turns, 2);
+    EXPECT_NE(m_sandbox->DebugLine().find("  turn 2  "), std::string::npos)
+        << m_sandbox->DebugLine();
 }
 
 TEST_F(SandboxTest, AnItemWhoseUseWouldCostTheLastLifeCannotBeChosen) {
