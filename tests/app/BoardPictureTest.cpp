@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "actors/enemy/EnemyManager.h"
 #include "app/AppHost.h"
 #include "board/GameCommonFunc.h"
 #include "board/GameCore.h"
@@ -18,6 +20,7 @@
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
 #include "engine/SceneRenderer.h"
+#include "engine/TextLabel.h"
 #include "support/FixtureContent.h"
 #include "support/TempDir.h"
 
@@ -35,13 +38,25 @@ protected:
                                "0,PLAYER_BASIC,1,5,5\n"
                                "0,ITEM_BASIC,10,6,5\n"
                                "0,ITEM_BASIC,12,7,5\n");
+        s_content->Append("ActionEffectData.csv",
+                          "952,effect_bite,111,LINE,0,1,2,3101,DAMAGE,GROUND+FLOAT,2,-1,,\n");
+        s_content->Append(
+            "EnemyData.csv",
+            "95,enemy_mossling,60,952,-1,P_N_C_3,GROUND+ENEMY,95,-1,-1,false,-1,0,4001,4101\n");
+        s_content->AddOpenRoom(61, "Fixture_Blows",
+                               "0,PLAYER_BASIC,1,5,5\n"
+                               "0,ENEMY_BASIC,95,7,5\n");
         ContentBuilder::Build(
             s_content->Source(), s_content->Shipped(),
             ContentBuilder::MASTER | ContentBuilder::BUNDLE | ContentBuilder::ART);
     }
     static void TearDownTestSuite() { s_content.reset(); }
 
-    void SetUp() override {
+    void SetUp() override { Open(60); }
+
+    void Open(int32_t _mapId) {
+        m_sandbox.reset();
+        m_host.reset();
         AppHost::Options options;
         options.headless = true;
         options.width = 270;
@@ -52,10 +67,22 @@ protected:
         m_host = AppHost::Create(options, &error);
         ASSERT_TRUE(m_host) << error;
         BoardSandbox::Options board;
-        board.mapId = 60;
+        board.mapId = _mapId;
         m_sandbox = BoardSandbox::Create(*m_host, board, &error);
         ASSERT_TRUE(m_sandbox) << error;
         ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    }
+
+    // The damage number labels under _root (the overlays of one kind of character).
+    static void Labels(engine::Node& _root, std::vector<engine::TextLabel*>& _labels) {
+        if (_root.Name() == "DamageText") {
+            if (auto* label = _root.GetComponent<engine::TextLabel>()) {
+                _labels.push_back(label);
+            }
+        }
+        for (std::size_t i = 0; i < _root.ChildCount(); ++i) {
+            Labels(*_root.Child(i), _labels);
+        }
     }
 
     engine::Node* Find(const std::string& _path) {
@@ -164,6 +191,48 @@ TEST_F(BoardPictureTest, EffectsAreDrawnAroundTheirCellsWhileTheyPlay) {
         EXPECT_GT(most, 60) << c.name;
         EXPECT_EQ(lit, 0) << c.name;
     }
+}
+
+// A damage number shows with the blow that deals it: on the frame it appears, the blow's effect
+// is on the screen around the cell hit. And it is over before the next turn's blows begin.
+TEST_F(BoardPictureTest, DamageNumbersShowWithTheHitAndEndBeforeTheNextTurn) {
+    Open(61);
+    engine::Node* effects = Find("GameBoard/Effects");
+    ASSERT_NE(effects, nullptr);
+    const auto label = [this](const char* _overlays) -> engine::TextLabel* {
+        std::vector<engine::TextLabel*> labels;
+        Labels(*Find(std::string("GameBoard/") + _overlays), labels);
+        return labels.size() == 1 ? labels.front() : nullptr;
+    };
+    const auto shown = [](const engine::TextLabel* _label) {
+        return _label != nullptr && !_label->Text().empty() && _label->Alpha() > 0.0f;
+    };
+    // Facing the lurker two cells to the right: the first punch hits nothing and it comes
+    // closer; the second hits it, and it bites back in the same turn.
+    m_sandbox->Step(2, true);
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    m_sandbox->Attack();
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    ASSERT_EQ(m_sandbox->Enemies().Enemies().size(), 1u);
+    m_sandbox->Attack();
+    bool enemyHit = false;
+    for (int frame = 0; frame < 300 && !(frame > 0 && m_sandbox->IsIdle()); ++frame) {
+        m_host->RunFrame();
+        if (!enemyHit && shown(label("EnemyUI"))) {
+            enemyHit = true;
+            EXPECT_GT(PixelsOf(*effects, CellBox(Grid(6, 5), Grid(6, 5))), 60)
+                << "the number -" << label("EnemyUI")->Text() << " shows without its blow";
+        }
+    }
+    ASSERT_TRUE(enemyHit);
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    ASSERT_TRUE(shown(label("PlayerUI"))) << "the bite's number ends the turn";
+
+    // The next turn at once: the bite's number does not stay over it.
+    m_sandbox->Attack();
+    m_host->RunFrame();
+    EXPECT_FALSE(shown(label("PlayerUI"))) << label("PlayerUI")->Text();
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
 }
 
 }  // namespace
