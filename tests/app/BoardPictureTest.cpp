@@ -43,6 +43,14 @@ protected:
         s_content->Append(
             "EnemyData.csv",
             "95,enemy_mossling,60,952,-1,P_N_C_3,GROUND+ENEMY,95,-1,-1,false,-1,0,4001,4101\n");
+        s_content->AddOpenRoom(62, "Fixture_Top",
+                               "0,PLAYER_BASIC,1,5,12\n"
+                               "0,ITEM_BASIC,10,4,5\n"
+                               "0,ITEM_BASIC,10,5,5\n"
+                               "0,ITEM_BASIC,10,6,5\n");
+        s_content->AddOpenRoom(63, "Fixture_Path",
+                               "0,PLAYER_BASIC,1,5,5\n"
+                               "0,GIMMICK_BASIC,2,6,5\n");
         s_content->AddOpenRoom(61, "Fixture_Blows",
                                "0,PLAYER_BASIC,1,5,5\n"
                                "0,ENEMY_BASIC,95,7,5\n");
@@ -113,6 +121,28 @@ protected:
                    static_cast<int>(std::max(a.y, b.y) + cell)};
     }
 
+    static bool Differs(const engine::Renderer::PixelBuffer& _a,
+                        const engine::Renderer::PixelBuffer& _b, int _x, int _y) {
+        const std::size_t at = 4 * (static_cast<std::size_t>(_y) * _a.width + _x);
+        int difference = 0;
+        for (int c = 0; c < 3; ++c) {
+            difference += std::abs(_a.rgba[at + c] - _b.rgba[at + c]);
+        }
+        return difference > 48;
+    }
+
+    // Pixels of _box that differ clearly between two pictures of the screen.
+    static int Differing(const engine::Renderer::PixelBuffer& _a,
+                         const engine::Renderer::PixelBuffer& _b, const Box& _box) {
+        int count = 0;
+        for (int y = std::max(0, _box.top); y < std::min(_a.height, _box.bottom); ++y) {
+            for (int x = std::max(0, _box.left); x < std::min(_a.width, _box.right); ++x) {
+                count += Differs(_a, _b, x, y) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
     // Pixels of _box that differ clearly between the scene as it is drawn now and drawn with
     // _hidden switched off: what _hidden adds to the picture there.
     int PixelsOf(engine::Node& _hidden, const Box& _box) {
@@ -122,18 +152,7 @@ protected:
         m_host->Drawer().Draw(m_host->GetScene());
         const engine::Renderer::PixelBuffer without = m_host->GetRenderer().ReadPixels();
         _hidden.SetActive(true);
-        int count = 0;
-        for (int y = std::max(0, _box.top); y < std::min(shown.height, _box.bottom); ++y) {
-            for (int x = std::max(0, _box.left); x < std::min(shown.width, _box.right); ++x) {
-                const std::size_t at = 4 * (static_cast<std::size_t>(y) * shown.width + x);
-                int difference = 0;
-                for (int c = 0; c < 3; ++c) {
-                    difference += std::abs(shown.rgba[at + c] - without.rgba[at + c]);
-                }
-                count += difference > 48 ? 1 : 0;
-            }
-        }
-        return count;
+        return Differing(shown, without, _box);
     }
 
     static std::unique_ptr<kwtest::FixtureContent> s_content;
@@ -233,6 +252,97 @@ TEST_F(BoardPictureTest, DamageNumbersShowWithTheHitAndEndBeforeTheNextTurn) {
     m_host->RunFrame();
     EXPECT_FALSE(shown(label("PlayerUI"))) << label("PlayerUI")->Text();
     ASSERT_TRUE(m_sandbox->RunUntilIdle());
+}
+
+// The debug line is drawn over the board, whatever lies beneath it.
+TEST_F(BoardPictureTest, TheDebugLineIsDrawnOverTheBoard) {
+    Open(62);
+    engine::Node* line = Find("GameBoard/SandboxHud");
+    engine::Node* itemPictures = Find("GameBoard/ItemSS");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(itemPictures, nullptr);
+    m_host->RunFrame();
+    // The items lie seven rows above the player: under the line's text.
+    const Box under = CellBox(Grid(5, 5), Grid(5, 5));
+    ASSERT_LT(under.top, 16);
+    const Box top{0, 0, m_host->GetRenderer().Width(), under.bottom};
+    ASSERT_GT(PixelsOf(*itemPictures, top), 100) << "no item under the line";
+
+    const auto draw = [this]() {
+        m_host->Drawer().Draw(m_host->GetScene());
+        return m_host->GetRenderer().ReadPixels();
+    };
+    itemPictures->SetActive(false);
+    const engine::Renderer::PixelBuffer lineOnly = draw();
+    line->SetActive(false);
+    const engine::Renderer::PixelBuffer neither = draw();
+    line->SetActive(true);
+    itemPictures->SetActive(true);
+    const engine::Renderer::PixelBuffer both = draw();
+    // Where the text is solid, the items must not show through.
+    int solid = 0;
+    int covered = 0;
+    for (int y = 0; y < top.bottom; ++y) {
+        for (int x = 0; x < top.right; ++x) {
+            const std::size_t at = 4 * (static_cast<std::size_t>(y) * lineOnly.width + x);
+            const bool white = lineOnly.rgba[at] == 255 && lineOnly.rgba[at + 1] == 255 &&
+                               lineOnly.rgba[at + 2] == 255;
+            const bool text = white && (neither.rgba[at] != 255 || neither.rgba[at + 1] != 255 ||
+                                        neither.rgba[at + 2] != 255);
+            if (!text) {
+                continue;
+            }
+            ++solid;
+            covered += both.rgba[at] != 255 || both.rgba[at + 1] != 255 || both.rgba[at + 2] != 255;
+        }
+    }
+    m_host->GetRenderer().SaveScreenshot("/tmp/h11/top.png");
+    ASSERT_GT(solid, 20);
+    EXPECT_EQ(covered, 0) << "of " << solid << " pixels of the text";
+}
+
+// A character stands above the floor gimmick it stands on: none of its solid pixels changes
+// when the gimmick is drawn or not.
+TEST_F(BoardPictureTest, ThePlayerStandsAboveTheRootPathUnderIt) {
+    Open(63);
+    m_sandbox->Step(2, false);  // onto the root path
+    ASSERT_TRUE(m_sandbox->RunUntilIdle());
+    engine::Node* player = Find("GameBoard/PlayerSS");
+    engine::Node* gimmicks = Find("GameBoard/GimmickSS");
+    engine::Node* map = Find("GameBoard/Map");
+    ASSERT_TRUE(player != nullptr && gimmicks != nullptr && map != nullptr);
+    const auto draw = [this]() {
+        m_host->Drawer().Draw(m_host->GetScene());
+        return m_host->GetRenderer().ReadPixels();
+    };
+    const engine::Renderer::PixelBuffer all = draw();
+    gimmicks->SetActive(false);
+    const engine::Renderer::PixelBuffer onFloor = draw();
+    map->SetActive(false);
+    const engine::Renderer::PixelBuffer onNothing = draw();
+    map->SetActive(true);
+    player->SetActive(false);
+    const engine::Renderer::PixelBuffer floorOnly = draw();
+    player->SetActive(true);
+    gimmicks->SetActive(true);
+    ASSERT_GT(Differing(all, floorOnly, CellBox(Grid(6, 5), Grid(6, 5))), 100)
+        << "the path and the player are drawn";
+
+    // The player's solid pixels: the same over the floor and over nothing, and not the floor.
+    const Box box = CellBox(Grid(6, 5), Grid(6, 5));
+    int solid = 0;
+    int covered = 0;
+    for (int y = std::max(0, box.top); y < std::min(all.height, box.bottom); ++y) {
+        for (int x = std::max(0, box.left); x < std::min(all.width, box.right); ++x) {
+            if (Differs(onFloor, onNothing, x, y) || !Differs(onFloor, floorOnly, x, y)) {
+                continue;
+            }
+            ++solid;
+            covered += Differs(all, onFloor, x, y) ? 1 : 0;
+        }
+    }
+    ASSERT_GT(solid, 100);
+    EXPECT_EQ(covered, 0) << "of " << solid << " solid pixels of the player";
 }
 
 }  // namespace
