@@ -296,7 +296,6 @@ TEST_F(BoardPictureTest, TheDebugLineIsDrawnOverTheBoard) {
             covered += both.rgba[at] != 255 || both.rgba[at + 1] != 255 || both.rgba[at + 2] != 255;
         }
     }
-    m_host->GetRenderer().SaveScreenshot("/tmp/h11/top.png");
     ASSERT_GT(solid, 20);
     EXPECT_EQ(covered, 0) << "of " << solid << " pixels of the text";
 }
