@@ -1,5 +1,6 @@
 #include "app/GameBoard.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <map>
@@ -59,6 +60,14 @@ GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, Sav
         camera.SetOrthographicSize(GameCore::kDefaultCameraSize);
         // Only the bottom camera clears; the others draw over it.
         camera.SetClearsBackground(layer == engine::Layers::MAIN_CENTER);
+        // Past the board's edges there is nothing to see: the view stops at them, as the
+        // camera follows the player up to an edge.
+        const Vector3 first = GameCommonFunc::GetPosition(Grid(0, 0));
+        const Vector3 last = GameCommonFunc::GetPosition(Grid(kBoardSize - 1, kBoardSize - 1));
+        const float half = 0.5f * static_cast<float>(GameCommonFunc::GridSize);
+        camera.SetViewBounds(engine::Camera::Bounds{
+            std::min(first.x, last.x) - half, std::min(first.y, last.y) - half,
+            std::max(first.x, last.x) + half, std::max(first.y, last.y) + half});
         if (layer == engine::Layers::MAIN_MASK_LAYER) {
             // The lights of the mask layer are a mask's input, never a picture on the board.
             camera.SetTargetTexture("MainMaskLayer");

@@ -344,5 +344,43 @@ TEST_F(BoardPictureTest, ThePlayerStandsAboveTheRootPathUnderIt) {
     EXPECT_EQ(covered, 0) << "of " << solid << " solid pixels of the player";
 }
 
+// Near the board's edge the view stops at the edge: no part of the screen shows what lies past
+// the 32 by 32 cells (a void in the camera's clear colour).
+TEST_F(BoardPictureTest, TheViewNeverShowsPastTheBoardsEdges) {
+    // The player starts five cells from the top and left edges, more than half a view away.
+    const engine::Camera* camera =
+        m_host->GetScene().FindCameraForLayer(engine::Layers::MAIN_CENTER);
+    ASSERT_NE(camera, nullptr);
+    const Vector3 first = GameCommonFunc::GetPosition(Grid(0, 0));
+    const Vector3 last = GameCommonFunc::GetPosition(Grid(kBoardSize - 1, kBoardSize - 1));
+    const float half = 0.5f * static_cast<float>(GameCommonFunc::GridSize);
+    const int width = m_host->GetRenderer().Width();
+    const int height = m_host->GetRenderer().Height();
+    for (const auto& [x, y] : {std::pair{0, 0}, {width, 0}, {0, height}, {width, height}}) {
+        const engine::Vector2 world =
+            camera->ScreenToWorld({static_cast<float>(x), static_cast<float>(y)}, width, height);
+        EXPECT_GE(world.x, first.x - half - 0.5f) << x << "," << y;
+        EXPECT_LE(world.x, last.x + half + 0.5f) << x << "," << y;
+        EXPECT_LE(world.y, first.y + half + 0.5f) << x << "," << y;
+        EXPECT_GE(world.y, last.y - half - 0.5f) << x << "," << y;
+    }
+
+    // And on the screen: no pixel keeps the clear colour.
+    m_host->Drawer().Draw(m_host->GetScene());
+    const engine::Renderer::PixelBuffer screen = m_host->GetRenderer().ReadPixels();
+    const engine::Color clear = camera->BackgroundColor();
+    int cleared = 0;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const engine::Color c = screen.At(x, y);
+            cleared +=
+                std::abs(c.r - clear.r) + std::abs(c.g - clear.g) + std::abs(c.b - clear.b) < 0.01f
+                    ? 1
+                    : 0;
+        }
+    }
+    EXPECT_EQ(cleared, 0);
+}
+
 }  // namespace
 }  // namespace kw
