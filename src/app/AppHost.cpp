@@ -1,5 +1,7 @@
 #include "app/AppHost.h"
 
+#include "app/LaunchChecks.h"
+
 #include <charconv>
 #include <chrono>
 #include <ctime>
@@ -92,12 +94,15 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& _options, std::string* _
     if (!_options.headless && (!_options.draw || _options.frameTime != 0.0)) {
         return fail("only headless runs may leave out drawing or set the frame time");
     }
-    if (!(_options.frameTime >= 0.0)) {
-        return fail("frame time " + std::to_string(_options.frameTime) + " is negative");
+    if (!(_options.frameTime >= 0.0 && _options.frameTime <= LaunchChecks::kMaxFrameTime)) {
+        return fail("frame time " + std::to_string(_options.frameTime) + " is not 0 to " +
+                    std::to_string(static_cast<int>(LaunchChecks::kMaxFrameTime)) + " seconds");
     }
-    if (_options.width <= 0 || _options.height <= 0) {
+    if (_options.width <= 0 || _options.height <= 0 || _options.width > LaunchChecks::kMaxSide ||
+        _options.height > LaunchChecks::kMaxSide) {
         return fail("size " + std::to_string(_options.width) + "x" +
-                    std::to_string(_options.height) + " is not a picture size");
+                    std::to_string(_options.height) + " is not a picture size (sides 1 to " +
+                    std::to_string(LaunchChecks::kMaxSide) + ")");
     }
     std::unique_ptr<AppHost> host(new AppHost(_options));
     host->m_dataDir = _options.dataDir.empty()

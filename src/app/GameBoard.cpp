@@ -1,6 +1,9 @@
 #include "app/GameBoard.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <map>
 #include <string>
 
 #include "actors/enemy/EnemyManager.h"
@@ -57,6 +60,18 @@ GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, Sav
         camera.SetOrthographicSize(GameCore::kDefaultCameraSize);
         // Only the bottom camera clears; the others draw over it.
         camera.SetClearsBackground(layer == engine::Layers::MAIN_CENTER);
+        // Past the board's edges there is nothing to see: the view stops at them, as the
+        // camera follows the player up to an edge.
+        const Vector3 first = GameCommonFunc::GetPosition(Grid(0, 0));
+        const Vector3 last = GameCommonFunc::GetPosition(Grid(kBoardSize - 1, kBoardSize - 1));
+        const float half = 0.5f * static_cast<float>(GameCommonFunc::GridSize);
+        camera.SetViewBounds(engine::Camera::Bounds{
+            std::min(first.x, last.x) - half, std::min(first.y, last.y) - half,
+            std::max(first.x, last.x) + half, std::max(first.y, last.y) + half});
+        if (layer == engine::Layers::MAIN_MASK_LAYER) {
+            // The lights of the mask layer are a mask's input, never a picture on the board.
+            camera.SetTargetTexture("MainMaskLayer");
+        }
     }
     auto boardNode = [&](const std::string& _name) -> engine::Node& {
         engine::Node& node = scene.CreateNode(_name, m_root);
@@ -71,21 +86,35 @@ GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, Sav
 
     m_map = &boardNode("Map").AddComponent<MapManager>();
     m_map->SetMapTileSprite(bundle.MapTile());
+    // Of two pictures at the same depth the later sibling is drawn on top: things lying on the
+    // floor and the gimmicks set in it come first, the characters standing on them after, and
+    // every overlay (numbers, marks) above all pictures.
+    const std::array<std::string, 5> kinds = {"Item", "Gimmick", "Minor", "Enemy", "Player"};
+    std::map<std::string, std::pair<engine::Node*, engine::Node*>> content;
+    for (const std::string& kind : kinds) {
+        content[kind].first = &boardNode(kind + "SS");
+    }
+    for (const std::string& kind : kinds) {
+        content[kind].second = &boardNode(kind + "UI");
+    }
+    const auto contentOf = [&content](ObjectManagerBase& _manager, const std::string& _kind) {
+        _manager.SetContentTransforms(content[_kind].first, content[_kind].second);
+    };
     m_player = &boardNode("Player").AddComponent<PlayerManager>();
     m_player->SetObjectTemplate(templates, "Player");
-    m_player->SetContentTransforms(&boardNode("PlayerSS"), &boardNode("PlayerUI"));
+    contentOf(*m_player, "Player");
     m_items = &boardNode("Item").AddComponent<ItemManager>();
     m_items->SetObjectTemplate(templates, "Item");
-    m_items->SetContentTransforms(&boardNode("ItemSS"), &boardNode("ItemUI"));
+    contentOf(*m_items, "Item");
     auto* minor = &boardNode("Minor").AddComponent<MinorManager>();
     minor->SetObjectTemplate(templates, "Minor");
-    minor->SetContentTransforms(&boardNode("MinorSS"), &boardNode("MinorUI"));
+    contentOf(*minor, "Minor");
     m_enemies = &boardNode("Enemy").AddComponent<EnemyManager>();
     m_enemies->SetObjectTemplate(templates, "Enemy");
-    m_enemies->SetContentTransforms(&boardNode("EnemySS"), &boardNode("EnemyUI"));
+    contentOf(*m_enemies, "Enemy");
     auto* gimmick = &boardNode("Gimmick").AddComponent<GimmickManager>();
     gimmick->SetObjectTemplate(templates, "Gimmick");
-    gimmick->SetContentTransforms(&boardNode("GimmickSS"), &boardNode("GimmickUI"));
+    contentOf(*gimmick, "Gimmick");
 
     m_core = &scene.CreateNode("GameCore", m_root).AddComponent<GameCore>();
     m_core->SetManager(ObjectType::MAP, m_map);

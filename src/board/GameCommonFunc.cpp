@@ -96,6 +96,7 @@ void GameCommonFunc::SetupEffectPool(engine::Node& _parent, engine::TemplateLibr
     m_effectList.clear();
     for (std::size_t i = 0; i < _parent.ChildCount(); ++i) {
         if (GameEffect* effect = _parent.Child(i)->GetComponent<GameEffect>()) {
+            effect->SetLayer(_parent.Layer());
             m_effectList.emplace_back(effect);
         }
     }
@@ -133,6 +134,10 @@ void GameCommonFunc::CreateEffect(const std::string& _ssName, int32_t _animId, G
                                  ? m_effectLibrary->Instantiate(m_effectTemplate, *parent)
                                  : nullptr;
         idle = node != nullptr ? node->GetComponent<GameEffect>() : nullptr;
+        if (idle != nullptr) {
+            // A template is built on the default layer, which no board camera draws.
+            idle->SetLayer(parent->Layer());
+        }
         if (idle == nullptr) {
             if (node != nullptr) {
                 node->Destroy();

@@ -6,6 +6,7 @@
 #include "engine/Color.h"
 #include "engine/Image.h"
 #include "engine/Invoke.h"
+#include "engine/Layers.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/TemplateError.h"
@@ -71,6 +72,13 @@ void GameEffect::Bind(engine::Node* _ssObject, engine::Node* _lightMask,
     m_lightSprite = engine::WeakRef<engine::Image>(_lightSprite);
     if (_lightMask != nullptr) {
         _lightMask->SetActive(false);
+    }
+}
+
+void GameEffect::SetLayer(int _layer) {
+    GetNode().SetLayerRecursive(_layer);
+    if (engine::Node* lightMask = m_lightMask.Get()) {
+        lightMask->SetLayerRecursive(engine::Layers::MAIN_MASK_LAYER);
     }
 }
 

@@ -43,6 +43,10 @@ public:
     void Setup(const std::string& _ssName, int32_t _animId, const Vector3& _pos,
                CameraActionEvent _cameraActionEvent, FinishCallback _callback);
 
+    // Puts the entry on the display layer of the board it plays on; its light mask goes on the
+    // board's mask layer, which lights the darkness and is never a picture on the board itself.
+    void SetLayer(int _layer);
+
     bool IsPlaying() const { return m_isPlaying; }
     engine::Node* SSObject() const { return m_ssObject.Get(); }
     SpriteAnimObject* SS() const;

@@ -636,14 +636,28 @@ TileArt::Neighbours TileArt::ShapeOf(int _number) {
     return all;
 }
 
+TileArt::Neighbours TileArt::SpriteShape(int _number) {
+    // Tile 1 is both the lone wall and the wall deep inside walls; the inside is by far the
+    // commoner, so it is drawn full.
+    if (_number == 1) {
+        return ShapeOf(-1);
+    }
+    const int corner = _number - kCornerFloorSprite;
+    if (corner >= 0 && corner < 4) {
+        // 16 left and down, 17 right and down, 18 up and left, 19 up and right.
+        static constexpr int kCorner[4] = {DL, DR, UL, UR};
+        Neighbours n = ShapeOf(16 + corner);
+        n[static_cast<size_t>(kCorner[corner])] = false;
+        return n;
+    }
+    return ShapeOf(_number);
+}
+
 ArtCanvas TileArt::DrawTile(const Theme& _theme, int _number) {
     if (IsFloor(_number)) {
         return DrawFloor(_theme, _number);
     }
-    // Tile 1 is both the lone wall and the wall deep inside walls; the inside is by far the
-    // commoner, so it is drawn full.
-    const Neighbours n = _number == 1 ? ShapeOf(-1) : ShapeOf(_number);
-    return DrawArea(_theme, TilePredicate(n), 0, 0, kCell, kCell);
+    return DrawArea(_theme, TilePredicate(SpriteShape(_number)), 0, 0, kCell, kCell);
 }
 
 std::vector<ArtCanvas> TileArt::DrawSet(const Theme& _theme) {
@@ -676,8 +690,7 @@ std::vector<float> TileArt::TileCoverage(int _number) {
     if (IsFloor(_number)) {
         return std::vector<float>(static_cast<size_t>(kCell) * kCell, 0.0f);
     }
-    const Neighbours n = _number == 1 ? ShapeOf(-1) : ShapeOf(_number);
-    return AreaCoverage(TilePredicate(n), 0, 0, kCell, kCell);
+    return AreaCoverage(TilePredicate(SpriteShape(_number)), 0, 0, kCell, kCell);
 }
 
 std::vector<float> TileArt::RegionCoverage(const std::function<bool(int, int)>& _isWall,

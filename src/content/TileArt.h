@@ -45,6 +45,13 @@ public:
     // Neighbour walls that produce a wall-shape number; numbers that no shape produces (a wall
     // deep inside walls keeps its own value) are walls all round.
     static Neighbours ShapeOf(int _number);
+    // The two-sided walls 16 to 19 (left and down, right and down, up and left, up and right)
+    // do not tell the corner cell between their two wall sides; their sprites take it for a
+    // wall, and sprites 44 to 47 (numbers no wall has) draw them with that corner a floor, for
+    // the board to pick where it is one. Both keep the hedge seamless across the corner.
+    static constexpr int kCornerFloorSprite = 44;
+    // The neighbourhood sprite _number is drawn for.
+    static Neighbours SpriteShape(int _number);
 
     static ArtCanvas DrawTile(const Theme& _theme, int _number);
     // Sprites for tile numbers 0 to 63, in number order.

@@ -8,6 +8,7 @@
 #include "app/AppHost.h"
 #include "app/BoardContent.h"
 #include "app/GameBoard.h"
+#include "app/LaunchChecks.h"
 #include "board/BoardDialog.h"
 #include "board/GameCommonFunc.h"
 #include "board/GameCore.h"
@@ -107,7 +108,17 @@ std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host, const Options
 
 std::unique_ptr<BoardSandbox> BoardSandbox::Create(AppHost& _host,
                                                    std::shared_ptr<BoardContent> _content,
-                                                   const Options& _options, std::string*) {
+                                                   const Options& _options, std::string* _error) {
+    // A map or start that does not exist would set up an empty board: no player, no turn.
+    std::string problem =
+        LaunchChecks::MapStart(_content->Master(), _options.mapId, _options.startId,
+                               (_host.ShippedDir() / "masterdata").string());
+    if (!problem.empty()) {
+        if (_error != nullptr) {
+            *_error = std::move(problem);
+        }
+        return nullptr;
+    }
     std::unique_ptr<BoardSandbox> sandbox(new BoardSandbox(_host, _options));
     sandbox->BuildBoard(std::move(_content));
     sandbox->StartMap();
@@ -445,8 +456,9 @@ bool BoardSandbox::Drop() {
 std::string BoardSandbox::DebugLine() const {
     const SaveData::Parameter& param = m_save.Param();
     std::ostringstream line;
+    // The run's turns as the save counts them: auto turns too, dungeon maps only.
     line << "life " << param.m_life << "/" << param.m_lifeMax << "  map " << param.m_mapId
-         << "  turn " << m_turnCount << "  status";
+         << "  turn " << std::max(param.m_dungeonRecode.m_totalTurn, 0) << "  status";
     if (param.m_playerStatuses.empty()) {
         line << " -";
     }

@@ -39,7 +39,8 @@ class SandboxStaging;
 // turns in place), Space or Enter attacks with the selected item-bar slots, 1-5 select slots,
 // Shift+1-5 eat that slot's item, Shift+Space (or a controller's Start) drops the selected item,
 // Tab (or a controller's Y) switches the auto mode on and off, Esc quits. A text line on top shows
-// life, statuses, bag, turn count and "auto" while the auto mode is on (when the host draws).
+// life, statuses, bag, the run's turn count (the save's) and "auto" while the auto mode is on (when
+// the host draws).
 //
 // Headless, RunScript plays a script of commands and checks (see SandboxScript).
 class BoardSandbox {
@@ -96,6 +97,8 @@ public:
     bool IsIdle() const;
     // Runs frames until idle; false when the cap was reached first.
     bool RunUntilIdle(int _maxFrames = kIdleFrameCap);
+    // Turns ended normally by a command of the player's since the sandbox started (the debug
+    // line shows the save's count, which the auto mode's turns raise too).
     int32_t TurnCount() const { return m_turnCount; }
     const std::vector<int32_t>& SelectedSlots() const { return m_selected; }
     SaveData& Save() { return m_save; }

@@ -1,5 +1,7 @@
 #include "engine/Camera.h"
 
+#include <algorithm>
+
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
@@ -11,6 +13,31 @@ float Camera::UnitsPerPixel(int _screenWidth, int _screenHeight) const {
     return pixels > 0.0f ? 2.0f * m_orthographicSize / pixels : 0.0f;
 }
 
+namespace {
+
+// One axis of the view's centre: inside [_low + _half, _high - _half], or the middle when the
+// view is wider than the bounds.
+float Kept(float _centre, float _low, float _high, float _half) {
+    if (_high - _low <= 2.0f * _half) {
+        return 0.5f * (_low + _high);
+    }
+    return std::min(std::max(_centre, _low + _half), _high - _half);
+}
+
+}  // namespace
+
+Vector2 Camera::ViewCentre(int _screenWidth, int _screenHeight) const {
+    const Vector3 eye = GetNode().WorldPosition();
+    if (!m_viewBounds) {
+        return {eye.x, eye.y};
+    }
+    const float unit = UnitsPerPixel(_screenWidth, _screenHeight);
+    const float halfWidth = 0.5f * unit * m_viewport.width * static_cast<float>(_screenWidth);
+    const float halfHeight = 0.5f * unit * m_viewport.height * static_cast<float>(_screenHeight);
+    return {Kept(eye.x, m_viewBounds->left, m_viewBounds->right, halfWidth),
+            Kept(eye.y, m_viewBounds->bottom, m_viewBounds->top, halfHeight)};
+}
+
 Vector2 Camera::ScreenToWorld(Vector2 _screen, int _screenWidth, int _screenHeight) const {
     const float width = static_cast<float>(_screenWidth);
     const float height = static_cast<float>(_screenHeight);
@@ -18,7 +45,7 @@ Vector2 Camera::ScreenToWorld(Vector2 _screen, int _screenWidth, int _screenHeig
     const float centreX = (m_viewport.x + 0.5f * m_viewport.width) * width;
     const float centreY = (1.0f - (m_viewport.y + 0.5f * m_viewport.height)) * height;
     const float unit = UnitsPerPixel(_screenWidth, _screenHeight);
-    const Vector3 eye = GetNode().WorldPosition();
+    const Vector2 eye = ViewCentre(_screenWidth, _screenHeight);
     return {eye.x + (_screen.x - centreX) * unit, eye.y + (centreY - _screen.y) * unit};
 }
 
@@ -28,7 +55,7 @@ Vector2 Camera::WorldToScreen(Vector2 _world, int _screenWidth, int _screenHeigh
     const float centreX = (m_viewport.x + 0.5f * m_viewport.width) * width;
     const float centreY = (1.0f - (m_viewport.y + 0.5f * m_viewport.height)) * height;
     const float unit = UnitsPerPixel(_screenWidth, _screenHeight);
-    const Vector3 eye = GetNode().WorldPosition();
+    const Vector2 eye = ViewCentre(_screenWidth, _screenHeight);
     if (unit <= 0.0f) {
         return {centreX, centreY};
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Color.h"
@@ -22,6 +23,15 @@ public:
         float width = 1.0f;
         float height = 1.0f;
         bool operator==(const Viewport&) const = default;
+    };
+
+    // A scene rectangle (y up) that the view keeps inside.
+    struct Bounds {
+        float left = 0.0f;
+        float bottom = 0.0f;
+        float right = 0.0f;
+        float top = 0.0f;
+        bool operator==(const Bounds&) const = default;
     };
 
     Camera() = default;
@@ -49,6 +59,15 @@ public:
     const std::string& TargetTexture() const noexcept { return m_targetTexture; }
     void SetTargetTexture(std::string _name) { m_targetTexture = std::move(_name); }
 
+    // A world that ends at its edges (a board) sets bounds so that the view never shows what
+    // lies past them: the view's centre moves the least that keeps the view inside, or sits at
+    // the middle of the bounds along an axis where the view is the larger. None by default: the
+    // view is centred on the node.
+    const std::optional<Bounds>& ViewBounds() const noexcept { return m_viewBounds; }
+    void SetViewBounds(std::optional<Bounds> _bounds) noexcept { m_viewBounds = _bounds; }
+    // The centre of the view in scene space for a screen of the given size.
+    Vector2 ViewCentre(int _screenWidth, int _screenHeight) const;
+
     // Scene units per screen pixel for a screen of the given size.
     float UnitsPerPixel(int _screenWidth, int _screenHeight) const;
     // Screen pixels (origin top left, y down) to scene space and back.
@@ -66,6 +85,7 @@ private:
     float m_depth = 0.0f;
     float m_orthographicSize = 960.0f;
     Viewport m_viewport;
+    std::optional<Bounds> m_viewBounds;
     Color m_backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool m_clearsBackground = true;
     std::string m_targetTexture;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -31,7 +32,13 @@ MappedFile::OpenResult MappedFile::Open(const std::string& _path) {
         return OpenResult{nullptr, Failure(_path, errno)};
     }
     struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    const bool known = ::fstat(descriptor, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
+        // A folder opens for reading on POSIX; read as a stream it claims an absurd size.
+        ::close(descriptor);
+        return OpenResult{nullptr, Failure(_path, EISDIR)};
+    }
+    if (known && S_ISREG(info.st_mode) && info.st_size > 0) {
         void* mapped = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ,
                               MAP_PRIVATE, descriptor, 0);
         if (mapped != MAP_FAILED) {
@@ -43,6 +50,11 @@ MappedFile::OpenResult MappedFile::Open(const std::string& _path) {
         }
     }
     ::close(descriptor);  // empty, not a plain file, or not mappable: read below
+#else
+    std::error_code folderError;
+    if (std::filesystem::is_directory(_path, folderError)) {
+        return OpenResult{nullptr, Failure(_path, EISDIR)};
+    }
 #endif
     std::ifstream in(_path, std::ios::binary | std::ios::ate);
     if (!in) {

@@ -13,6 +13,7 @@
 
 #include "app/AppHost.h"
 #include "app/Application.h"
+#include "app/LaunchChecks.h"
 #include "app/PackageTextures.h"
 #include "data/Settings.h"
 #include "debug/AnimViewer.h"
@@ -24,6 +25,23 @@
 #include "spriteanim/SpriteAnimData.h"
 
 namespace {
+
+// --size WxH into the host's options; false (after the reason on stderr) for a size the renderer
+// cannot make. An empty text keeps the default size.
+bool ApplySize(const std::string& _size, kw::AppHost::Options& _host) {
+    if (_size.empty()) {
+        return true;
+    }
+    std::string error;
+    const auto parsed = kw::LaunchChecks::Size(_size, &error);
+    if (!parsed) {
+        std::cerr << "kindlewood: " << error << "\n";
+        return false;
+    }
+    _host.width = parsed->first;
+    _host.height = parsed->second;
+    return true;
+}
 
 struct ViewerArgs {
     kw::AppHost::Options host;
@@ -266,16 +284,10 @@ int main(int argc, char** argv) {
     if (animViewer) {
         ViewerArgs args;
         args.host.headless = headless;
-        if (!size.empty()) {
-            const auto parsed = kw::AppHost::ParseSize(size);
-            if (!parsed) {
-                std::cerr << "kindlewood: --size \"" << size << "\" is not WxH (e.g. 1080x1920)\n";
-                return 2;
-            }
-            args.host.width = parsed->first;
-            args.host.height = parsed->second;
-            args.sizeGiven = true;
+        if (!ApplySize(size, args.host)) {
+            return 2;
         }
+        args.sizeGiven = !size.empty();
         args.host.dataDir = dataDir;
         args.host.shippedDir = shippedDir;
         if (*framesOption) {
@@ -297,14 +309,8 @@ int main(int argc, char** argv) {
         }
         SandboxArgs args;
         args.host.headless = headless;
-        if (!size.empty()) {
-            const auto parsed = kw::AppHost::ParseSize(size);
-            if (!parsed) {
-                std::cerr << "kindlewood: --size \"" << size << "\" is not WxH (e.g. 540x960)\n";
-                return 2;
-            }
-            args.host.width = parsed->first;
-            args.host.height = parsed->second;
+        if (!ApplySize(size, args.host)) {
+            return 2;
         }
         args.host.dataDir = dataDir;
         args.host.shippedDir = shippedDir;
@@ -320,14 +326,8 @@ int main(int argc, char** argv) {
 
     GameArgs args;
     args.host.headless = headless;
-    if (!size.empty()) {
-        const auto parsed = kw::AppHost::ParseSize(size);
-        if (!parsed) {
-            std::cerr << "kindlewood: --size \"" << size << "\" is not WxH (e.g. 540x960)\n";
-            return 2;
-        }
-        args.host.width = parsed->first;
-        args.host.height = parsed->second;
+    if (!ApplySize(size, args.host)) {
+        return 2;
     }
     args.host.dataDir = dataDir;
     args.host.shippedDir = shippedDir;

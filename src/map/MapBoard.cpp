@@ -96,6 +96,19 @@ void MapBoard::SetupFlareTile(std::optional<std::vector<Grid>> _grids) {
   }
 }
 
+int32_t MapBoard::SpriteNumber(Grid _grid) const {
+  const int32_t id = GetTile(_grid).m_id;
+  const std::optional<Grid> corner = MapBuilder::UntoldCorner(id);
+  if (!corner) {
+    return id;
+  }
+  const Grid at(_grid.x + corner->x, _grid.y + corner->y);
+  // Off the board counts as wall, as the shapes count it.
+  const bool floor =
+      IsOnBoard(at) && MapBuilder::GetIsEnableWalk(GetTile(at).m_id);
+  return floor ? MapBuilder::kCornerFloorSprite + (id - 16) : id;
+}
+
 void MapBoard::SetupTileId(Grid _grid, int32_t _id) {
   if (!IsOnBoard(_grid)) {
     return;

@@ -92,6 +92,9 @@ public:
   const WalkParam &GetWalkParam() const { return m_walkParam; }
   // The tile of a cell on the board.
   const Tile &GetTile(Grid _grid) const { return m_tiles[Index(_grid)]; }
+  // The sprite tile _grid draws: its number, or the corner-floor sprite of a
+  // corner wall whose untold corner is a floor (MapBuilder::UntoldCorner).
+  int32_t SpriteNumber(Grid _grid) const;
   const std::vector<OptionRow> &OptionDatas() const { return m_optionDatas; }
   const std::optional<std::vector<Grid>> &FlareTileGrids() const {
     return m_flareTileGrids;

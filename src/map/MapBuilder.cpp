@@ -218,6 +218,21 @@ void MapBuilder::SetupWalkParam(WalkParam &_param) {
   }
 }
 
+std::optional<Grid> MapBuilder::UntoldCorner(int32_t _number) {
+  switch (_number) {
+  case 16:
+    return Grid(-1, 1);
+  case 17:
+    return Grid(1, 1);
+  case 18:
+    return Grid(-1, -1);
+  case 19:
+    return Grid(1, -1);
+  default:
+    return std::nullopt;
+  }
+}
+
 MapBuilder::Neighbours MapBuilder::GetNeighbours(const WalkParam &_param,
                                                  int32_t _x, int32_t _y) {
   const auto wall = [&_param](int32_t _cx, int32_t _cy) {

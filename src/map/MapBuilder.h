@@ -96,6 +96,14 @@ public:
   // The shape number of a wall with these wall neighbours; a wall enclosed on
   // all eight sides keeps _ownValue.
   static int32_t WallShape(const Neighbours &_walls, int32_t _ownValue);
+  // The two-sided corner walls 16 to 19 (left and down, right and down, up and
+  // left, up and right) do not tell the cell between their two wall sides.
+  // Where it is a floor they draw sprites 44 to 47 (numbers no wall has), so
+  // that the hedge turns round that floor without a seam; the wall's number,
+  // and so what blocks, stays as it is.
+  static constexpr int32_t kCornerFloorSprite = 44;
+  // The offset of that untold corner cell for walls 16 to 19; none for others.
+  static std::optional<Grid> UntoldCorner(int32_t _number);
   // The neighbours of (_x, _y) as SetupWalkParam sees them.
   static Neighbours GetNeighbours(const WalkParam &_param, int32_t _x,
                                   int32_t _y);

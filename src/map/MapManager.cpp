@@ -35,7 +35,18 @@ void MapManager::RegisterWidget(engine::TemplateLibrary& _library) {
 
 MapManager::MapManager() {
     m_board.SetTileChanged(
-        [this](Grid _grid, const MapBoard::Tile& _tile) { ApplyTile(_grid, _tile, false); });
+        [this](Grid _grid, const MapBoard::Tile& _tile) { OnTileChanged(_grid, _tile); });
+}
+
+void MapManager::OnTileChanged(Grid _grid, const MapBoard::Tile& _tile) {
+    ApplyTile(_grid, _tile, false);
+    // A corner wall's sprite depends on its diagonal cells too.
+    for (const Grid diagonal : {Grid(-1, -1), Grid(1, -1), Grid(-1, 1), Grid(1, 1)}) {
+        const Grid at(_grid.x + diagonal.x, _grid.y + diagonal.y);
+        if (IsOnBoard(at)) {
+            ApplyTile(at, m_board.GetTile(at), false);
+        }
+    }
 }
 
 MapManager::~MapManager() = default;
@@ -89,7 +100,7 @@ void MapManager::Initialize(ActionFinishCallback _actionFinishCallback,
     // A fresh all-floor grid; the tiles show what the fresh board says (nothing).
     m_board = MapBoard();
     m_board.SetTileChanged(
-        [this](Grid _grid, const MapBoard::Tile& _tile) { ApplyTile(_grid, _tile, false); });
+        [this](Grid _grid, const MapBoard::Tile& _tile) { OnTileChanged(_grid, _tile); });
     for (int32_t y = 0; y < kSize; ++y) {
         for (int32_t x = 0; x < kSize; ++x) {
             ApplyTile(Grid(x, y), m_board.GetTile(Grid(x, y)), true);
@@ -177,8 +188,10 @@ void MapManager::ApplyTile(Grid _grid, const MapBoard::Tile& _tile, bool _redraw
         return;
     }
     tile->GetNode().SetActive(_tile.m_isShow);
-    if (_redraw || tile->TileTextureId() != _tile.m_tileTextureId || tile->Id() != _tile.m_id) {
-        switch (tile->Setup(_tile.m_tileTextureId, _tile.m_id)) {
+    const int32_t sprite = m_board.SpriteNumber(_grid);
+    if (_redraw || tile->TileTextureId() != _tile.m_tileTextureId || tile->Id() != _tile.m_id ||
+        tile->Sprite() != sprite) {
+        switch (tile->Setup(_tile.m_tileTextureId, _tile.m_id, sprite)) {
             case MapTile::SetupResult::NO_TILE_SET:
                 ++m_tileProblems.missingSetTiles[_tile.m_tileTextureId];
                 break;

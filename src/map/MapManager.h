@@ -111,6 +111,7 @@ private:
         std::map<int32_t, int32_t> missingNumberTiles;
     };
 
+    void OnTileChanged(Grid _grid, const MapBoard::Tile& _tile);
     void ApplyTile(Grid _grid, const MapBoard::Tile& _tile, bool _redraw);
     void LogTileProblems();
     std::optional<Grid> FindPlayerGrid() const;

@@ -38,7 +38,12 @@ MapTile &MapTile::Create(engine::Node &_node) {
 
 MapTile::SetupResult MapTile::Setup(int32_t _id) {
   m_id = _id;
-  if (_id < 0 || m_tileTextureId < 0) {
+  return Draw(_id);
+}
+
+MapTile::SetupResult MapTile::Draw(int32_t _sprite) {
+  m_sprite = _sprite;
+  if (_sprite < 0 || m_tileTextureId < 0) {
     SetLayers(false);
     return SetupResult::HIDDEN;
   }
@@ -49,12 +54,12 @@ MapTile::SetupResult MapTile::Setup(int32_t _id) {
     SetLayers(false);
     return SetupResult::NO_TILE_SET;
   }
-  if (static_cast<size_t>(_id) >= tiles->Sprites().size()) {
+  if (static_cast<size_t>(_sprite) >= tiles->Sprites().size()) {
     SetLayers(false);
     return SetupResult::NO_SPRITE;
   }
   const MapTileSprite::Sprite &sprite =
-      tiles->Sprites()[static_cast<size_t>(_id)];
+      tiles->Sprites()[static_cast<size_t>(_sprite)];
   m_tileImage->SetSprite(sprite.m_atlas, sprite.m_cell);
   m_flareImage->SetSprite(sprite.m_atlas, sprite.m_cell);
   SetLayers(true);
@@ -62,8 +67,17 @@ MapTile::SetupResult MapTile::Setup(int32_t _id) {
 }
 
 MapTile::SetupResult MapTile::Setup(int32_t _tileTextureId, int32_t _id) {
+  return Setup(_tileTextureId, _id, _id);
+}
+
+MapTile::SetupResult MapTile::Setup(int32_t _tileTextureId, int32_t _id,
+                                    int32_t _sprite) {
   m_tileTextureId = _tileTextureId;
-  const SetupResult result = Setup(_id);
+  m_id = _id;
+  SetupResult result = Draw(_sprite);
+  if (result == SetupResult::NO_SPRITE && _sprite != _id) {
+    result = Draw(_id);
+  }
   SetFlare(false);
   return result;
 }

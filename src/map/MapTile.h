@@ -53,6 +53,11 @@ public:
   SetupResult Setup(int32_t _id);
   // Takes tile set _tileTextureId, then Setup(_id), then hides the highlight.
   SetupResult Setup(int32_t _tileTextureId, int32_t _id);
+  // The same, drawing sprite _sprite for number _id (a corner wall's variant,
+  // MapBoard::SpriteNumber); the number's own sprite when the set lacks it.
+  SetupResult Setup(int32_t _tileTextureId, int32_t _id, int32_t _sprite);
+  // The sprite number drawn; -1 until one is given.
+  int32_t Sprite() const { return m_sprite; }
   // Shows or hides the highlight.
   void SetFlare(bool _value);
   bool IsFlare() const;
@@ -62,12 +67,14 @@ public:
 
 private:
   void SetLayers(bool _enabled);
+  SetupResult Draw(int32_t _sprite);
 
   engine::Image *m_tileImage = nullptr;
   engine::Image *m_flareImage = nullptr;
   engine::Node *m_flareNode = nullptr;
   int32_t m_tileTextureId = -1;
   int32_t m_id = -1;
+  int32_t m_sprite = -1;
   const MapTileSprite *m_mapTileSprite = nullptr;
 };
 

@@ -6,8 +6,7 @@
 
 #include "app/AppHost.h"
 #include "app/BoardContent.h"
-#include "data/GameServices.h"
-#include "data/MapData.h"
+#include "app/LaunchChecks.h"
 #include "data/MasterData.h"
 #include "debug/BoardSandbox.h"
 #include "save/SaveData.h"
@@ -16,12 +15,19 @@ namespace kw {
 
 namespace {
 
-std::optional<int32_t> Number(const std::string& _text) {
-    if (_text.empty() || _text.size() > 9 ||
-        _text.find_first_not_of("0123456789") != std::string::npos) {
+// A seed: digits only, 0 to BalanceSim::kMaxSeed; nothing with *_error for anything else.
+std::optional<int32_t> Seed(const std::string& _text, std::string* _error) {
+    if (_text.empty() || _text.find_first_not_of("0123456789") != std::string::npos) {
+        *_error = "\"" + _text + "\" is not a seed (a seed N or a range FIRST-LAST, e.g. 1-100)";
         return std::nullopt;
     }
-    return static_cast<int32_t>(std::stol(_text));
+    const std::size_t digits = _text.find_first_not_of('0');
+    if (digits != std::string::npos &&
+        (_text.size() - digits > 10 || std::stoll(_text.substr(digits)) > BalanceSim::kMaxSeed)) {
+        *_error = "seed " + _text + " is past the largest, " + std::to_string(BalanceSim::kMaxSeed);
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(digits == std::string::npos ? 0 : std::stol(_text));
 }
 
 std::string Fixed(double _value, int _decimals) {
@@ -50,23 +56,42 @@ public:
 
 std::optional<std::vector<int32_t>> BalanceSim::ParseSeeds(const std::string& _text,
                                                            std::string* _error) {
+    const std::string flag = "--seeds \"" + _text + "\": ";
     std::vector<int32_t> seeds;
     std::size_t start = 0;
-    while (start <= _text.size()) {
+    for (int entry = 1; start <= _text.size(); ++entry) {
         const std::size_t comma = std::min(_text.find(',', start), _text.size());
         const std::string part = _text.substr(start, comma - start);
-        const std::size_t dash = part.find('-');
-        const auto first = Number(part.substr(0, dash));
-        const auto last = dash == std::string::npos ? first : Number(part.substr(dash + 1));
-        if (!first || !last || *last < *first) {
-            *_error = "--seeds \"" + _text + "\": \"" + part +
-                      "\" is not a seed or a range FIRST-LAST (e.g. 1-100)";
+        start = comma + 1;
+        if (part.empty()) {
+            *_error = flag + "entry " + std::to_string(entry) +
+                      " is empty (a seed N or a range FIRST-LAST between commas)";
             return std::nullopt;
         }
-        for (int32_t seed = *first; seed <= *last; ++seed) {
-            seeds.push_back(seed);
+        const std::size_t dash = part.find('-');
+        std::string problem;
+        const auto first = Seed(part.substr(0, dash), &problem);
+        const auto last =
+            !first || dash == std::string::npos ? first : Seed(part.substr(dash + 1), &problem);
+        if (!first || !last) {
+            *_error = flag + problem;
+            return std::nullopt;
         }
-        start = comma + 1;
+        if (*last < *first) {
+            *_error = flag + "the range " + part + " ends before it starts";
+            return std::nullopt;
+        }
+        // Counted before anything is kept: a range of a billion seeds is a typing slip.
+        const std::int64_t count = std::int64_t{*last} - *first + 1;
+        if (static_cast<std::int64_t>(seeds.size()) + count > kMaxSeedCount) {
+            *_error = flag + "more than the " + std::to_string(kMaxSeedCount) +
+                      " seeds one report plays (" + part + " alone has " + std::to_string(count) +
+                      ")";
+            return std::nullopt;
+        }
+        for (std::int64_t seed = *first; seed <= *last; ++seed) {
+            seeds.push_back(static_cast<int32_t>(seed));
+        }
     }
     return seeds;
 }
@@ -81,8 +106,8 @@ std::string BalanceSim::Check(const Options& _options) {
     if (_options.budget <= 0) {
         return "--budget " + std::to_string(_options.budget) + ": a run needs at least one turn";
     }
-    if (!(_options.frameTime >= 0.0)) {
-        return "--frame-time " + Fixed(_options.frameTime, 3) + ": cannot be negative";
+    if (std::string problem = LaunchChecks::FrameTime(_options.frameTime); !problem.empty()) {
+        return problem;
     }
     if (_options.maxFrames < 0) {
         return "--max-frames " + std::to_string(_options.maxFrames) + ": cannot be negative";
@@ -126,6 +151,16 @@ std::unique_ptr<BalanceSim> BalanceSim::Create(const Options& _options, std::str
     if (!sim->m_content) {
         return nullptr;
     }
+    // Every run starts on the map's first start, as a fresh save does.
+    std::string problem =
+        LaunchChecks::MapStart(sim->m_content->Master(), _options.mapId, 1,
+                               (sim->m_host->ShippedDir() / "masterdata").string());
+    if (!problem.empty()) {
+        if (_error != nullptr) {
+            *_error = std::move(problem);
+        }
+        return nullptr;
+    }
     sim->m_loadSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return sim;
@@ -154,12 +189,6 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
     if (!sandbox) {
         return std::nullopt;
     }
-    const MapData* maps = GameServices::Master().MapData();
-    if (maps == nullptr || maps->Find(m_options.mapId) == nullptr) {
-        *_error = "--map " + std::to_string(m_options.mapId) + ": no such map in " +
-                  (m_host->ShippedDir() / "masterdata").string();
-        return std::nullopt;
-    }
     std::chrono::duration<double> boardTime = std::chrono::steady_clock::now() - building;
 
     bool retired = false;
@@ -178,6 +207,7 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
     int32_t endLifeMax = 0;
     bool noNextMap = false;
     bool startAuto = true;
+    run.endMap = m_options.mapId;
     sandbox->SetMapChangeHandler([&](int32_t _mapId, int32_t) {
         const SaveData::Parameter& param = sandbox->Save().Param();
         // A retirement starts the player over: it is the only change that forgets the life cap.
@@ -187,8 +217,11 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
             endLifeMax = param.m_lifeMax;
             return;
         }
-        ++run.maps;
+        ++run.exitsTaken;
         noNextMap = param.m_mapId != _mapId;
+        if (!noNextMap) {
+            run.endMap = param.m_mapId;
+        }
         // The path to the old exit means nothing on the new map: the mode starts afresh there.
         startAuto = true;
     });
@@ -247,27 +280,27 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
 std::string BalanceSim::RunLine(const Run& _run) {
     return "seed " + std::to_string(_run.seed) + " turns " + std::to_string(_run.turns) +
            " kills " + std::to_string(_run.kills) + " life " + std::to_string(_run.life) + "/" +
-           std::to_string(_run.lifeMax) + " maps " + std::to_string(_run.maps) + " end " +
-           EndName(_run.end);
+           std::to_string(_run.lifeMax) + " exits-taken " + std::to_string(_run.exitsTaken) +
+           " end " + EndName(_run.end) + " map " + std::to_string(_run.endMap);
 }
 
 std::string BalanceSim::TotalLine(const std::vector<Run>& _runs) {
     int64_t turns = 0;
     int64_t kills = 0;
     int64_t life = 0;
-    int64_t maps = 0;
+    int64_t exitsTaken = 0;
     int counts[4] = {0, 0, 0, 0};
     for (const Run& run : _runs) {
         turns += run.turns;
         kills += run.kills;
         life += run.life;
-        maps += run.maps;
+        exitsTaken += run.exitsTaken;
         ++counts[static_cast<int>(run.end)];
     }
     const double count = _runs.empty() ? 1.0 : static_cast<double>(_runs.size());
     return "total runs " + std::to_string(_runs.size()) + " mean-turns " +
            Fixed(static_cast<double>(turns) / count, 1) + " kills " + std::to_string(kills) +
-           " maps " + std::to_string(maps) + " exits " +
+           " exits-taken " + std::to_string(exitsTaken) + " exits " +
            std::to_string(counts[static_cast<int>(End::EXIT)]) + " retires " +
            std::to_string(counts[static_cast<int>(End::RETIRE)]) + " budgets " +
            std::to_string(counts[static_cast<int>(End::BUDGET)]) + " stopped " +

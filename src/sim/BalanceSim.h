@@ -38,8 +38,9 @@ public:
         int32_t kills = 0;
         int32_t life = 0;
         int32_t lifeMax = 0;
-        int32_t maps = 0;  // exits taken
+        int32_t exitsTaken = 0;
         End end = End::STOPPED;
+        int32_t endMap = 0;  // the map the run was on when it ended
         std::int64_t frames = 0;
         double seconds = 0.0;       // wall time of the frames played
         double boardSeconds = 0.0;  // wall time of building and removing the board
@@ -53,7 +54,12 @@ public:
     // count turns and seconds, never frames, so the reports match those of 1/60 s frames.
     static constexpr double kFrameTime = 10.0;
 
-    // "7", "1-100" or "1,5,9-12" to the seeds in order; nothing with *_error naming the fault.
+    // Seeds are 0 to kMaxSeed, and one report plays at most kMaxSeedCount of them.
+    static constexpr int32_t kMaxSeed = 2147483647;
+    static constexpr std::int64_t kMaxSeedCount = 100000;
+
+    // "7", "1-100" or "1,5,9-12" to the seeds in order; nothing with *_error naming the fault
+    // and the limit it broke.
     static std::optional<std::vector<int32_t>> ParseSeeds(const std::string& _text,
                                                           std::string* _error);
     // Empty, or what is wrong with the options.
@@ -76,10 +82,11 @@ public:
     // One run on a host and content of its own (Create, then Play).
     static std::optional<Run> PlayRun(const Options& _options, int32_t _seed, std::string* _error);
 
-    // "seed 3 turns 120 kills 4 life 12/30 maps 1 end exit": the same for the same seed.
+    // "seed 3 turns 120 kills 4 life 12/30 exits-taken 1 end exit map 3": the same for the same
+    // seed.
     static std::string RunLine(const Run& _run);
-    // "total runs .. mean-turns .. kills .. retires .. exits .. budgets .. stopped .. mean-life
-    // ..".
+    // "total runs .. mean-turns .. kills .. exits-taken .. exits .. retires .. budgets ..
+    // stopped .. mean-life ..": exits counts the runs that ended at an exit with nowhere to go.
     static std::string TotalLine(const std::vector<Run>& _runs);
     // The wall-time lines, which vary from one machine and moment to the next.
     static std::vector<std::string> TimeLines(const std::vector<Run>& _runs);

@@ -333,6 +333,12 @@ TEST_F(SandboxTest, TheAutoKeySwitchesTheAutoModeOnAndOff) {
     // From a script: on, it walks to the exit; the next map has none, so it switches itself off.
     EXPECT_EQ(Play("key auto\nexpect auto true\nuntil map 54\nuntil auto false\n"), "");
     EXPECT_NE(m_output.find("sandbox: auto mode ended\n"), std::string::npos) << m_output;
+
+    // The debug line counts the run's turns as the save does, the auto mode's among them.
+    const int32_t turns = Param().m_dungeonRecode.m_totalTurn;
+    EXPECT_EQ(turns, 2);
+    EXPECT_NE(m_sandbox->DebugLine().find("  turn 2  "), std::string::npos)
+        << m_sandbox->DebugLine();
 }
 
 TEST_F(SandboxTest, AnItemWhoseUseWouldCostTheLastLifeCannotBeChosen) {
@@ -392,6 +398,31 @@ TEST_F(SandboxTest, AScenarioPlaysItsStagingInOrderAndWaitsBeforeItEnds) {
     // The path is open now: the next turn on it takes the player home.
     EXPECT_EQ(Play("key space\nuntil-idle\nexpect map 1\n"), "");
     EXPECT_NE(m_output.find("sandbox: next map 1 start 1\n"), std::string::npos) << m_output;
+}
+
+// A map or start that does not exist would set up an empty board with no player.
+TEST_F(SandboxTest, AMapOrStartThatDoesNotExistIsRefused) {
+    const std::string masterdata = (s_content->Shipped() / "masterdata").string();
+    const struct {
+        int32_t map;
+        int32_t start;
+        std::string error;
+    } cases[] = {
+        {99, 1, "--map 99: no such map in " + masterdata},
+        {0, 1, "--map 0: no such map in " + masterdata},
+        {50, 2,
+         "--start 2: no such start on map 50 (layout Fixture_Option has 1 start) in " + masterdata},
+        {50, 0, "--start 0: start numbers count from 1"},
+    };
+    for (const auto& c : cases) {
+        m_sandbox.reset();
+        BoardSandbox::Options board;
+        board.mapId = c.map;
+        board.startId = c.start;
+        std::string error;
+        EXPECT_FALSE(BoardSandbox::Create(*m_host, board, &error)) << c.map << " " << c.start;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST_F(SandboxTest, FailedChecksAndBadLinesNameTheLine) {

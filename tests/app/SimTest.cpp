@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -93,7 +94,8 @@ TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
     // Five steps to the exit; the next map is not in the content. The step onto the exit ends in
     // the map change, which the save does not count as a turn.
     const BalanceSim::Run exit = Play(Options(60, 50), 1);
-    EXPECT_EQ(BalanceSim::RunLine(exit), "seed 1 turns 4 kills 0 life 30/30 maps 1 end exit");
+    EXPECT_EQ(BalanceSim::RunLine(exit),
+              "seed 1 turns 4 kills 0 life 30/30 exits-taken 1 end exit map 60");
 
     std::string error;
     EXPECT_FALSE(BalanceSim::PlayRun(Options(99, 5), 1, &error));
@@ -101,7 +103,10 @@ TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
 
     const std::string total = BalanceSim::TotalLine({budget, exit});
     EXPECT_NE(total.find("total runs 2 "), std::string::npos) << total;
-    EXPECT_NE(total.find(" exits 1 retires 0 budgets 1 stopped 0 "), std::string::npos) << total;
+    // Exits taken count every map change through an exit; exits, the runs that ended at one.
+    EXPECT_NE(total.find(" exits-taken 1 exits 1 retires 0 budgets 1 stopped 0 "),
+              std::string::npos)
+        << total;
     const auto times = BalanceSim::TimeLines({budget, exit});
     ASSERT_EQ(times.size(), 4u);
     EXPECT_EQ(times[1].rfind("turns-per-second ", 0), 0u);
@@ -115,26 +120,26 @@ TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
 TEST_F(SimTest, ReportsOfTheShippedMapsMatchTheRecordedOnes) {
     const std::pair<int32_t, std::vector<std::string>> recorded[] = {
         {2,
-         {"seed 1 turns 33 kills 1 life 24/30 maps 0 end stopped",
-          "seed 2 turns 63 kills 4 life 6/30 maps 0 end stopped",
-          "seed 3 turns 54 kills 3 life 0/0 maps 1 end retire",
-          "seed 4 turns 44 kills 2 life 0/0 maps 0 end retire",
-          "seed 5 turns 61 kills 4 life 0/0 maps 1 end retire",
-          "seed 6 turns 71 kills 3 life 0/0 maps 2 end retire"}},
+         {"seed 1 turns 33 kills 1 life 24/30 exits-taken 0 end stopped map 2",
+          "seed 2 turns 63 kills 4 life 6/30 exits-taken 0 end stopped map 2",
+          "seed 3 turns 54 kills 3 life 0/0 exits-taken 1 end retire map 3",
+          "seed 4 turns 44 kills 2 life 0/0 exits-taken 0 end retire map 2",
+          "seed 5 turns 61 kills 4 life 0/0 exits-taken 1 end retire map 3",
+          "seed 6 turns 71 kills 3 life 0/0 exits-taken 2 end retire map 4"}},
         {3,
-         {"seed 1 turns 33 kills 0 life 21/30 maps 0 end stopped",
-          "seed 2 turns 15 kills 0 life 28/30 maps 0 end stopped",
-          "seed 3 turns 52 kills 0 life 14/30 maps 0 end stopped",
-          "seed 4 turns 47 kills 0 life 17/30 maps 0 end stopped",
-          "seed 5 turns 12 kills 0 life 24/30 maps 0 end stopped",
-          "seed 6 turns 29 kills 0 life 10/30 maps 0 end stopped"}},
+         {"seed 1 turns 33 kills 0 life 21/30 exits-taken 0 end stopped map 3",
+          "seed 2 turns 15 kills 0 life 28/30 exits-taken 0 end stopped map 3",
+          "seed 3 turns 52 kills 0 life 14/30 exits-taken 0 end stopped map 3",
+          "seed 4 turns 47 kills 0 life 17/30 exits-taken 0 end stopped map 3",
+          "seed 5 turns 12 kills 0 life 24/30 exits-taken 0 end stopped map 3",
+          "seed 6 turns 29 kills 0 life 10/30 exits-taken 0 end stopped map 3"}},
         {4,
-         {"seed 1 turns 32 kills 0 life 25/30 maps 0 end stopped",
-          "seed 2 turns 23 kills 0 life 0/0 maps 0 end retire",
-          "seed 3 turns 31 kills 1 life 17/30 maps 1 end stopped",
-          "seed 4 turns 45 kills 0 life 2/30 maps 0 end stopped",
-          "seed 5 turns 28 kills 0 life 0/0 maps 0 end retire",
-          "seed 6 turns 36 kills 0 life 30/30 maps 0 end stopped"}},
+         {"seed 1 turns 32 kills 0 life 25/30 exits-taken 0 end stopped map 4",
+          "seed 2 turns 23 kills 0 life 0/0 exits-taken 0 end retire map 4",
+          "seed 3 turns 31 kills 1 life 17/30 exits-taken 1 end stopped map 5",
+          "seed 4 turns 45 kills 0 life 2/30 exits-taken 0 end stopped map 4",
+          "seed 5 turns 28 kills 0 life 0/0 exits-taken 0 end retire map 4",
+          "seed 6 turns 36 kills 0 life 30/30 exits-taken 0 end stopped map 4"}},
     };
     for (const auto& [map, lines] : recorded) {
         std::string error;
@@ -152,10 +157,30 @@ TEST(SimOptions, SeedsAndBadOptionsAreNamed) {
     std::string error;
     EXPECT_EQ(BalanceSim::ParseSeeds("3", &error), (std::vector<int32_t>{3}));
     EXPECT_EQ(BalanceSim::ParseSeeds("1-3,9", &error), (std::vector<int32_t>{1, 2, 3, 9}));
-    for (const std::string bad : {"", "5-1", "a", "1-", "1,,2", "-3"}) {
+    EXPECT_EQ(BalanceSim::ParseSeeds("2147483646-2147483647", &error),
+              (std::vector<int32_t>{2147483646, 2147483647}));
+    // Each names what is wrong, and the limit where there is one.
+    const struct {
+        std::string seeds;
+        std::string error;
+    } cases[] = {
+        {"", "entry 1 is empty (a seed N or a range FIRST-LAST between commas)"},
+        {"1,,2", "entry 2 is empty (a seed N or a range FIRST-LAST between commas)"},
+        {"1,", "entry 2 is empty"},
+        {"10-1", "the range 10-1 ends before it starts"},
+        {"a", "\"a\" is not a seed (a seed N or a range FIRST-LAST, e.g. 1-100)"},
+        {"1-", "\"\" is not a seed"},
+        {"-3", "\"\" is not a seed"},
+        {"99999999999999999999", "seed 99999999999999999999 is past the largest, 2147483647"},
+        {"2147483648", "seed 2147483648 is past the largest, 2147483647"},
+        {"1-2000000000",
+         "more than the 100000 seeds one report plays (1-2000000000 alone has 2000000000)"},
+        {"1-60000,70000-110000", "more than the 100000 seeds one report plays"},
+    };
+    for (const auto& c : cases) {
         error.clear();
-        EXPECT_FALSE(BalanceSim::ParseSeeds(bad, &error)) << bad;
-        EXPECT_NE(error.find("--seeds \"" + bad + "\""), std::string::npos) << error;
+        EXPECT_FALSE(BalanceSim::ParseSeeds(c.seeds, &error)) << c.seeds;
+        EXPECT_EQ(error.rfind("--seeds \"" + c.seeds + "\": " + c.error, 0), 0u) << error;
     }
 
     BalanceSim::Options options;
@@ -167,6 +192,19 @@ TEST(SimOptions, SeedsAndBadOptionsAreNamed) {
     options.mapId = 0;
     EXPECT_EQ(BalanceSim::Check(options), "--map 0: map ids start at 1");
     options.mapId = 2;
+    // An endless frame would hang the sprite-animation clock; not a number is a typing slip.
+    const std::pair<double, std::string> frameTimes[] = {
+        {-1.0, "--frame-time -1: must be 0 to 3600 seconds"},
+        {std::numeric_limits<double>::infinity(), "--frame-time inf: must be 0 to 3600 seconds"},
+        {1e300, "--frame-time 1e+300: must be 0 to 3600 seconds"},
+        {std::numeric_limits<double>::quiet_NaN(), "--frame-time nan: not a number of seconds"},
+    };
+    for (const auto& [frameTime, message] : frameTimes) {
+        options.frameTime = frameTime;
+        EXPECT_EQ(BalanceSim::Check(options), message);
+    }
+    options.frameTime = 3600.0;
+    EXPECT_EQ(BalanceSim::Check(options), "");
     options.seeds.clear();
     EXPECT_EQ(BalanceSim::Check(options), "no seeds to play (--seeds, e.g. 1-100)");
 }

@@ -187,6 +187,23 @@ TEST_F(MapManagerTest, SetupShowsEveryTileWithTheSpriteOfItsNumber) {
     EXPECT_EQ(m_map->GetObjectStatus({20, 20}), ObjectStatus::CLOSE);
 }
 
+// A corner wall's number does not tell the cell between its two wall sides; its tile draws the
+// corner-floor sprite while that cell is a floor, and its own again once the cell is not.
+TEST_F(MapManagerTest, ACornerWallDrawsItsFloorCornerSpriteWhileTheCornerIsAFloor) {
+    Enter(1);
+    m_map->SetupTileId({10, 10}, 17);  // walls right and down; the corner is (11, 11)
+    m_map->SetupTileId({11, 11}, 50);
+    const MapTile* corner = m_map->GetTile({10, 10});
+    EXPECT_EQ(corner->Id(), 17);
+    EXPECT_EQ(corner->Sprite(), 45);
+    EXPECT_EQ(corner->TileImage().Cell(), "tile_1_45");
+    EXPECT_EQ(m_map->GetObjectStatus({10, 10}), ObjectStatus::CLOSE);
+
+    m_map->SetupTileId({11, 11}, 1);
+    EXPECT_EQ(corner->Sprite(), 17);
+    EXPECT_EQ(corner->TileImage().Cell(), "tile_1_17");
+}
+
 TEST_F(MapManagerTest, TileSetZeroKeepsThePreviousTiles) {
     Enter(1);
     const std::string cell = m_map->GetTile({5, 5})->TileImage().Cell();

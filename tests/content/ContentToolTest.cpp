@@ -190,6 +190,11 @@ TEST(ContentList, DamagedPackageFailsWithTheFileNamed) {
 
     const std::string missing = ErrorOf([&] { kw::PackageList(package.string() + "x"); });
     EXPECT_EQ(missing.rfind(package.string() + "x: cannot open file", 0), 0u) << missing;
+
+    // A folder opens for reading on POSIX: it must still be named with the reason.
+    const std::string folder = ErrorOf([&] { kw::PackageList(content.Scratch("out").string()); });
+    EXPECT_EQ(folder, content.Scratch("out").string() + ": cannot open file (Is a directory)")
+        << folder;
 }
 
 TEST(ContentLint, RealContentIsClean) {

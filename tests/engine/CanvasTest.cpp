@@ -92,4 +92,36 @@ TEST(Camera, MapsScreenToWorldAndIsFoundByLayer) {
     EXPECT_EQ(scene.FindCameraForLayer(engine::Layers::MAIN_MASK), &ui);
 }
 
+// A view kept inside bounds moves its centre the least that keeps it in, and sits at the middle
+// of an axis where the view is larger than the bounds.
+TEST(Camera, AViewKeptInsideBoundsStopsAtTheirEdges) {
+    engine::FrameLoop loop;
+    engine::Scene scene(loop, 540, 960);
+    engine::Node& node = scene.CreateNode("BoardCamera");
+    auto& camera = node.AddComponent<engine::Camera>();
+    camera.SetOrthographicSize(960.0f);  // a view 1080 by 1920 scene units
+    camera.SetViewBounds(engine::Camera::Bounds{0.0f, -3000.0f, 3000.0f, 0.0f});
+    const struct {
+        Vector2 at;
+        Vector2 centre;
+    } cases[] = {
+        {{1500, -1500}, {1500, -1500}},  // well inside: unchanged
+        {{0, 0}, {540, -960}},           // the top-left corner
+        {{2900, -2990}, {2460, -2040}},  // the bottom-right corner
+        {{-5000, -1500}, {540, -1500}},  // far outside on one axis
+    };
+    for (const auto& c : cases) {
+        node.SetLocalPosition(c.at.x, c.at.y, 0.0f);
+        EXPECT_EQ(camera.ViewCentre(540, 960), c.centre) << c.at.x << "," << c.at.y;
+    }
+    node.SetLocalPosition(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(camera.ScreenToWorld({0, 0}), Vector2(0, 0));
+    EXPECT_EQ(camera.WorldToScreen({0, 0}), Vector2(0, 0));
+    // Bounds narrower than the view: centred on them.
+    camera.SetViewBounds(engine::Camera::Bounds{0.0f, -3000.0f, 600.0f, 0.0f});
+    EXPECT_EQ(camera.ViewCentre(540, 960), Vector2(300, -960));
+    camera.SetViewBounds(std::nullopt);
+    EXPECT_EQ(camera.ViewCentre(540, 960), Vector2(0, 0));
+}
+
 }  // namespace

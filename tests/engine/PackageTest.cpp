@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "engine/FrameLoop.h"
 #include "engine/Package.h"
@@ -214,6 +215,13 @@ TEST(Package, OpensFilesAndNamesAMissingOne) {
     const auto none = Package::OpenFile(missing);
     EXPECT_FALSE(none.package);
     EXPECT_EQ(none.error.rfind(missing + ": cannot open file (", 0), 0u) << none.error;
+
+    // A folder in a package's place (read as a stream it claims an absurd size).
+    const auto folder = dir.Path() / "bundledata";
+    std::filesystem::create_directory(folder);
+    const auto notFile = Package::OpenFile(folder.string());
+    EXPECT_FALSE(notFile.package);
+    EXPECT_EQ(notFile.error, folder.string() + ": cannot open file (Is a directory)");
 
     const auto text = dir.Write("notes.txt", "plain text, no zip");
     const auto notZip = Package::OpenFile(text.string());

@@ -61,6 +61,7 @@ Vector3 PlayerBase::GetOffset() {
 }
 
 void PlayerBase::Action(const MoveParam& _moveParam) {
+    EndNumber();
     SpriteAnimObject* ss = SS();
     if (_moveParam.Dir() != m_dir || ss == nullptr || !ss->IsLoop()) {
         m_dir = _moveParam.Dir();
@@ -82,6 +83,7 @@ void PlayerBase::Action(const MoveParam& _moveParam) {
 }
 
 void PlayerBase::AttackAction(int32_t _index) {
+    EndNumber();
     StartSequence(AttackActionColoutine(_index));
 }
 
@@ -187,6 +189,18 @@ void PlayerBase::PlayUI(const std::string& _name, FinishCallback _callback) {
 void PlayerBase::ShowNumber(const std::string& _text) {
     if (engine::TextLabel* label = m_damageAnimText.Get()) {
         label->SetText(_text);
+    }
+}
+
+void PlayerBase::EndNumber() {
+    engine::AnimatorController* animator = UIAnimator();
+    if (animator == nullptr || !animator->IsEnabled() || animator->IsLooping() ||
+        animator->NormalizedTime() >= 1.0f) {
+        return;
+    }
+    animator->Stop();
+    if (engine::TextLabel* label = m_damageAnimText.Get()) {
+        label->SetAlpha(0.0f);
     }
 }
 

@@ -102,6 +102,9 @@ private:
     // An overlay animation; one the overlay does not have ends at once.
     void PlayUI(const std::string& _name, FinishCallback _callback);
     void ShowNumber(const std::string& _text);
+    // Ends a number still showing from the last turn (a light hit does not hold the turn up,
+    // so its number may still be fading when the next turn starts).
+    void EndNumber();
     // Paints texture _texture into the held-item material.
     void PaintItemTexture(const std::string& _texture);
     // Paints the icon of item _itemId into the held-item material, unless it is there.

@@ -1,0 +1,103 @@
+#include "app/LaunchChecks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "data/MapData.h"
+#include "data/MapOptionData.h"
+#include "data/MapRandomData.h"
+#include "data/MasterData.h"
+
+namespace kw {
+
+namespace {
+
+// Digits only, read without overflow: values past the int range come back as its maximum, so
+// that they are reported as too large rather than as no number.
+std::optional<int> Side(std::string_view _text) {
+    if (_text.empty() || _text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    long long value = 0;
+    for (const char digit : _text) {
+        value = std::min<long long>(value * 10 + (digit - '0'), std::numeric_limits<int>::max());
+    }
+    return static_cast<int>(value);
+}
+
+std::string Number(double _value) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%g", _value);
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::pair<int, int>> LaunchChecks::Size(std::string_view _text, std::string* _error) {
+    const std::string quoted = "--size \"" + std::string(_text) + "\"";
+    const std::size_t x = _text.find('x');
+    const auto width = x == std::string_view::npos ? std::nullopt : Side(_text.substr(0, x));
+    const auto height = x == std::string_view::npos ? std::nullopt : Side(_text.substr(x + 1));
+    if (!width || !height) {
+        *_error = quoted + " is not WxH (e.g. 540x960)";
+        return std::nullopt;
+    }
+    if (*width < 1 || *height < 1 || *width > kMaxSide || *height > kMaxSide) {
+        *_error = quoted + ": each side must be 1 to " + std::to_string(kMaxSide) + " pixels";
+        return std::nullopt;
+    }
+    return std::make_pair(*width, *height);
+}
+
+std::string LaunchChecks::FrameTime(double _seconds) {
+    const std::string flag = "--frame-time " + Number(_seconds);
+    if (std::isnan(_seconds)) {
+        return flag + ": not a number of seconds";
+    }
+    if (!(_seconds >= 0.0 && _seconds <= kMaxFrameTime)) {
+        return flag + ": must be 0 to " + Number(kMaxFrameTime) + " seconds";
+    }
+    return {};
+}
+
+std::string LaunchChecks::MapStart(const MasterData& _master, int32_t _mapId, int32_t _startId,
+                                   const std::string& _source) {
+    const MapData* maps = _master.MapData();
+    const MapData::Table* map = maps != nullptr && _mapId > 0 ? maps->Find(_mapId) : nullptr;
+    if (map == nullptr) {
+        return "--map " + std::to_string(_mapId) + ": no such map in " + _source;
+    }
+    const std::string start = "--start " + std::to_string(_startId) + ": ";
+    if (_startId < 1) {
+        return start + "start numbers count from 1";
+    }
+    const MapRandomData* layouts = _master.MapRandomData();
+    const MapRandomData::Table* random =
+        layouts != nullptr ? layouts->Find(map->RandomId()) : nullptr;
+    if (random == nullptr) {
+        return {};  // the board reports a map without layouts itself
+    }
+    // A fresh run has no scenario flags: the board reads the flag-0 table of every layout.
+    for (const MapRandomData::Table::Map& layout : random->Maps()) {
+        const auto sheet = _master.MapOptionDatas().find(layout.OptionName());
+        const MapOptionData::Table* table =
+            sheet != _master.MapOptionDatas().end() ? sheet->second.Find({}) : nullptr;
+        if (table == nullptr) {
+            continue;
+        }
+        const auto starts = std::count_if(
+            table->Datas().begin(), table->Datas().end(), [](const MapOptionData::Table::Data& _d) {
+                return _d.Type() == MapOptionData::Table::Data::FormatType::PLAYER_BASIC;
+            });
+        if (starts < _startId) {
+            return start + "no such start on map " + std::to_string(_mapId) + " (layout " +
+                   layout.OptionName() + " has " + std::to_string(starts) +
+                   (starts == 1 ? " start" : " starts") + ") in " + _source;
+        }
+    }
+    return {};
+}
+
+}  // namespace kw
