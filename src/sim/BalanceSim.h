@@ -40,6 +40,9 @@ public:
         int32_t lifeMax = 0;
         int32_t maps = 0;  // exits taken
         End end = End::STOPPED;
+        // Why the auto mode gave up ("no-way", ...), reported in place of "stopped"; empty when
+        // the frame cap stopped the run.
+        std::string autoStop;
         std::int64_t frames = 0;
         double seconds = 0.0;       // wall time of the frames played
         double boardSeconds = 0.0;  // wall time of building and removing the board
@@ -76,7 +79,8 @@ public:
     // One run on a host and content of its own (Create, then Play).
     static std::optional<Run> PlayRun(const Options& _options, int32_t _seed, std::string* _error);
 
-    // "seed 3 turns 120 kills 4 life 12/30 maps 1 end exit": the same for the same seed.
+    // "seed 3 turns 120 kills 4 life 12/30 maps 1 end exit": the same for the same seed; a run
+    // the auto mode gave up ends with its reason ("end no-way").
     static std::string RunLine(const Run& _run);
     // "total runs .. mean-turns .. kills .. retires .. exits .. budgets .. stopped .. mean-life
     // ..".
