@@ -1,9 +1,9 @@
 #include "board/AutoMode.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
-#include "save/ItemRules.h"
 #include "board/BoardEnemies.h"
 #include "board/BoardGimmicks.h"
 #include "board/BoardObjects.h"
@@ -18,6 +18,7 @@
 #include "engine/Log.h"
 #include "engine/Node.h"
 #include "engine/ResumeCount.h"
+#include "save/ItemRules.h"
 #include "save/SaveData.h"
 
 namespace kw {
@@ -51,17 +52,62 @@ void AutoMode::Initialize(FinishCallback _finish) {
     m_data.m_finish = std::move(_finish);
 }
 
+const char* AutoMode::StopReasonText(StopReason _reason) {
+    switch (_reason) {
+        case StopReason::BUDGET:
+            return "Auto: steps used up";
+        case StopReason::NO_EXIT:
+            return "Auto: no exit on this map";
+        case StopReason::NO_WAY:
+            return "Auto: no way to the exit from here";
+        case StopReason::ENEMY_BLOCKS:
+            return "Auto: an enemy blocks the only way";
+        case StopReason::LOW_LIFE:
+            return "Auto: life too low to attack";
+        case StopReason::NONE:
+            break;
+    }
+    return "Auto: off";
+}
+
+const char* AutoMode::StopReasonName(StopReason _reason) {
+    switch (_reason) {
+        case StopReason::BUDGET:
+            return "budget-out";
+        case StopReason::NO_EXIT:
+            return "no-exit";
+        case StopReason::NO_WAY:
+            return "no-way";
+        case StopReason::ENEMY_BLOCKS:
+            return "enemy-blocks";
+        case StopReason::LOW_LIFE:
+            return "low-life";
+        case StopReason::NONE:
+            break;
+    }
+    return "none";
+}
+
 void AutoMode::SetupAutoMode(bool _isAuto) {
     m_data.m_isAuto = _isAuto;
     if (!_isAuto) {
-        m_data.m_aStarData.reset();
-        m_data.m_aStarRootIndex = -1;
+        ForgetPath();
         return;
     }
+    m_data.m_stopReason = StopReason::NONE;
     // During a turn the turn's end takes the decision.
     if (!m_turn.IsTurnRunning()) {
         SetupAutoAction();
     }
+}
+
+void AutoMode::ForgetPath() {
+    m_data.m_aStarData.reset();
+    m_data.m_aStarRootIndex = -1;
+    m_data.m_exitGrid = Grid::None;
+    m_data.m_pathGrid = Grid::None;
+    m_data.m_stepBudget = 0;
+    m_data.m_searchGrids.clear();
 }
 
 void AutoMode::SetupAutoAction() {
@@ -119,34 +165,102 @@ engine::Task<> AutoMode::AutoActionCoroutine(bool _isDeferred) {
 }
 
 std::optional<AutoMode::AutoTurn> AutoMode::Decide() {
+    const BoardPlayer* player = m_objects.Player();
+    if (player == nullptr || !player->HasPlayer()) {
+        engine::Log::Debug("GameCore: the auto mode finds no player");
+        FinishAutoMode(StopReason::NO_WAY);
+        return std::nullopt;
+    }
+    const Grid playerGrid = m_objects.PlayerGrid();
     if (!m_data.m_aStarData) {
         const auto* gimmicks = m_objects.Find<const BoardGimmicks>(ObjectType::GIMMICK);
         const std::optional<Grid> exit =
             gimmicks != nullptr ? gimmicks->FindGimmickGrid(kAutoModeGoalGimmickId) : std::nullopt;
-        const BoardPlayer* player = m_objects.Player();
-        if (!exit || player == nullptr || !player->HasPlayer()) {
+        if (!exit) {
             engine::Log::Debug("GameCore: the auto mode finds no exit");
-            FinishAutoMode();
+            FinishAutoMode(StopReason::NO_EXIT);
             return std::nullopt;
         }
-        const BoardObjects* objects = &m_objects;
-        m_data.m_aStarData = GameCommonFunc::AStarData::Create(
-            m_objects.PlayerGrid(), *exit, [objects](ObjectType _type, Grid _grid) {
-                return objects->GetObjectStatus(_type, _grid);
-            });
-        m_data.m_aStarRootIndex = static_cast<int32_t>(m_data.m_aStarData->RootGrids().size()) - 1;
-    } else if (m_data.m_aStarRootIndex < 0) {
-        FinishAutoMode();
-        return std::nullopt;
+        if (!SearchPath(*exit)) {
+            return std::nullopt;
+        }
+    } else {
+        const std::vector<Grid>& path = m_data.m_aStarData->RootGrids();
+        const int32_t index = m_data.m_aStarRootIndex;
+        // The last step arrived: the next path cell is the one after it.
+        if (index >= 0 && playerGrid == path[static_cast<size_t>(index)]) {
+            m_data.m_pathGrid = playerGrid;
+            --m_data.m_aStarRootIndex;
+        }
+        // Off the path (pushed, warped, or a step that could not go), or the way ahead closed
+        // since the search: a new search from here, instead of aiming at a cell out of reach.
+        if (playerGrid != m_data.m_pathGrid ||
+            (m_data.m_aStarRootIndex >= 0 && !IsNextStepOpen())) {
+            if (!SearchPath(m_data.m_exitGrid)) {
+                return std::nullopt;
+            }
+        } else if (m_data.m_aStarRootIndex < 0) {
+            // The path is walked to its end without the exit: the search found no further way.
+            FinishAutoMode(m_data.m_aStarData->IsDeadEnd() ? StopReason::NO_WAY
+                                                           : StopReason::BUDGET);
+            return std::nullopt;
+        }
+        if (m_data.m_stepBudget <= 0) {
+            FinishAutoMode(StopReason::BUDGET);
+            return std::nullopt;
+        }
     }
 
-    if (const std::optional<int32_t> listIndex = FindAutoAttackIndex()) {
+    bool isLowLife = false;
+    if (const std::optional<int32_t> listIndex = FindAutoAttackIndex(&isLowLife)) {
         return AutoTurn{TurnType::ATTACK, {*listIndex}};
+    }
+    if (isLowLife) {
+        // Walking on beside an enemy it cannot fight is the player's call, not the mode's.
+        FinishAutoMode(StopReason::LOW_LIFE);
+        return std::nullopt;
     }
     return AutoStepTurn();
 }
 
-std::optional<int32_t> AutoMode::FindAutoAttackIndex() const {
+bool AutoMode::SearchPath(Grid _exit) {
+    const Grid start = m_objects.PlayerGrid();
+    const BoardObjects* objects = &m_objects;
+    m_data.m_aStarData = GameCommonFunc::AStarData::Create(
+        start, _exit,
+        [objects](ObjectType _type, Grid _grid) { return objects->GetObjectStatus(_type, _grid); });
+    const std::vector<Grid>& path = m_data.m_aStarData->RootGrids();
+    m_data.m_aStarRootIndex = static_cast<int32_t>(path.size()) - 1;
+    m_data.m_exitGrid = _exit;
+    m_data.m_pathGrid = start;
+    std::vector<Grid>& searched = m_data.m_searchGrids;
+    if (std::find(searched.begin(), searched.end(), start) == searched.end()) {
+        searched.push_back(start);
+        m_data.m_stepBudget = static_cast<int32_t>(path.size());
+    }
+    if (!path.empty() || start == _exit) {
+        return true;
+    }
+    // Not a step from here: were the enemies out of the way, would there be one?
+    const GameCommonFunc::AStarData withoutEnemies =
+        GameCommonFunc::AStarData::Create(start, _exit, [objects](ObjectType _type, Grid _grid) {
+            return _type == ObjectType::ENEMY ? ObjectStatus::NOT_EXIST
+                                              : objects->GetObjectStatus(_type, _grid);
+        });
+    FinishAutoMode(withoutEnemies.RootGrids().empty() ? StopReason::NO_WAY
+                                                      : StopReason::ENEMY_BLOCKS);
+    return false;
+}
+
+bool AutoMode::IsNextStepOpen() const {
+    const Grid next = m_data.m_aStarData->RootGrids()[static_cast<size_t>(m_data.m_aStarRootIndex)];
+    const Grid playerGrid = m_objects.PlayerGrid();
+    BoardPlayer* player = m_objects.Player();
+    return player != nullptr && player->GetIsEnableWalk(GameCommonFunc::GetGrid(
+                                    playerGrid, GameCommonFunc::GetDir(playerGrid, next), 1));
+}
+
+std::optional<int32_t> AutoMode::FindAutoAttackIndex(bool* _isLowLife) const {
     const auto* enemies = m_objects.Find<const BoardEnemies>(ObjectType::ENEMY);
     const ItemData* items = GameServices::Master().ItemData();
     if (enemies == nullptr || items == nullptr) {
@@ -159,14 +273,20 @@ std::optional<int32_t> AutoMode::FindAutoAttackIndex() const {
     const Grid playerGrid = m_objects.PlayerGrid();
     const DirType playerDir = m_objects.PlayerDir();
     // The requests of every carried item, in carried order, each with its item's bar position.
-    std::vector<std::pair<ObjectActionData, int32_t>> requests;
+    // An item whose use would cost the last life is refused, as on the item bar.
+    struct Request {
+        ObjectActionData data;
+        int32_t listIndex;
+        bool isAffordable;
+    };
+    std::vector<Request> requests;
     const SaveData::Parameter& param = GameServices::Save().Param();
     for (const auto& item : param.m_userItems) {
-        // An item whose use would cost the last life is refused, as on the item bar.
-        if (item.m_boxIndex != -1 ||
-            !ItemRules::IsUseAffordable(item.m_itemId, item.m_param, param.m_life)) {
+        if (item.m_boxIndex != -1) {
             continue;
         }
+        const bool isAffordable =
+            ItemRules::IsUseAffordable(item.m_itemId, item.m_param, param.m_life);
         const ItemData::Table* row = items->Find(item.m_itemId);
         if (row == nullptr || row->ActionEffectId() < 0) {
             continue;
@@ -175,11 +295,11 @@ std::optional<int32_t> AutoMode::FindAutoAttackIndex() const {
         if (auto built = ObjectActionData::Create(row->ActionEffectId(), playerGrid, playerDir,
                                                   item.m_param)) {
             for (auto& request : *built) {
-                requests.emplace_back(std::move(request), item.m_listIndex);
+                requests.push_back({std::move(request), item.m_listIndex, isAffordable});
             }
         }
     }
-    for (const auto& [request, listIndex] : requests) {
+    for (const auto& [request, listIndex, isAffordable] : requests) {
         if (request.ActionValueType() != ValueType::DAMAGE || !request.ActionEffectGrids()) {
             continue;
         }
@@ -188,43 +308,40 @@ std::optional<int32_t> AutoMode::FindAutoAttackIndex() const {
             if (request.GetActionParam(ObjectType::ENEMY, enemy.basic, enemy.dir,
                                        enemy.attributes) >= 1 &&
                 std::find(cells.begin(), cells.end(), enemy.basic.Grid()) != cells.end()) {
-                return listIndex;
+                if (isAffordable) {
+                    return listIndex;
+                }
+                *_isLowLife = true;
             }
         }
     }
     return std::nullopt;
 }
 
-// A step follows the path: towards the next path cell at normal speed, or a turn towards it when
-// the way is blocked. Without a next cell (an empty path, or the player already on it) the player
-// waits a step turn in place.
+// A step goes from the player's cell to the next path cell at normal speed; when that cell
+// cannot be entered even after a new search (something the search does not see), the player
+// faces it and the step stays in place. Either way it is a step turn, so the board acts, and it
+// costs a step. On an empty path (the player on the exit) the step waits in place.
 AutoMode::AutoTurn AutoMode::AutoStepTurn() {
-    const std::vector<Grid>& path = m_data.m_aStarData->RootGrids();
+    --m_data.m_stepBudget;
     const int32_t index = m_data.m_aStarRootIndex;
-    const Grid next = index >= 0 && index < static_cast<int32_t>(path.size())
-                          ? path[static_cast<size_t>(index)]
-                          : Grid::None;
-    --m_data.m_aStarRootIndex;
-
-    const Grid playerGrid = m_objects.PlayerGrid();
-    if (next == Grid::None || next == playerGrid) {
+    if (index < 0) {
         m_turn.SetMoveParam(BoardObjects::MakeMoveParam(m_objects.PlayerDir(), SpeedType::STOP));
         return AutoTurn{TurnType::STEP, {}};
     }
-    const DirType dir = GameCommonFunc::GetDir(playerGrid, next);
-    BoardPlayer* player = m_objects.Player();
-    if (player != nullptr && player->GetIsEnableWalk(GameCommonFunc::GetGrid(playerGrid, dir, 1))) {
-        m_turn.SetMoveParam(BoardObjects::MakeMoveParam(dir, SpeedType::LOW));
-        return AutoTurn{TurnType::STEP, {}};
-    }
-    m_turn.SetMoveParam(BoardObjects::MakeMoveParam(dir, SpeedType::STOP));
-    return AutoTurn{TurnType::TURN_IN_PLACE, {}};
+    const Grid next = m_data.m_aStarData->RootGrids()[static_cast<size_t>(index)];
+    const DirType dir = GameCommonFunc::GetDir(m_objects.PlayerGrid(), next);
+    m_turn.SetMoveParam(
+        BoardObjects::MakeMoveParam(dir, IsNextStepOpen() ? SpeedType::LOW : SpeedType::STOP));
+    return AutoTurn{TurnType::STEP, {}};
 }
 
 // The mode ends by itself: the game screen's toggle hears of it, and the player gets the controls
 // back as after a normal turn.
-void AutoMode::FinishAutoMode() {
+void AutoMode::FinishAutoMode(StopReason _reason) {
     SetupAutoMode(false);
+    m_data.m_stopReason = _reason;
+    engine::Log::Info(std::string("GameCore: ") + StopReasonText(_reason));
     engine::Invoke(m_data.m_finish);
     if (!m_data.m_isAuto && !m_turn.IsTurnRunning()) {
         m_screen.SetupUI(true, false);

@@ -370,23 +370,26 @@ void GameCommonFunc::AStarData::Search(kw::Grid _startGrid, kw::Grid _endGrid,
                                        const GetObjectStatusFunc& _getObjectStatus) {
     m_openList.clear();
     m_closeList.clear();
+    m_isDeadEnd = false;
     m_closeIndex.fill(-1);
     m_cellState.fill(CellState::UNKNOWN);
     // Every expansion closes one node and appends at most one node per candidate.
     m_openList.reserve(static_cast<size_t>((kCloseListMax + 1) * kCandidateNum + 1));
     m_closeList.reserve(static_cast<size_t>(kCloseListMax + 1));
 
-    // The candidate offsets once per search; an entry past the list gives the cell itself,
-    // which is always closed when it is tried.
+    // The candidate offsets once per search.
     std::array<kw::Grid, kCandidateNum> offsets{};
     const GameCommonFunc* common = Instance();
     if (common == nullptr) {
         engine::Log::Error("GameCommonFunc::AStarData: no board service for the path search");
     }
     const int32_t offsetNum =
-        common != nullptr ? std::min(kCandidateNum, common->GetPriorityGridNum()) : 0;
+        common != nullptr
+            ? std::clamp(common->GetPriorityGridNum() - kFirstCandidate, 0, kCandidateNum)
+            : 0;
     for (int32_t k = 0; k < offsetNum; ++k) {
-        offsets[static_cast<size_t>(k)] = common->GetPriorityGrid(kw::Grid(0, 0), k);
+        offsets[static_cast<size_t>(k)] =
+            common->GetPriorityGrid(kw::Grid(0, 0), kFirstCandidate + k);
     }
 
     Data current(0, _startGrid, _endGrid, kw::Grid::None);
@@ -415,6 +418,7 @@ void GameCommonFunc::AStarData::Search(kw::Grid _startGrid, kw::Grid _endGrid,
         if (m_openList.size() == firstChild) {
             // A dead end: every neighbour is blocked or visited. The search never goes back,
             // so the path ends here.
+            m_isDeadEnd = true;
             break;
         }
         size_t best = firstChild;

@@ -60,7 +60,8 @@ public:
     };
 
     // One greedy best-first search on the board towards a goal cell, and the path it found.
-    // From each cell it tries the first eight priority offsets, always descends into the
+    // From each cell it tries the eight neighbours in priority order (entries 1-8: entry 0 is
+    // the cell itself), always descends into the
     // cheapest new neighbour (steps so far plus the city-block distance left), never goes back,
     // and stops at the goal, at a dead end or after kCloseListMax + 1 expansions.
     class AStarData {
@@ -91,7 +92,8 @@ public:
         static constexpr int32_t kCloseListMax = 100;
         // The path walks back at most this many parents from where the search ended.
         static constexpr int32_t kRootGridMax = 100;
-        // Candidate next cells: the first priority offsets.
+        // Candidate next cells: the priority offsets after the zero offset of entry 0.
+        static constexpr int32_t kFirstCandidate = 1;
         static constexpr int32_t kCandidateNum = 8;
 
         AStarData();
@@ -108,6 +110,8 @@ public:
         // The path backwards: entry 0 is where the search ended (the goal when it was
         // reached), the last entry the first step; the start cell is not included.
         const std::vector<kw::Grid>& RootGrids() const { return m_rootGrids; }
+        // The search ended where every neighbour was blocked or visited.
+        bool IsDeadEnd() const { return m_isDeadEnd; }
         const std::vector<Data>& OpenList() const { return m_openList; }
         const std::vector<Data>& CloseList() const { return m_closeList; }
 
@@ -120,6 +124,7 @@ public:
         std::vector<Data> m_openList;
         std::vector<Data> m_closeList;
         std::vector<kw::Grid> m_rootGrids;
+        bool m_isDeadEnd = false;
         // Position in the closed list of each board cell, -1 when not closed: the closed test
         // and the walk back along the parents without scanning the list.
         std::array<int16_t, kBoardCells> m_closeIndex;

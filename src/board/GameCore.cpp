@@ -90,6 +90,8 @@ void GameCore::Initialize(SetupNextMapEvent _setupNextMapEvent, SetupUIEvent _se
 }
 
 void GameCore::Setup(FinishCallback _firstFinish, FinishCallback _secondFinish) {
+    // A path to the last map's exit would steer the player on this one.
+    m_auto.ForgetPath();
     m_setup.Setup(std::move(_firstFinish), std::move(_secondFinish));
 }
 

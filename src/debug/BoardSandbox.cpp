@@ -188,7 +188,9 @@ void BoardSandbox::BuildBoard(std::shared_ptr<BoardContent> _content) {
             }
         },
         [this] {
-            Note("sandbox: auto mode ended");
+            const AutoMode::StopReason reason = m_core->GetAutoModeData().m_stopReason;
+            Note(std::string("sandbox: auto mode ended: ") + AutoMode::StopReasonText(reason));
+            m_autoStopName = AutoMode::StopReasonName(reason);
             m_autoEnded = true;
             m_autoKept = false;
         },

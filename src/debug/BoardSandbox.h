@@ -78,13 +78,15 @@ public:
     bool Drop();
     void SetConfirm(Confirm _confirm) { m_confirm = _confirm; }
     // Switches the auto mode on or off; AutoModeEnded tells whether it has since switched itself
-    // off (out of path, or no exit to walk to).
+    // off (out of steps, no exit or no way to it).
     void SetAutoMode(bool _isAuto);
     // The auto-mode key: switches the mode on or off, and on stays wished for across maps until
     // switched off or ended by itself (as the game screen keeps it).
     void ToggleAutoMode();
     bool IsAutoMode() const;
     bool AutoModeEnded() const { return m_autoEnded; }
+    // Why the mode last ended by itself, as one word ("budget-out", "no-way", ...).
+    const std::string& AutoStopName() const { return m_autoStopName; }
     // Hears every map change the engine raises (an exit or a retirement), after the save moved on
     // and before the next map is set up.
     using MapChangeHandler = std::function<void(int32_t _mapId, int32_t _startId)>;
@@ -150,6 +152,7 @@ private:
     bool m_settingUp = false;
     bool m_nextMap = false;
     bool m_autoEnded = false;
+    std::string m_autoStopName;
     bool m_autoKept = false;
     MapChangeHandler m_mapChange;
     int32_t m_turnCount = 0;

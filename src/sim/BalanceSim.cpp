@@ -255,6 +255,7 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
                 sandbox->SetAutoMode(true);
             } else if (sandbox->AutoModeEnded()) {
                 run.end = End::STOPPED;
+                run.autoStop = sandbox->AutoStopName();
                 break;
             }
         }
@@ -281,7 +282,8 @@ std::string BalanceSim::RunLine(const Run& _run) {
     return "seed " + std::to_string(_run.seed) + " turns " + std::to_string(_run.turns) +
            " kills " + std::to_string(_run.kills) + " life " + std::to_string(_run.life) + "/" +
            std::to_string(_run.lifeMax) + " exits-taken " + std::to_string(_run.exitsTaken) +
-           " end " + EndName(_run.end) + " map " + std::to_string(_run.endMap);
+           " end " + (_run.autoStop.empty() ? std::string(EndName(_run.end)) : _run.autoStop) +
+           " map " + std::to_string(_run.endMap);
 }
 
 std::string BalanceSim::TotalLine(const std::vector<Run>& _runs) {

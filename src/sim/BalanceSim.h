@@ -41,6 +41,9 @@ public:
         int32_t exitsTaken = 0;
         End end = End::STOPPED;
         int32_t endMap = 0;  // the map the run was on when it ended
+        // Why the auto mode gave up ("no-way", ...), reported in place of "stopped"; empty when
+        // the frame cap stopped the run.
+        std::string autoStop;
         std::int64_t frames = 0;
         double seconds = 0.0;       // wall time of the frames played
         double boardSeconds = 0.0;  // wall time of building and removing the board
@@ -83,7 +86,7 @@ public:
     static std::optional<Run> PlayRun(const Options& _options, int32_t _seed, std::string* _error);
 
     // "seed 3 turns 120 kills 4 life 12/30 exits-taken 1 end exit map 3": the same for the same
-    // seed.
+    // seed; a run the auto mode gave up ends with its reason ("end no-way").
     static std::string RunLine(const Run& _run);
     // "total runs .. mean-turns .. kills .. exits-taken .. exits .. retires .. budgets ..
     // stopped .. mean-life ..": exits counts the runs that ended at an exit with nowhere to go.

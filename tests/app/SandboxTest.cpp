@@ -332,7 +332,9 @@ TEST_F(SandboxTest, TheAutoKeySwitchesTheAutoModeOnAndOff) {
 
     // From a script: on, it walks to the exit; the next map has none, so it switches itself off.
     EXPECT_EQ(Play("key auto\nexpect auto true\nuntil map 54\nuntil auto false\n"), "");
-    EXPECT_NE(m_output.find("sandbox: auto mode ended\n"), std::string::npos) << m_output;
+    EXPECT_NE(m_output.find("sandbox: auto mode ended: Auto: no exit on this map\n"),
+              std::string::npos)
+        << m_output;
 
     // The debug line counts the run's turns as the save does, the auto mode's among them.
     const int32_t turns = Param().m_dungeonRecode.m_totalTurn;

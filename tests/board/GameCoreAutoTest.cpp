@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@ namespace {
 using kwtest::GameCoreBoard;
 using SpeedType = GameCommonFunc::MoveParam::SpeedType;
 using Item = SaveData::Parameter::Item;
+using StopReason = AutoMode::StopReason;
 
 const std::map<std::string, std::string> kTables = {
     {"ItemData",
@@ -159,6 +161,7 @@ TEST_F(GameCoreAutoTest, StepsFollowThePathUntilTheBudgetIsUsedUp) {
         // The mode ends by itself: the game screen's toggle hears of it, the path is forgotten, and
         // the controls come back once, at the very end.
         EXPECT_EQ(Count("AutoModeFinish"), 1u);
+        EXPECT_EQ(Auto().m_stopReason, StopReason::BUDGET);
         EXPECT_FALSE(Auto().m_aStarData.has_value());
         EXPECT_EQ(Auto().m_aStarRootIndex, -1);
         EXPECT_EQ(ControlsBack(), 1u);
@@ -166,11 +169,12 @@ TEST_F(GameCoreAutoTest, StepsFollowThePathUntilTheBudgetIsUsedUp) {
     }
 }
 
-TEST_F(GameCoreAutoTest, ABlockedStepTurnsTowardsThePathAndStillCountsAStep) {
+TEST_F(GameCoreAutoTest, AStepTheSearchCannotSeeBlockedFacesThePathAndCostsAStepTurn) {
     m_gimmicks->m_gimmicks = {{1, {8, 5}}};
-    // The search sees a free row; the player cannot walk into (6,5) all the same.
+    // The search sees a free row; the player cannot walk into (6,5) all the same, so every new
+    // search from (5,5) finds the same way and keeps the steps left.
     m_game.m_player->m_walls = {{6, 5}};
-    // Turns in place end within the call: the whole walk is over when it returns.
+    // These turns end within the call: the whole walk is over when it returns.
     m_game.m_core->SetupAutoMode(true);
     EXPECT_FALSE(Auto().m_isAuto);
     ASSERT_TRUE(RunUntilAutoEnds());
@@ -178,10 +182,152 @@ TEST_F(GameCoreAutoTest, ABlockedStepTurnsTowardsThePathAndStillCountsAStep) {
     EXPECT_EQ(m_game.m_player->m_dir, DirType::RIGHT);
     EXPECT_EQ(m_game.m_player->m_actionCount, 3);
     EXPECT_EQ(m_game.m_player->m_lastMoveParam->MoveSpeedType(), SpeedType::STOP);
-    // Turns in place: the enemies never act; the budget runs out all the same.
-    EXPECT_EQ(Count("ENEMY Action"), 0u);
+    // Step turns in place: the board acts each time while the budget runs out.
+    EXPECT_EQ(Count("ENEMY Action"), 3u);
     EXPECT_EQ(Count("AutoModeFinish"), 1u);
+    EXPECT_EQ(Auto().m_stopReason, StopReason::BUDGET);
     EXPECT_EQ(ControlsBack(), 1u);
+}
+
+TEST_F(GameCoreAutoTest, AStepOffThePathSearchesAgainFromWhereThePlayerStands) {
+    struct Case {
+        const char* name;
+        Grid standsOn;                // where the first step leaves the player; None: where it went
+        std::optional<Grid> blocker;  // an enemy that walks into the way after the first step
+        std::vector<Grid> cells;      // where the player stands after each later step turn
+    };
+    const std::vector<Case> cases = {
+        {"blocked: round the enemy", Grid::None, Grid(7, 5), {{7, 4}, {8, 5}, {9, 5}}},
+        {"pushed down", {6, 7}, std::nullopt, {{7, 6}, {8, 5}, {9, 5}}},
+        // Up-left is one of the eight neighbours the search tries.
+        {"warped past the exit", {12, 8}, std::nullopt, {{11, 7}, {10, 6}, {9, 5}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_game.m_player->m_grid = {5, 5};
+        m_game.m_player->m_walls.clear();
+        m_enemies->m_enemies.clear();
+        m_gimmicks->m_gimmicks = {{1, {9, 5}}};
+        m_game.m_journal.clear();
+        // The first step, held while the board changes under it.
+        m_game.m_player->m_hold = true;
+        m_game.m_core->SetupAutoMode(true);
+        ASSERT_EQ(m_game.m_player->m_grid, Grid(6, 5));
+        if (test.standsOn != Grid::None) {
+            m_game.m_player->m_grid = test.standsOn;
+        }
+        if (test.blocker) {
+            m_enemies->m_enemies = {{ObjectBase::BasicData(7, *test.blocker), DirType::UP, {}}};
+            m_game.m_player->m_walls = {{test.blocker->x, test.blocker->y}};
+        }
+        m_game.m_player->m_hold = false;
+        m_game.m_player->Release();
+        std::vector<Grid> cells;
+        Grid last = m_game.m_player->m_grid;
+        const bool ended = m_game.m_board.Loop().RunUntil(
+            [&] {
+                if (m_game.m_player->m_grid != last) {
+                    last = m_game.m_player->m_grid;
+                    cells.push_back(last);
+                }
+                return !Auto().m_isAuto && m_game.m_core->PhaseIndex() < 0;
+            },
+            600);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(cells, test.cells);
+        // Every automatic turn was a step turn the board acted in.
+        EXPECT_EQ(Count("ENEMY Action"), test.cells.size() + 1);
+        EXPECT_EQ(Auto().m_stopReason, StopReason::BUDGET);
+    }
+}
+
+TEST_F(GameCoreAutoTest, TheModeSaysWhyItStopped) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        StopReason reason;
+        const char* line;
+        int turns;  // automatic turns played before the stop
+    };
+    const auto ring = [](Grid _centre) {
+        std::vector<Grid> cells;
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx != 0 || dy != 0) {
+                    cells.push_back({_centre.x + dx, _centre.y + dy});
+                }
+            }
+        }
+        return cells;
+    };
+    const std::vector<Case> cases = {
+        {"on the exit: one turn in place",
+         [this] {
+             m_gimmicks->m_gimmicks = {{1, {5, 5}}};
+         },
+         StopReason::BUDGET, "Auto: steps used up", 1},
+        {"no exit",
+         [this] {
+             m_gimmicks->m_gimmicks = {{2, {9, 5}}};
+         },
+         StopReason::NO_EXIT, "Auto: no exit on this map", 0},
+        {"walled in",
+         [&] {
+             for (const Grid cell : ring({5, 5})) {
+                 m_gimmicks->m_closed.insert({cell.x, cell.y});
+             }
+         },
+         StopReason::NO_WAY, "Auto: no way to the exit from here", 0},
+        // The search walks into a pocket it cannot leave; there the way ends.
+        {"a pocket",
+         [&] {
+             for (const Grid cell : ring({5, 5})) {
+                 m_gimmicks->m_closed.insert({cell.x, cell.y});
+             }
+             for (const Grid cell : ring({6, 5})) {
+                 m_gimmicks->m_closed.insert({cell.x, cell.y});
+             }
+             m_gimmicks->m_closed.erase({5, 5});
+             m_gimmicks->m_closed.erase({6, 5});
+         },
+         StopReason::NO_WAY, "Auto: no way to the exit from here", 1},
+        {"enemies all round",
+         [&] {
+             for (const Grid cell : ring({5, 5})) {
+                 m_enemies->m_enemies.push_back({ObjectBase::BasicData(7, cell), DirType::UP, {}});
+             }
+         },
+         StopReason::ENEMY_BLOCKS, "Auto: an enemy blocks the only way", 0},
+        // Item 24 costs 5 life a use and would hurt the enemy ahead: the player decides.
+        {"life too low",
+         [this] {
+             Carry(1, 24, -1, 0);
+             m_game.Save().Param().m_life = 5;
+             m_enemies->m_enemies = {{ObjectBase::BasicData(7, {5, 7}), DirType::UP, {}}};
+         },
+         StopReason::LOW_LIFE, "Auto: life too low to attack", 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        m_game.m_player->m_grid = {5, 5};
+        m_game.m_player->m_dir = DirType::DOWN;
+        m_game.Save().Param().m_userItems.clear();
+        m_game.Save().Param().m_life = 30;
+        m_enemies->m_enemies.clear();
+        m_gimmicks->m_closed.clear();
+        m_gimmicks->m_gimmicks = {{1, {20, 5}}};
+        test.arrange();
+        m_game.m_journal.clear();
+        m_game.m_ui.clear();
+        const int actionsBefore = m_game.m_player->m_actionCount;
+        m_game.m_core->SetupAutoMode(true);
+        ASSERT_TRUE(RunUntilAutoEnds());
+        EXPECT_EQ(Auto().m_stopReason, test.reason);
+        EXPECT_STREQ(AutoMode::StopReasonText(Auto().m_stopReason), test.line);
+        EXPECT_EQ(m_game.m_player->m_actionCount - actionsBefore, test.turns);
+        EXPECT_EQ(Count("AutoModeFinish"), 1u);
+        EXPECT_EQ(ControlsBack(), 1u);
+    }
 }
 
 TEST_F(GameCoreAutoTest, WithoutAnExitTheModeEndsAndTheControlsComeBack) {
@@ -192,10 +338,11 @@ TEST_F(GameCoreAutoTest, WithoutAnExitTheModeEndsAndTheControlsComeBack) {
     EXPECT_EQ(m_game.m_core->PhaseIndex(), -1);
     EXPECT_EQ(m_game.m_player->m_actionCount, 0);
     EXPECT_EQ(m_game.m_journal, (kwtest::Journal{"AutoModeFinish"}));
+    EXPECT_EQ(Auto().m_stopReason, StopReason::NO_EXIT);
     EXPECT_EQ(m_game.m_ui, (std::vector<std::pair<bool, bool>>{{true, false}}));
 }
 
-TEST_F(GameCoreAutoTest, ThePathAndItsBudgetOutlastAMapChange) {
+TEST_F(GameCoreAutoTest, AMapChangeForgetsThePath) {
     m_gimmicks->m_gimmicks = {{1, {8, 5}}};
     // The first step lands on a map change: that turn ends without an automatic follow-up.
     m_game.m_player->m_results.push_back(
@@ -205,18 +352,21 @@ TEST_F(GameCoreAutoTest, ThePathAndItsBudgetOutlastAMapChange) {
     m_game.m_board.Frames(30);
     EXPECT_EQ(m_game.m_player->m_actionCount, 1);
     EXPECT_TRUE(Auto().m_isAuto);
-    EXPECT_EQ(Auto().m_aStarRootIndex, 1);
+    EXPECT_TRUE(Auto().m_aStarData.has_value());
 
-    // On the new map the exit stands elsewhere, but the old path is walked with what is left.
+    // The new map's set-up forgets the old path: the walk goes to the exit of this map, with a
+    // budget of its own.
     bool done = false;
     m_game.m_core->Setup(nullptr, [&done] { done = true; });
     ASSERT_TRUE(m_game.m_board.Loop().RunUntil([&done] { return done; }, 10));
+    EXPECT_TRUE(Auto().m_isAuto);
+    EXPECT_FALSE(Auto().m_aStarData.has_value());
     m_game.m_player->m_grid = {6, 5};
-    m_gimmicks->m_gimmicks = {{1, {6, 20}}};
+    m_gimmicks->m_gimmicks = {{1, {6, 9}}};
     m_game.m_core->SetupAutoMode(true);
     ASSERT_TRUE(RunUntilAutoEnds());
-    EXPECT_EQ(m_game.m_player->m_grid, Grid(8, 5));
-    EXPECT_EQ(m_game.m_player->m_actionCount, 3);
+    EXPECT_EQ(m_game.m_player->m_grid, Grid(6, 9));
+    EXPECT_EQ(m_game.m_player->m_actionCount, 5);
     EXPECT_EQ(Count("AutoModeFinish"), 1u);
 }
 
@@ -289,15 +439,15 @@ TEST_F(GameCoreAutoTest, AttacksWithTheEarliestItemThatHurtsAnEnemyInReach) {
         // Hold the turn to look at the first decision only.
         m_game.m_player->m_hold = true;
         m_game.m_core->SetupAutoMode(true);
-        const int32_t budget = Auto().m_aStarRootIndex;
+        const int32_t budget = Auto().m_stepBudget;
         if (test.attack) {
             EXPECT_EQ(m_game.m_player->m_attacks, std::vector<int32_t>{*test.attack});
             // An attack costs no step.
-            EXPECT_EQ(budget, 9);
+            EXPECT_EQ(budget, 10);
         } else {
             EXPECT_TRUE(m_game.m_player->m_attacks.empty());
             EXPECT_EQ(m_game.m_player->m_lastMoveParam->MoveSpeedType(), SpeedType::LOW);
-            EXPECT_EQ(budget, 8);
+            EXPECT_EQ(budget, 9);
         }
         m_game.m_core->SetupAutoMode(false);
         m_game.m_player->m_hold = false;

@@ -19,16 +19,20 @@ using Cells = std::vector<Grid>;
 // The eight neighbours: the straight ones, then the diagonals.
 const std::vector<Grid> kEightNeighbours = {{0, -1}, {1, 0}, {0, 1},  {-1, 0},
                                             {1, -1}, {1, 1}, {-1, 1}, {-1, -1}};
-// As the board's offsets start: the zero offset, then the neighbours, so the first eight leave
-// out up-left.
-const std::vector<Grid> kZeroFirst = {{0, 0},  {0, -1}, {1, 0},  {0, 1},  {-1, 0},
-                                      {1, -1}, {1, 1},  {-1, 1}, {-1, -1}};
+// The same without up-left.
+const std::vector<Grid> kNoUpLeft(kEightNeighbours.begin(), kEightNeighbours.end() - 1);
 
-// Installs a board service with the given priority offsets for one test.
+// Installs a board service for one test whose priority offsets are, as the board's, the zero
+// offset followed by the given ones.
+std::vector<Grid> ZeroFirst(std::vector<Grid> _offsets) {
+    _offsets.insert(_offsets.begin(), Grid(0, 0));
+    return _offsets;
+}
+
 class ScopedCommon {
 public:
-    explicit ScopedCommon(std::vector<Grid> _priorityGrid)
-        : m_previous(GameCommonFunc::Instance()), m_common(std::move(_priorityGrid)) {
+    explicit ScopedCommon(std::vector<Grid> _offsets)
+        : m_previous(GameCommonFunc::Instance()), m_common(ZeroFirst(std::move(_offsets))) {
         GameCommonFunc::SetInstance(&m_common);
     }
     ~ScopedCommon() { GameCommonFunc::SetInstance(m_previous); }
@@ -95,8 +99,8 @@ TEST(PathSearchTest, DescendsGreedilyAndOffsetOrderBreaksTies) {
          2},
         {"start on the goal", kEightNeighbours, {5, 5}, {5, 5}, {}, {}, 0},
         {"up-left", kEightNeighbours, {5, 5}, {3, 3}, {}, {{3, 3}, {4, 4}}, 2},
-        // The zero offset takes a place among the first eight: no up-left, the walk goes round.
-        {"zero offset first", kZeroFirst, {5, 5}, {3, 3}, {}, {{3, 3}, {4, 3}, {5, 3}, {5, 4}}, 4},
+        // Offsets without up-left: the walk goes round.
+        {"no up-left offset", kNoUpLeft, {5, 5}, {3, 3}, {}, {{3, 3}, {4, 3}, {5, 3}, {5, 4}}, 4},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -205,6 +209,7 @@ TEST(PathSearchTest, ADeadEndEndsTheSearchWhereItStands) {
         const AStarData data = AStarData::Create({5, 5}, {20, 5}, board.Status());
         EXPECT_EQ(data.RootGrids(), test.path);
         EXPECT_EQ(data.CloseList().size(), test.expansions);
+        EXPECT_TRUE(data.IsDeadEnd());
     }
 
     // In a corner of the board the cells beyond the edge count as walls.
