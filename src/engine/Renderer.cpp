@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Png.h"
 #include "engine/Window.h"
 
 namespace engine {
@@ -215,28 +216,30 @@ std::optional<std::pair<int, int>> Renderer::PngSize(std::string_view _bytes) {
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPng(std::string_view _bytes,
                                                         const std::string& _name) {
-    SDL_RWops* stream = SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size()));
-    SurfacePtr surface(stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr);
-    if (!surface) {
-        Log::Error("Texture " + _name + ": not a readable image (" + SDL_GetError() + ")");
+    // Decoded straight into the texture's byte order when it has one of the two usual ones, so
+    // the pixels are copied once more only, into the texture.
+    const Uint32 format = m_native->textureFormat;
+    const bool direct = format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32;
+    const Png::Picture picture =
+        Png::Decode(_bytes, format == SDL_PIXELFORMAT_BGRA32 ? Png::Order::BGRA : Png::Order::RGBA);
+    if (!picture) {
+        Log::Error("Texture " + _name + ": " + picture.error);
         return nullptr;
     }
-    SurfacePtr native(SDL_ConvertSurfaceFormat(surface.get(), m_native->textureFormat, 0));
-    if (!native) {
+    if (!direct) {
+        return CreateTextureFromPixels(picture.pixels.get(), picture.width, picture.height, _name);
+    }
+    SDL_Texture* texture = SDL_CreateTexture(m_native->renderer, format, SDL_TEXTUREACCESS_STATIC,
+                                             picture.width, picture.height);
+    if (texture == nullptr ||
+        SDL_UpdateTexture(texture, nullptr, picture.pixels.get(), picture.width * 4) != 0) {
         Log::Error("Texture " + _name + ": " + SDL_GetError());
+        if (texture != nullptr) {
+            SDL_DestroyTexture(texture);
+        }
         return nullptr;
     }
-    surface.reset();  // the decoded copy goes before the texture's own is made
-    SDL_LockSurface(native.get());
-    const bool opaque = AllOpaque(static_cast<const std::uint8_t*>(native->pixels), native->w,
-                                  native->h, native->pitch, AlphaByte(m_native->textureFormat));
-    SDL_UnlockSurface(native.get());
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_native->renderer, native.get());
-    if (texture == nullptr) {
-        Log::Error("Texture " + _name + ": " + SDL_GetError());
-        return nullptr;
-    }
-    return Wrap(texture, native->w, native->h, _name, false, opaque);
+    return Wrap(texture, picture.width, picture.height, _name, false, picture.opaque);
 }
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPixels(const std::uint8_t* _rgba, int _width,
