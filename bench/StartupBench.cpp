@@ -12,22 +12,14 @@
 #include <vector>
 
 #include "app/AppHost.h"
-#include "content/ContentBuilder.h"
 #include "debug/BoardSandbox.h"
-#include "support/FixtureContent.h"
+#include "support/ShippedContent.h"
 #include "support/TempDir.h"
 
 namespace {
 
 const kwtest::FixtureContent& Content() {
-    static const auto content = [] {
-        auto made = std::make_unique<kwtest::FixtureContent>();
-        kw::ContentBuilder::Build(made->Source(), made->Shipped(),
-                                  kw::ContentBuilder::MASTER | kw::ContentBuilder::BUNDLE |
-                                      kw::ContentBuilder::ART | kw::ContentBuilder::SOUND);
-        return made;
-    }();
-    return *content;
+    return kwbench::ShippedContent();
 }
 
 void BM_RawReadOfThePackages(benchmark::State& _state) {

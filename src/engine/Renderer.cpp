@@ -1,6 +1,5 @@
 #include "engine/Renderer.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -11,26 +10,9 @@
 #include "engine/Log.h"
 #include "engine/Png.h"
 #include "engine/Window.h"
+#include "engine/detail/RendererNative.h"
 
 namespace engine {
-
-struct Renderer::Native {
-    SDL_Renderer* renderer = nullptr;
-    // The renderer's own pixel format: textures made in it are copied and blended without a
-    // conversion per pixel.
-    Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
-    // Offscreen only: the surface the software renderer draws into.
-    SDL_Surface* surface = nullptr;
-
-    ~Native() {
-        if (renderer != nullptr) {
-            SDL_DestroyRenderer(renderer);
-        }
-        if (surface != nullptr) {
-            SDL_FreeSurface(surface);
-        }
-    }
-};
 
 namespace {
 
@@ -456,6 +438,12 @@ void Renderer::PruneScaled() {
 void Renderer::Clear(const Color& _color) {
     SDL_SetRenderDrawColor(m_native->renderer, _color.R8(), _color.G8(), _color.B8(), _color.A8());
     SDL_RenderClear(m_native->renderer);
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::CLEAR;
+        SetColour(call, _color);
+        Record(call);
+    }
 }
 
 void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
@@ -503,22 +491,30 @@ void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
         const int width = static_cast<int>(snapped.w);
         const int height = static_cast<int>(snapped.h);
         const Scaled* scaled = nullptr;
-        if (_quad.reuseScaled && !_texture.IsRenderTarget() && width > 0 && height > 0 &&
-            (width != from.w || height != from.h)) {
+        if (_quad.reuseScaled && m_reuseScaled && !_texture.IsRenderTarget() && width > 0 &&
+            height > 0 && (width != from.w || height != from.h)) {
             scaled = ScaledPicture(_texture, from, width, height);
         }
+        const float to[4] = {snapped.x, snapped.y, snapped.w, snapped.h};
         if (scaled != nullptr) {
             auto* picture = static_cast<SDL_Texture*>(scaled->texture->m_native);
             setUp(picture, scaled->opaque);
             SDL_RenderCopyF(m_native->renderer, picture, nullptr, &snapped);
+            RecordCopy(picture, nullptr, to, 0.0, nullptr, 0);
         } else {
             setUp(texture, _texture.IsOpaque());
             SDL_RenderCopyF(m_native->renderer, texture, sourcePtr, &snapped);
+            RecordCopy(texture, sourcePtr != nullptr ? &*_quad.source : nullptr, to, 0.0, nullptr,
+                       0);
         }
     } else {
         setUp(texture, _texture.IsOpaque());
         SDL_RenderCopyExF(m_native->renderer, texture, sourcePtr, &dst, _quad.rotation, &center,
                           static_cast<SDL_RendererFlip>(flip));
+        const float to[4] = {dst.x, dst.y, dst.w, dst.h};
+        const float centre[2] = {center.x, center.y};
+        RecordCopy(texture, sourcePtr != nullptr ? &*_quad.source : nullptr, to, _quad.rotation,
+                   centre, flip);
     }
     ++m_drawCalls;
 }
@@ -532,6 +528,18 @@ void Renderer::FillRect(const Rect& _rect, const Color& _color, BlendMode _blend
     const SDL_FRect rect{_rect.x, _rect.y, _rect.w, _rect.h};
     SDL_RenderFillRectF(m_native->renderer, &rect);
     ++m_drawCalls;
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::FILL;
+        call.hasRect = true;
+        call.rect[0] = rect.x;
+        call.rect[1] = rect.y;
+        call.rect[2] = rect.w;
+        call.rect[3] = rect.h;
+        SetColour(call, _color);
+        call.blend = ToSdl(_blend);
+        Record(call);
+    }
 }
 
 void Renderer::SetClipRect(const std::optional<PixelRect>& _rect) {
@@ -540,6 +548,18 @@ void Renderer::SetClipRect(const std::optional<PixelRect>& _rect) {
         SDL_RenderSetClipRect(m_native->renderer, &clip);
     } else {
         SDL_RenderSetClipRect(m_native->renderer, nullptr);
+    }
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::CLIP;
+        if (_rect) {
+            call.hasRect = true;
+            call.rect[0] = static_cast<float>(_rect->x);
+            call.rect[1] = static_cast<float>(_rect->y);
+            call.rect[2] = static_cast<float>(std::max(0, _rect->w));
+            call.rect[3] = static_cast<float>(std::max(0, _rect->h));
+        }
+        Record(call);
     }
 }
 
@@ -559,6 +579,7 @@ bool Renderer::SetRenderTarget(const std::shared_ptr<Texture>& _target) {
     }
     m_target = _target;
     SDL_RenderSetClipRect(m_native->renderer, nullptr);
+    RecordTarget(target);
     return true;
 }
 
@@ -568,6 +589,11 @@ void Renderer::Present() {
         m_pendingScreenshot.clear();
     }
     SDL_RenderPresent(m_native->renderer);
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::PRESENT;
+        Record(call);
+    }
     m_drawCalls = 0;
     ++m_presentCount;
     PruneScaled();
@@ -587,6 +613,11 @@ Renderer::PixelBuffer Renderer::ReadPixels() const {
                              pixels.rgba.data(), pixels.width * 4) != 0) {
         Log::Error(std::string("Renderer: cannot read the pixels back (") + SDL_GetError() + ")");
         return PixelBuffer{};
+    }
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::READ_BACK;
+        Record(call);
     }
     return pixels;
 }
