@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/Zlib.h"
@@ -74,20 +75,15 @@ void Unfilter(int _filter, std::uint8_t* _row, const std::uint8_t* _up, std::siz
     }
 }
 
-// One finished row into the picture's pixels; the alpha bytes seen are and-ed into _alpha.
-void PutRow(const std::uint8_t* _row, std::uint8_t* _out, int _width, std::size_t _bpp,
-            Png::Order _order, std::uint8_t& _alpha) {
+// One finished RGB row into the picture's pixels, opaque.
+void PutRow(const std::uint8_t* _row, std::uint8_t* _out, int _width, Png::Order _order) {
     const bool swap = _order == Png::Order::BGRA;
-    std::uint8_t alpha = 0xff;
-    for (int x = 0; x < _width; ++x, _row += _bpp, _out += 4) {
-        const std::uint8_t a = _bpp == 4 ? _row[3] : 0xff;
+    for (int x = 0; x < _width; ++x, _row += 3, _out += 4) {
         _out[0] = swap ? _row[2] : _row[0];
         _out[1] = _row[1];
         _out[2] = swap ? _row[0] : _row[2];
-        _out[3] = a;
-        alpha &= a;
+        _out[3] = 0xff;
     }
-    _alpha &= alpha;
 }
 
 }  // namespace
@@ -156,8 +152,37 @@ Png::Picture Png::DecodeOwn(std::string_view _bytes, Order _order) {
     Picture picture;
     picture.width = static_cast<int>(width);
     picture.height = static_cast<int>(height);
+    if (bpp == 4) {
+        std::uint8_t alpha = 0xff;
+        // The rows are finished where they lie: each moves one byte down over its filter byte
+        // (and the ones before), so the pixels need no second buffer, whose fresh pages cost a
+        // starting game as much as the inflate.
+        std::uint8_t* pixels = raw.get();
+        for (std::uint32_t y = 0; y < height; ++y) {
+            const std::uint8_t* line = raw.get() + (stride + 1) * y;
+            const int filter = line[0];
+            if (filter > 4) {
+                return Failed("unknown row filter " + std::to_string(filter) + " in row " +
+                              std::to_string(y));
+            }
+            std::uint8_t* row = pixels + stride * y;
+            std::memmove(row, line + 1, stride);
+            // Filters work channel by channel, so the bytes may take their order first.
+            if (_order == Order::BGRA) {
+                for (std::size_t i = 0; i < stride; i += 4) {
+                    std::swap(row[i], row[i + 2]);
+                }
+            }
+            Unfilter(filter, row, y > 0 ? row - stride : nullptr, stride, 4);
+            for (std::size_t i = 3; i < stride; i += 4) {
+                alpha &= row[i];
+            }
+        }
+        picture.pixels = std::move(raw);
+        picture.opaque = alpha == 0xff;
+        return picture;
+    }
     picture.pixels = std::make_unique_for_overwrite<std::uint8_t[]>(picture.Size());
-    std::uint8_t alpha = 0xff;
     const std::uint8_t* up = nullptr;
     for (std::uint32_t y = 0; y < height; ++y) {
         std::uint8_t* line = raw.get() + (stride + 1) * y;
@@ -168,10 +193,10 @@ Png::Picture Png::DecodeOwn(std::string_view _bytes, Order _order) {
         }
         Unfilter(filter, line + 1, up, stride, bpp);
         PutRow(line + 1, picture.pixels.get() + static_cast<std::size_t>(width) * 4 * y,
-               picture.width, bpp, _order, alpha);
+               picture.width, _order);
         up = line + 1;
     }
-    picture.opaque = alpha == 0xff;
+    picture.opaque = true;
     return picture;
 }
 

@@ -23,7 +23,8 @@ public:
     struct Picture {
         int width = 0;
         int height = 0;
-        // width * height * 4 bytes, rows top to bottom, no padding; null when the read failed.
+        // width * height * 4 bytes (the buffer may run on past them), rows top to bottom, no
+        // padding; null when the read failed.
         std::unique_ptr<std::uint8_t[]> pixels;
         // Every alpha byte is 255.
         bool opaque = false;
