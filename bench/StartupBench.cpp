@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppHost.h"
-#include "debug/BoardSandbox.h"
 #include "support/ShippedContent.h"
 #include "support/TempDir.h"
 
@@ -48,24 +46,16 @@ BENCHMARK(BM_RawReadOfThePackages)->Unit(benchmark::kMillisecond);
 void BM_StartToTheFirstFrame(benchmark::State& _state) {
     kwtest::TempDir data;
     for (auto _ : _state) {
-        kw::AppHost::Options options;
-        options.headless = true;
-        options.shippedDir = Content().Shipped();
-        options.dataDir = data.Path();
         std::string error;
-        std::unique_ptr<kw::AppHost> host = kw::AppHost::Create(options, &error);
-        kw::BoardSandbox::Options board;
-        board.mapId = 2;
-        std::unique_ptr<kw::BoardSandbox> sandbox =
-            host ? kw::BoardSandbox::Create(*host, board, &error) : nullptr;
-        if (!sandbox) {
+        kwbench::Board board = kwbench::StartBoard(data.Path(), 540, 960, error);
+        if (!board.sandbox) {
             _state.SkipWithError(error.c_str());
             return;
         }
-        host->RunFrame();
+        board.host->RunFrame();
         _state.PauseTiming();
-        sandbox.reset();
-        host.reset();
+        board.sandbox.reset();
+        board.host.reset();
         _state.ResumeTiming();
     }
 }

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppHost.h"
-#include "debug/BoardSandbox.h"
 #include "engine/RenderRecording.h"
 #include "engine/Renderer.h"
 #include "support/ShippedContent.h"
@@ -158,22 +156,14 @@ double Milliseconds(std::chrono::steady_clock::duration _d) {
 
 void BM_BoardFrameAgainstBareSdl(benchmark::State& _state) {
     kwtest::TempDir data;
-    kw::AppHost::Options options;
-    options.headless = true;
-    options.width = static_cast<int>(_state.range(0));
-    options.height = static_cast<int>(_state.range(1));
-    options.shippedDir = kwbench::ShippedContent().Shipped();
-    options.dataDir = data.Path();
     std::string error;
-    std::unique_ptr<kw::AppHost> host = kw::AppHost::Create(options, &error);
-    kw::BoardSandbox::Options board;
-    board.mapId = 2;
-    std::unique_ptr<kw::BoardSandbox> sandbox =
-        host ? kw::BoardSandbox::Create(*host, board, &error) : nullptr;
-    if (!sandbox) {
+    kwbench::Board board = kwbench::StartBoard(data.Path(), static_cast<int>(_state.range(0)),
+                                               static_cast<int>(_state.range(1)), error);
+    if (!board.sandbox) {
         _state.SkipWithError(error.c_str());
         return;
     }
+    kw::AppHost* host = board.host.get();
     // Past the first frames: pictures decoded, tiles kept at their on-screen size.
     for (int i = 0; i < 10; ++i) {
         host->RunFrame();
@@ -214,7 +204,6 @@ void BM_BoardFrameAgainstBareSdl(benchmark::State& _state) {
     }
     _state.counters["quads"] = static_cast<double>(copies);
     _state.counters["calls"] = static_cast<double>(frame.calls.size());
-    sandbox.reset();
 }
 BENCHMARK(BM_BoardFrameAgainstBareSdl)
     ->Args({540, 960})

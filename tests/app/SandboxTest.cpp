@@ -109,14 +109,23 @@ protected:
     static void TearDownTestSuite() { s_content.reset(); }
 
     void SetUp() override {
+        StartHost(540, 960);
+        ASSERT_TRUE(m_host);
+        Open(50);
+    }
+
+    // A fresh headless host of that size (the sandbox on the old one goes first).
+    void StartHost(int _width, int _height) {
+        m_sandbox.reset();
         AppHost::Options options;
         options.headless = true;
+        options.width = _width;
+        options.height = _height;
         options.shippedDir = s_content->Shipped();
         options.dataDir = m_dataDir.Path();
         std::string error;
         m_host = AppHost::Create(options, &error);
         ASSERT_TRUE(m_host) << error;
-        Open(50);
     }
 
     // A fresh sandbox on _mapId.
@@ -367,16 +376,8 @@ TEST_F(SandboxTest, AScenarioPlaysItsStagingInOrderAndWaitsBeforeItEnds) {
 // (cells scaled down) and at the reference size (scaled up).
 TEST_F(SandboxTest, TilesKeptAtTheirOnScreenSizeDrawTheSamePictureAsScaledEveryFrame) {
     for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
-        m_sandbox.reset();
-        AppHost::Options options;
-        options.headless = true;
-        options.width = width;
-        options.height = height;
-        options.shippedDir = s_content->Shipped();
-        options.dataDir = m_dataDir.Path();
-        std::string error;
-        m_host = AppHost::Create(options, &error);
-        ASSERT_TRUE(m_host) << error;
+        StartHost(width, height);
+        ASSERT_TRUE(m_host);
         Open(2);
         for (int i = 0; i < 5; ++i) {
             m_host->RunFrame();
