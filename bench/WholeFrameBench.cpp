@@ -164,8 +164,9 @@ void BM_BoardFrameAgainstBareSdl(benchmark::State& _state) {
         return;
     }
     kw::AppHost* host = board.host.get();
-    // Past the first frames: pictures decoded, tiles kept at their on-screen size.
-    for (int i = 0; i < 10; ++i) {
+    // Two seconds in: the map's start shown, pictures decoded, tiles kept at their on-screen
+    // size, the board at rest with every character on it.
+    for (int i = 0; i < 120; ++i) {
         host->RunFrame();
     }
     engine::Renderer& renderer = host->GetRenderer();
