@@ -265,6 +265,11 @@ std::shared_ptr<Texture> Renderer::CreateRenderTarget(int _width, int _height,
     return Wrap(texture, _width, _height, _name, true, false);
 }
 
+std::uint64_t Renderer::NextGeneration() {
+    static std::uint64_t last = 0;  // one thread draws
+    return ++last;
+}
+
 std::shared_ptr<Texture> Renderer::FindTexture(const std::string& _name) {
     auto it = m_cache.find(_name);
     if (it != m_cache.end()) {
@@ -302,6 +307,7 @@ std::optional<std::pair<int, int>> Renderer::TextureSize(const std::string& _nam
 }
 
 void Renderer::CacheTexture(std::shared_ptr<Texture> _texture) {
+    m_textureGeneration = NextGeneration();
     if (_texture) {
         std::string name = _texture->Name();
         m_pending.erase(name);
@@ -318,6 +324,7 @@ bool Renderer::RegisterPng(const std::string& _name, std::function<std::string_v
     }
     m_cache.erase(_name);
     m_pending[_name] = Pending{std::move(_bytes), size->first, size->second};
+    m_textureGeneration = NextGeneration();
     return true;
 }
 
@@ -338,11 +345,13 @@ std::shared_ptr<Texture> Renderer::LoadTexture(const std::string& _name,
 void Renderer::ReleaseTexture(const std::string& _name) {
     m_cache.erase(_name);
     m_pending.erase(_name);
+    m_textureGeneration = NextGeneration();
 }
 
 void Renderer::ClearTextureCache() {
     m_cache.clear();
     m_pending.clear();
+    m_textureGeneration = NextGeneration();
 }
 
 std::size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& _key) const {

@@ -129,6 +129,11 @@ public:
     std::shared_ptr<Texture> LoadTexture(const std::string& _name, std::string_view _pngBytes);
     void ReleaseTexture(const std::string& _name);
     void ClearTextureCache();
+    // Changes whenever a name may stand for another texture than before (registered, cached,
+    // decoded, released): what was looked up by name stays good while it stays the same.
+    std::uint64_t TextureGeneration() const { return m_textureGeneration; }
+    // A number no generation of any renderer had before (for what is kept by generation).
+    static std::uint64_t NextGeneration();
     // Decoded textures in the cache, and registered pictures not decoded yet.
     std::size_t CachedTextureCount() const { return m_cache.size(); }
     std::size_t PendingTextureCount() const { return m_pending.size(); }
@@ -222,6 +227,7 @@ private:
     std::size_t m_scaledPixels = 0;
     std::uint64_t m_presentCount = 0;
     std::uint64_t m_nextSerial = 1;
+    std::uint64_t m_textureGeneration = NextGeneration();
     std::shared_ptr<Texture> m_target;
     std::string m_driverName;
     std::string m_pendingScreenshot;

@@ -117,6 +117,11 @@ private:
     void DrawCanvasTree(const Node& _node, const Affine2D& _screen, float _alpha);
     void DrawNode(const Node& _node, const Affine2D& _toScreen, float _alpha);
     void DrawImage(const Image& _image, const Node& _node, const Affine2D& _toScreen, float _alpha);
+    // The texture and source rectangle of an image's picture, kept in the image; null (warned
+    // once) when its atlas, cell or texture is missing.
+    const Texture* Picture(const Image& _image, const Node& _node, Renderer::PixelRect& _source);
+    // Finds the image's picture by its names and keeps it in the image; false when missing.
+    bool LookUpPicture(const Image& _image, const Node& _node);
     void DrawSpriteAnim(const SpriteAnimPlayer& _player, const Affine2D& _toScreen, float _alpha);
     void DrawText(const TextLabel& _label, const Node& _node, const Affine2D& _toScreen,
                   float _alpha);
@@ -144,6 +149,9 @@ private:
     std::shared_ptr<Texture> m_white;
     std::unordered_map<std::string, SpriteAtlas> m_atlases;
     std::unordered_map<const TextLabel*, CachedLayout> m_layouts;
+    // Changes with every atlas set or removed; values are never reused, not even by another
+    // scene renderer, so an image's kept picture cannot match one it was not found with.
+    std::uint64_t m_atlasGeneration;
     std::unordered_set<std::string> m_warned;
     std::vector<Item> m_items;
     Renderer::Rect m_clip;
