@@ -237,9 +237,18 @@ void SceneRenderer::DrawCamera(Scene& _scene, const Camera& _camera) {
         m_renderer.FillRect(m_clip, _camera.BackgroundColor(), Renderer::BlendMode::NONE);
     }
 
+    if (m_drawablesFrame != m_frame) {
+        m_drawables.clear();
+        for (std::size_t i = 0; i < _scene.Root().ChildCount(); ++i) {
+            Collect(*_scene.Root().Child(i), 1.0f, m_drawables);
+        }
+        m_drawablesFrame = m_frame;
+    }
     m_items.clear();
-    for (std::size_t i = 0; i < _scene.Root().ChildCount(); ++i) {
-        Collect(*_scene.Root().Child(i), _camera, 1.0f, m_items);
+    for (const Item& item : m_drawables) {
+        if (_camera.DrawsLayer(item.layer)) {
+            m_items.push_back(item);
+        }
     }
     // Farther first; equal depths keep tree order (the sort is stable).
     std::stable_sort(m_items.begin(), m_items.end(),
@@ -265,8 +274,7 @@ void SceneRenderer::DrawCamera(Scene& _scene, const Camera& _camera) {
     }
 }
 
-void SceneRenderer::Collect(const Node& _node, const Camera& _camera, float _alpha,
-                            std::vector<Item>& _items) const {
+void SceneRenderer::Collect(const Node& _node, float _alpha, std::vector<Item>& _items) const {
     if (!_node.ActiveInHierarchy() || IsScreenCanvas(_node)) {
         return;
     }
@@ -274,13 +282,12 @@ void SceneRenderer::Collect(const Node& _node, const Camera& _camera, float _alp
     if (alpha <= 0.0f) {
         return;
     }
-    if (_camera.DrawsLayer(_node.Layer()) &&
-        (Enabled<Image>(_node) != nullptr || Enabled<SpriteAnimPlayer>(_node) != nullptr ||
-         Enabled<TextLabel>(_node) != nullptr || Enabled<RenderMask>(_node) != nullptr)) {
-        _items.push_back(Item{&_node, _node.WorldZ(), alpha});
+    if (Enabled<Image>(_node) != nullptr || Enabled<SpriteAnimPlayer>(_node) != nullptr ||
+        Enabled<TextLabel>(_node) != nullptr || Enabled<RenderMask>(_node) != nullptr) {
+        _items.push_back(Item{&_node, _node.WorldZ(), alpha, _node.Layer()});
     }
     for (std::size_t i = 0; i < _node.ChildCount(); ++i) {
-        Collect(*_node.Child(i), _camera, alpha, _items);
+        Collect(*_node.Child(i), alpha, _items);
     }
 }
 

@@ -95,6 +95,7 @@ private:
         const Node* node = nullptr;
         float z = 0.0f;
         float alpha = 1.0f;
+        int layer = 0;
     };
     struct Target {
         std::shared_ptr<Texture> texture;
@@ -112,8 +113,9 @@ private:
 
     void DrawCamera(Scene& _scene, const Camera& _camera);
     void DrawCanvas(const Canvas& _canvas);
-    void Collect(const Node& _node, const Camera& _camera, float _alpha,
-                 std::vector<Item>& _items) const;
+    // Every node of the scene that draws something, in tree order, with its alpha down the
+    // tree; once a frame, and each camera takes those of its layers.
+    void Collect(const Node& _node, float _alpha, std::vector<Item>& _items) const;
     void DrawCanvasTree(const Node& _node, const Affine2D& _screen, float _alpha);
     void DrawNode(const Node& _node, const Affine2D& _toScreen, float _alpha);
     void DrawImage(const Image& _image, const Node& _node, const Affine2D& _toScreen, float _alpha);
@@ -154,6 +156,8 @@ private:
     std::uint64_t m_atlasGeneration;
     std::unordered_set<std::string> m_warned;
     std::vector<Item> m_items;
+    std::vector<Item> m_drawables;  // Collect's, for m_drawablesFrame
+    std::uint64_t m_drawablesFrame = 0;
     Renderer::Rect m_clip;
     bool m_collectLights = false;
     std::uint64_t m_frame = 0;
