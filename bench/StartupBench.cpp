@@ -2,7 +2,8 @@
 // a headless host (540x960) loads the shipped content (master data, bundle, sprite
 // animations, sound) and sets up map 2, then draws and presents its first frame. The raw read
 // reads every package file of the same folder into memory in one sized read each. Both run on
-// content built once from the repository's content.
+// content built once from the repository's content. Beside them, what parsing every sprite
+// template would add if start-up still read them all.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,23 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/AppHost.h"
-#include "content/ContentBuilder.h"
-#include "debug/BoardSandbox.h"
-#include "support/FixtureContent.h"
+#include "engine/Package.h"
+#include "engine/SpriteAnimDocument.h"
+#include "spriteanim/SpriteAnimData.h"
+#include "support/ShippedContent.h"
 #include "support/TempDir.h"
 
 namespace {
 
 const kwtest::FixtureContent& Content() {
-    static const auto content = [] {
-        auto made = std::make_unique<kwtest::FixtureContent>();
-        kw::ContentBuilder::Build(made->Source(), made->Shipped(),
-                                  kw::ContentBuilder::MASTER | kw::ContentBuilder::BUNDLE |
-                                      kw::ContentBuilder::ART | kw::ContentBuilder::SOUND);
-        return made;
-    }();
-    return *content;
+    return kwbench::ShippedContent();
 }
 
 void BM_RawReadOfThePackages(benchmark::State& _state) {
@@ -56,28 +50,52 @@ BENCHMARK(BM_RawReadOfThePackages)->Unit(benchmark::kMillisecond);
 void BM_StartToTheFirstFrame(benchmark::State& _state) {
     kwtest::TempDir data;
     for (auto _ : _state) {
-        kw::AppHost::Options options;
-        options.headless = true;
-        options.shippedDir = Content().Shipped();
-        options.dataDir = data.Path();
         std::string error;
-        std::unique_ptr<kw::AppHost> host = kw::AppHost::Create(options, &error);
-        kw::BoardSandbox::Options board;
-        board.mapId = 2;
-        std::unique_ptr<kw::BoardSandbox> sandbox =
-            host ? kw::BoardSandbox::Create(*host, board, &error) : nullptr;
-        if (!sandbox) {
+        kwbench::Board board = kwbench::StartBoard(data.Path(), 540, 960, error);
+        if (!board.sandbox) {
             _state.SkipWithError(error.c_str());
             return;
         }
-        host->RunFrame();
+        board.host->RunFrame();
         _state.PauseTiming();
-        sandbox.reset();
-        host.reset();
+        board.sandbox.reset();
+        board.host.reset();
         _state.ResumeTiming();
     }
 }
 BENCHMARK(BM_StartToTheFirstFrame)->Unit(benchmark::kMillisecond);
+
+// What reading every sprite template up front would cost (start-up reads only those a board
+// shows): all the templates of the shipped ssdata parsed from their entries.
+void BM_ParseEverySpriteTemplate(benchmark::State& _state) {
+    auto opened = engine::Package::OpenFile((Content().Shipped() / "ssdata").string());
+    if (!opened.package) {
+        _state.SkipWithError(opened.error.c_str());
+        return;
+    }
+    std::vector<std::pair<std::string, std::string>> templates;
+    std::size_t bytes = 0;
+    for (const std::string& path : opened.package->EntryPaths()) {
+        if (kw::SpriteAnimData::TemplateName(path).empty()) {
+            continue;
+        }
+        auto read = opened.package->ReadNow(engine::Package::EntryName(path),
+                                            engine::Package::EntryType(path));
+        if (read.entry) {
+            templates.emplace_back(path, std::string(read.entry->Bytes()));
+            bytes += templates.back().second.size();
+        }
+    }
+    for (auto _ : _state) {
+        for (const auto& [path, text] : templates) {
+            auto parsed = engine::SpriteAnimDocument::Parse(text, path);
+            benchmark::DoNotOptimize(parsed.document);
+        }
+    }
+    _state.counters["templates"] = static_cast<double>(templates.size());
+    _state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ParseEverySpriteTemplate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

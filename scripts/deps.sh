@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  libzip-dev zlib1g-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
+  libzip-dev zlib1g-dev libdeflate-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev
   libspdlog-dev libcli11-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-droid-fallback fonts-noto-color-emoji

@@ -22,6 +22,13 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -rf "$data"' EXIT
 sleep 1
 
+# The packages are mapped, so their pages that a run touches count in its resident set, and
+# a file written moments ago (a fresh content build) sits in the page cache in large pieces that
+# one touch maps whole: drop the packages' cached pages first, so every run counts what it reads.
+for package in "$shipped"/*; do
+  dd if="$package" iflag=nocache count=0 status=none
+done
+
 peak() {  # peak RSS in MB of a command, from GNU time's report
   /usr/bin/time -f "%M" -o "$data/rss" "$@" >/dev/null 2>&1
   awk '{printf "%.1f", $1 / 1024}' "$data/rss"

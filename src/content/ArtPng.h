@@ -8,18 +8,18 @@
 
 namespace kw {
 
-// PNG files of the generated art: 8-bit RGBA, each row with the filter that leaves the smallest
-// differences, compressed at zlib's strongest level. The package stores them as they are, so a
-// picture is inflated once, when the game decodes it, and never when its package is read. No
-// timestamp or other varying chunk is written: the same pixels give the same bytes.
+// PNG files of the generated art: 8-bit RGBA, each row with the filter (none, left or above) that
+// leaves the smallest differences, compressed at a strong level. The package stores them as they
+// are, so a picture is inflated once, when the game decodes it, and never when its package is read.
+// No timestamp or other varying chunk is written: the same pixels give the same bytes.
 class ArtPng {
 public:
     static std::string Encode(int _width, int _height, const std::vector<std::uint8_t>& _rgba);
     static std::string Encode(const ArtCanvas& _canvas);
 
-    // Reads a PNG this encoder wrote (8-bit RGBA without interlace, any of the five row
-    // filters); false with a message on anything else. Tests and tools read back what the build
-    // wrote.
+    // Reads a PNG as the game does (engine::Png's own reader: 8-bit RGBA or RGB without
+    // interlace, any of the five row filters); false with a message on anything else. Tests and
+    // tools read back what the build wrote.
     static bool Decode(const std::string& _bytes, int& _width, int& _height,
                        std::vector<std::uint8_t>& _rgba, std::string& _error);
 

@@ -13,8 +13,10 @@
 #include "data/MapBgData.h"
 #include "data/WidgetNames.h"
 #include "engine/Csv.h"
+#include "engine/SpriteAnimDocument.h"
 #include "engine/TemplateLibrary.h"
 #include "engine/ZipWriter.h"
+#include "spriteanim/SpriteAnimData.h"
 
 namespace kw {
 
@@ -173,6 +175,15 @@ ContentBuilder::Summary ContentBuilder::BuildPackages(const fs::path& _source, c
         art = ArtPackages::Build(_source);
         engine::ZipWriter sprites;
         for (auto& [path, bytes] : art.ssdata) {
+            // The game reads a template only when a board first needs it: a broken one must
+            // fail here, not in the middle of a run.
+            if (!SpriteAnimData::TemplateName(path).empty()) {
+                const engine::SpriteAnimParseResult parsed =
+                    engine::SpriteAnimDocument::Parse(bytes, path);
+                if (!parsed.document) {
+                    throw ContentError((_out / "ssdata").string() + ": " + parsed.error);
+                }
+            }
             sprites.Add(path, std::move(bytes));
         }
         WritePackage(sprites, _out / "ssdata");

@@ -114,9 +114,11 @@ struct AnimViewer::CellState {
 
 AnimViewer::AnimViewer(AppHost& _host, const SpriteAnimData& _data, const std::string& _only)
     : m_host(_host) {
-    for (const auto& [name, document] : _data.SSTemplates()) {
+    for (const auto& [name, path] : _data.SSTemplates()) {
         if (_only.empty() || name == _only) {
-            m_templates.emplace_back(name, document);
+            if (auto document = _data.Find(name)) {  // one that fails to parse is logged
+                m_templates.emplace_back(name, std::move(document));
+            }
         }
     }
     m_host.SetKeyHandler([this](const engine::InputEvent& _event) { HandleKey(_event); });

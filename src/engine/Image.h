@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/Color.h"
@@ -7,6 +8,8 @@
 #include "engine/Vector2.h"
 
 namespace engine {
+
+class Texture;
 
 // A picture to draw: a cell of a texture atlas, or a whole texture, tinted by a
 // colour (whose alpha is the image's opacity). What the renderer reads; the
@@ -67,6 +70,20 @@ public:
     // looked up.
     unsigned Revision() const noexcept { return m_revision; }
 
+    // What the scene renderer found for the picture (its atlas cell or texture), kept with the
+    // image while nothing it came from changes: looking the names up again every frame was a
+    // good part of a board frame's own work. Only the scene renderer reads and writes it.
+    struct PictureCache {
+        unsigned revision = 0;
+        std::uint64_t atlases = 0;  // generations of what the look-up read, never reused
+        std::uint64_t textures = 0;
+        // Null: nothing kept. Not owned: the renderer's cache holds it, and the renderer's
+        // texture generation changes before anything there goes.
+        const engine::Texture* texture = nullptr;
+        int source[4] = {0, 0, 0, 0};
+    };
+    PictureCache& Cache() const noexcept { return m_cache; }
+
 private:
     std::string m_atlas;
     std::string m_cell;
@@ -78,6 +95,7 @@ private:
     Border m_border;
     bool m_raycastTarget = true;
     unsigned m_revision = 0;
+    mutable PictureCache m_cache;
 };
 
 }  // namespace engine

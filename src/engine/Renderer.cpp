@@ -1,6 +1,5 @@
 #include "engine/Renderer.h"
 
-#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -9,27 +8,11 @@
 #include <utility>
 
 #include "engine/Log.h"
+#include "engine/Png.h"
 #include "engine/Window.h"
+#include "engine/detail/RendererNative.h"
 
 namespace engine {
-
-struct Renderer::Native {
-    SDL_Renderer* renderer = nullptr;
-    // The renderer's own pixel format: textures made in it are copied and blended without a
-    // conversion per pixel.
-    Uint32 textureFormat = SDL_PIXELFORMAT_ARGB8888;
-    // Offscreen only: the surface the software renderer draws into.
-    SDL_Surface* surface = nullptr;
-
-    ~Native() {
-        if (renderer != nullptr) {
-            SDL_DestroyRenderer(renderer);
-        }
-        if (surface != nullptr) {
-            SDL_FreeSurface(surface);
-        }
-    }
-};
 
 namespace {
 
@@ -215,28 +198,30 @@ std::optional<std::pair<int, int>> Renderer::PngSize(std::string_view _bytes) {
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPng(std::string_view _bytes,
                                                         const std::string& _name) {
-    SDL_RWops* stream = SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size()));
-    SurfacePtr surface(stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr);
-    if (!surface) {
-        Log::Error("Texture " + _name + ": not a readable image (" + SDL_GetError() + ")");
+    // Decoded straight into the texture's byte order when it has one of the two usual ones, so
+    // the pixels are copied once more only, into the texture.
+    const Uint32 format = m_native->textureFormat;
+    const bool direct = format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32;
+    const Png::Picture picture =
+        Png::Decode(_bytes, format == SDL_PIXELFORMAT_BGRA32 ? Png::Order::BGRA : Png::Order::RGBA);
+    if (!picture) {
+        Log::Error("Texture " + _name + ": " + picture.error);
         return nullptr;
     }
-    SurfacePtr native(SDL_ConvertSurfaceFormat(surface.get(), m_native->textureFormat, 0));
-    if (!native) {
+    if (!direct) {
+        return CreateTextureFromPixels(picture.pixels.get(), picture.width, picture.height, _name);
+    }
+    SDL_Texture* texture = SDL_CreateTexture(m_native->renderer, format, SDL_TEXTUREACCESS_STATIC,
+                                             picture.width, picture.height);
+    if (texture == nullptr ||
+        SDL_UpdateTexture(texture, nullptr, picture.pixels.get(), picture.width * 4) != 0) {
         Log::Error("Texture " + _name + ": " + SDL_GetError());
+        if (texture != nullptr) {
+            SDL_DestroyTexture(texture);
+        }
         return nullptr;
     }
-    surface.reset();  // the decoded copy goes before the texture's own is made
-    SDL_LockSurface(native.get());
-    const bool opaque = AllOpaque(static_cast<const std::uint8_t*>(native->pixels), native->w,
-                                  native->h, native->pitch, AlphaByte(m_native->textureFormat));
-    SDL_UnlockSurface(native.get());
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_native->renderer, native.get());
-    if (texture == nullptr) {
-        Log::Error("Texture " + _name + ": " + SDL_GetError());
-        return nullptr;
-    }
-    return Wrap(texture, native->w, native->h, _name, false, opaque);
+    return Wrap(texture, picture.width, picture.height, _name, false, picture.opaque);
 }
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPixels(const std::uint8_t* _rgba, int _width,
@@ -280,6 +265,11 @@ std::shared_ptr<Texture> Renderer::CreateRenderTarget(int _width, int _height,
     return Wrap(texture, _width, _height, _name, true, false);
 }
 
+std::uint64_t Renderer::NextGeneration() {
+    static std::uint64_t last = 0;  // one thread draws
+    return ++last;
+}
+
 std::shared_ptr<Texture> Renderer::FindTexture(const std::string& _name) {
     auto it = m_cache.find(_name);
     if (it != m_cache.end()) {
@@ -317,6 +307,7 @@ std::optional<std::pair<int, int>> Renderer::TextureSize(const std::string& _nam
 }
 
 void Renderer::CacheTexture(std::shared_ptr<Texture> _texture) {
+    m_textureGeneration = NextGeneration();
     if (_texture) {
         std::string name = _texture->Name();
         m_pending.erase(name);
@@ -333,6 +324,7 @@ bool Renderer::RegisterPng(const std::string& _name, std::function<std::string_v
     }
     m_cache.erase(_name);
     m_pending[_name] = Pending{std::move(_bytes), size->first, size->second};
+    m_textureGeneration = NextGeneration();
     return true;
 }
 
@@ -353,11 +345,13 @@ std::shared_ptr<Texture> Renderer::LoadTexture(const std::string& _name,
 void Renderer::ReleaseTexture(const std::string& _name) {
     m_cache.erase(_name);
     m_pending.erase(_name);
+    m_textureGeneration = NextGeneration();
 }
 
 void Renderer::ClearTextureCache() {
     m_cache.clear();
     m_pending.clear();
+    m_textureGeneration = NextGeneration();
 }
 
 std::size_t Renderer::ScaledKeyHash::operator()(const ScaledKey& _key) const {
@@ -453,6 +447,12 @@ void Renderer::PruneScaled() {
 void Renderer::Clear(const Color& _color) {
     SDL_SetRenderDrawColor(m_native->renderer, _color.R8(), _color.G8(), _color.B8(), _color.A8());
     SDL_RenderClear(m_native->renderer);
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::CLEAR;
+        SetColour(call, _color);
+        Record(call);
+    }
 }
 
 void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
@@ -500,22 +500,30 @@ void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
         const int width = static_cast<int>(snapped.w);
         const int height = static_cast<int>(snapped.h);
         const Scaled* scaled = nullptr;
-        if (_quad.reuseScaled && !_texture.IsRenderTarget() && width > 0 && height > 0 &&
-            (width != from.w || height != from.h)) {
+        if (_quad.reuseScaled && m_reuseScaled && !_texture.IsRenderTarget() && width > 0 &&
+            height > 0 && (width != from.w || height != from.h)) {
             scaled = ScaledPicture(_texture, from, width, height);
         }
+        const float to[4] = {snapped.x, snapped.y, snapped.w, snapped.h};
         if (scaled != nullptr) {
             auto* picture = static_cast<SDL_Texture*>(scaled->texture->m_native);
             setUp(picture, scaled->opaque);
             SDL_RenderCopyF(m_native->renderer, picture, nullptr, &snapped);
+            RecordCopy(picture, nullptr, to, 0.0, nullptr, 0);
         } else {
             setUp(texture, _texture.IsOpaque());
             SDL_RenderCopyF(m_native->renderer, texture, sourcePtr, &snapped);
+            RecordCopy(texture, sourcePtr != nullptr ? &*_quad.source : nullptr, to, 0.0, nullptr,
+                       0);
         }
     } else {
         setUp(texture, _texture.IsOpaque());
         SDL_RenderCopyExF(m_native->renderer, texture, sourcePtr, &dst, _quad.rotation, &center,
                           static_cast<SDL_RendererFlip>(flip));
+        const float to[4] = {dst.x, dst.y, dst.w, dst.h};
+        const float centre[2] = {center.x, center.y};
+        RecordCopy(texture, sourcePtr != nullptr ? &*_quad.source : nullptr, to, _quad.rotation,
+                   centre, flip);
     }
     ++m_drawCalls;
 }
@@ -529,6 +537,18 @@ void Renderer::FillRect(const Rect& _rect, const Color& _color, BlendMode _blend
     const SDL_FRect rect{_rect.x, _rect.y, _rect.w, _rect.h};
     SDL_RenderFillRectF(m_native->renderer, &rect);
     ++m_drawCalls;
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::FILL;
+        call.hasRect = true;
+        call.rect[0] = rect.x;
+        call.rect[1] = rect.y;
+        call.rect[2] = rect.w;
+        call.rect[3] = rect.h;
+        SetColour(call, _color);
+        call.blend = ToSdl(_blend);
+        Record(call);
+    }
 }
 
 void Renderer::SetClipRect(const std::optional<PixelRect>& _rect) {
@@ -537,6 +557,18 @@ void Renderer::SetClipRect(const std::optional<PixelRect>& _rect) {
         SDL_RenderSetClipRect(m_native->renderer, &clip);
     } else {
         SDL_RenderSetClipRect(m_native->renderer, nullptr);
+    }
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::CLIP;
+        if (_rect) {
+            call.hasRect = true;
+            call.rect[0] = static_cast<float>(_rect->x);
+            call.rect[1] = static_cast<float>(_rect->y);
+            call.rect[2] = static_cast<float>(std::max(0, _rect->w));
+            call.rect[3] = static_cast<float>(std::max(0, _rect->h));
+        }
+        Record(call);
     }
 }
 
@@ -556,6 +588,7 @@ bool Renderer::SetRenderTarget(const std::shared_ptr<Texture>& _target) {
     }
     m_target = _target;
     SDL_RenderSetClipRect(m_native->renderer, nullptr);
+    RecordTarget(target);
     return true;
 }
 
@@ -565,6 +598,11 @@ void Renderer::Present() {
         m_pendingScreenshot.clear();
     }
     SDL_RenderPresent(m_native->renderer);
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::PRESENT;
+        Record(call);
+    }
     m_drawCalls = 0;
     ++m_presentCount;
     PruneScaled();
@@ -584,6 +622,11 @@ Renderer::PixelBuffer Renderer::ReadPixels() const {
                              pixels.rgba.data(), pixels.width * 4) != 0) {
         Log::Error(std::string("Renderer: cannot read the pixels back (") + SDL_GetError() + ")");
         return PixelBuffer{};
+    }
+    if (m_recorder) {
+        RenderRecording::Call call;
+        call.op = RenderRecording::Op::READ_BACK;
+        Record(call);
     }
     return pixels;
 }

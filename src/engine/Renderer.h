@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Color.h"
+#include "engine/RenderRecording.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -128,6 +129,11 @@ public:
     std::shared_ptr<Texture> LoadTexture(const std::string& _name, std::string_view _pngBytes);
     void ReleaseTexture(const std::string& _name);
     void ClearTextureCache();
+    // Changes whenever a name may stand for another texture than before (registered, cached,
+    // decoded, released): what was looked up by name stays good while it stays the same.
+    std::uint64_t TextureGeneration() const { return m_textureGeneration; }
+    // A number no generation of any renderer had before (for what is kept by generation).
+    static std::uint64_t NextGeneration();
     // Decoded textures in the cache, and registered pictures not decoded yet.
     std::size_t CachedTextureCount() const { return m_cache.size(); }
     std::size_t PendingTextureCount() const { return m_pending.size(); }
@@ -155,9 +161,20 @@ public:
 
     // Draw calls since the last Present (benchmarks, tests of culling).
     int DrawCallCount() const { return m_drawCalls; }
+    // Whether quads that ask for it (Quad::reuseScaled) draw from a picture kept at their
+    // on-screen size; on by default. Off, every quad is scaled as it is drawn: the tests hold
+    // the two to the same picture.
+    void SetReuseScaled(bool _reuse) { m_reuseScaled = _reuse; }
+
+    // --- recording (the whole-frame benchmark)
+    // Keeps every SDL call from now on, and the pixels of each texture drawn from.
+    void StartRecording();
+    // The calls since StartRecording (empty without one); recording stops.
+    RenderRecording StopRecording();
 
 private:
     struct Native;
+    struct Recorder;
     struct Pending {
         std::function<std::string_view()> bytes;
         int width = 0;
@@ -192,6 +209,13 @@ private:
     const Scaled* ScaledPicture(const Texture& _texture, const PixelRect& _source, int _width,
                                 int _height);
     void PruneScaled();
+    // Recording: the calls, and what they draw from (SDL textures as void*).
+    void Record(const RenderRecording::Call& _call) const;
+    static void SetColour(RenderRecording::Call& _call, const Color& _colour);
+    void RecordCopy(void* _texture, const PixelRect* _source, const float _to[4], double _angle,
+                    const float _centre[2], int _flip);
+    void RecordTarget(void* _target);
+    int RecordedPicture(void* _texture);
 
     Backend m_backend;
     std::unique_ptr<Native> m_native;
@@ -203,10 +227,13 @@ private:
     std::size_t m_scaledPixels = 0;
     std::uint64_t m_presentCount = 0;
     std::uint64_t m_nextSerial = 1;
+    std::uint64_t m_textureGeneration = NextGeneration();
     std::shared_ptr<Texture> m_target;
     std::string m_driverName;
     std::string m_pendingScreenshot;
     int m_drawCalls = 0;
+    bool m_reuseScaled = true;
+    std::unique_ptr<Recorder> m_recorder;
 };
 
 }  // namespace engine

@@ -75,17 +75,20 @@ SceneRenderer::SceneRenderer(Renderer& _renderer, FontChain& _fonts)
       m_fonts(_fonts),
       m_text(_renderer, _fonts),
       m_lightMask(_renderer),
-      m_maskPass(_renderer) {
+      m_maskPass(_renderer),
+      m_atlasGeneration(Renderer::NextGeneration()) {
     const std::uint8_t white[4] = {255, 255, 255, 255};
     m_white = m_renderer.CreateTextureFromPixels(white, 1, 1, "white");
 }
 
 void SceneRenderer::SetAtlas(const std::string& _name, SpriteAtlas _atlas) {
     m_atlases[_name] = std::move(_atlas);
+    m_atlasGeneration = Renderer::NextGeneration();
 }
 
 void SceneRenderer::RemoveAtlas(const std::string& _name) {
     m_atlases.erase(_name);
+    m_atlasGeneration = Renderer::NextGeneration();
 }
 
 std::shared_ptr<Texture> SceneRenderer::CameraTarget(const std::string& _name) const {
@@ -234,9 +237,18 @@ void SceneRenderer::DrawCamera(Scene& _scene, const Camera& _camera) {
         m_renderer.FillRect(m_clip, _camera.BackgroundColor(), Renderer::BlendMode::NONE);
     }
 
+    if (m_drawablesFrame != m_frame) {
+        m_drawables.clear();
+        for (std::size_t i = 0; i < _scene.Root().ChildCount(); ++i) {
+            Collect(*_scene.Root().Child(i), 1.0f, m_drawables);
+        }
+        m_drawablesFrame = m_frame;
+    }
     m_items.clear();
-    for (std::size_t i = 0; i < _scene.Root().ChildCount(); ++i) {
-        Collect(*_scene.Root().Child(i), _camera, 1.0f, m_items);
+    for (const Item& item : m_drawables) {
+        if (_camera.DrawsLayer(item.layer)) {
+            m_items.push_back(item);
+        }
     }
     // Farther first; equal depths keep tree order (the sort is stable).
     std::stable_sort(m_items.begin(), m_items.end(),
@@ -262,8 +274,7 @@ void SceneRenderer::DrawCamera(Scene& _scene, const Camera& _camera) {
     }
 }
 
-void SceneRenderer::Collect(const Node& _node, const Camera& _camera, float _alpha,
-                            std::vector<Item>& _items) const {
+void SceneRenderer::Collect(const Node& _node, float _alpha, std::vector<Item>& _items) const {
     if (!_node.ActiveInHierarchy() || IsScreenCanvas(_node)) {
         return;
     }
@@ -271,13 +282,12 @@ void SceneRenderer::Collect(const Node& _node, const Camera& _camera, float _alp
     if (alpha <= 0.0f) {
         return;
     }
-    if (_camera.DrawsLayer(_node.Layer()) &&
-        (Enabled<Image>(_node) != nullptr || Enabled<SpriteAnimPlayer>(_node) != nullptr ||
-         Enabled<TextLabel>(_node) != nullptr || Enabled<RenderMask>(_node) != nullptr)) {
-        _items.push_back(Item{&_node, _node.WorldZ(), alpha});
+    if (Enabled<Image>(_node) != nullptr || Enabled<SpriteAnimPlayer>(_node) != nullptr ||
+        Enabled<TextLabel>(_node) != nullptr || Enabled<RenderMask>(_node) != nullptr) {
+        _items.push_back(Item{&_node, _node.WorldZ(), alpha, _node.Layer()});
     }
     for (std::size_t i = 0; i < _node.ChildCount(); ++i) {
-        Collect(*_node.Child(i), _camera, alpha, _items);
+        Collect(*_node.Child(i), alpha, _items);
     }
 }
 
@@ -403,6 +413,59 @@ bool SceneRenderer::DrawRegion(const Texture& _texture, const Renderer::PixelRec
     return true;
 }
 
+const Texture* SceneRenderer::Picture(const Image& _image, const Node& _node,
+                                      Renderer::PixelRect& _source) {
+    Image::PictureCache& cached = _image.Cache();
+    if (!cached.texture || cached.revision != _image.Revision() ||
+        cached.atlases != m_atlasGeneration || cached.textures != m_renderer.TextureGeneration()) {
+        if (!LookUpPicture(_image, _node)) {
+            return nullptr;
+        }
+    }
+    _source =
+        Renderer::PixelRect{cached.source[0], cached.source[1], cached.source[2], cached.source[3]};
+    return cached.texture;
+}
+
+bool SceneRenderer::LookUpPicture(const Image& _image, const Node& _node) {
+    Image::PictureCache& cached = _image.Cache();
+    cached.texture = nullptr;
+    std::shared_ptr<Texture> held;
+    Renderer::PixelRect source;
+    if (!_image.Cell().empty()) {
+        auto atlas = m_atlases.find(_image.Atlas());
+        if (atlas == m_atlases.end()) {
+            WarnOnce("no atlas \"" + _image.Atlas() + "\" (" + _node.Path() + ")");
+            return false;
+        }
+        auto cell = atlas->second.FindCell(_image.Cell());
+        held = m_renderer.FindTexture(atlas->second.TextureName());
+        if (!cell || !held) {
+            WarnOnce("no cell \"" + _image.Cell() + "\" in atlas \"" + _image.Atlas() + "\" (" +
+                     _node.Path() + ")");
+            return false;
+        }
+        source = *cell;
+    } else {
+        held = m_renderer.FindTexture(_image.Texture());
+        if (!held) {
+            WarnOnce("no texture \"" + _image.Texture() + "\" (" + _node.Path() + ")");
+            return false;
+        }
+        source = Renderer::PixelRect{0, 0, held->Width(), held->Height()};
+    }
+    // Read after the look-up: decoding a picture on its first draw changes the textures.
+    cached.revision = _image.Revision();
+    cached.atlases = m_atlasGeneration;
+    cached.textures = m_renderer.TextureGeneration();
+    cached.texture = held.get();  // the renderer's cache keeps it
+    cached.source[0] = source.x;
+    cached.source[1] = source.y;
+    cached.source[2] = source.w;
+    cached.source[3] = source.h;
+    return true;
+}
+
 void SceneRenderer::DrawImage(const Image& _image, const Node& _node, const Affine2D& _toScreen,
                               float _alpha) {
     const Vector2 size = _image.Size();
@@ -411,30 +474,11 @@ void SceneRenderer::DrawImage(const Image& _image, const Node& _node, const Affi
     }
     const Texture* texture = m_white.get();
     Renderer::PixelRect source{0, 0, 1, 1};
-    std::shared_ptr<Texture> held;
-    if (!_image.Cell().empty()) {
-        auto atlas = m_atlases.find(_image.Atlas());
-        if (atlas == m_atlases.end()) {
-            WarnOnce("no atlas \"" + _image.Atlas() + "\" (" + _node.Path() + ")");
+    if (!_image.Cell().empty() || !_image.Texture().empty()) {
+        texture = Picture(_image, _node, source);
+        if (texture == nullptr) {
             return;
         }
-        auto cell = atlas->second.FindCell(_image.Cell());
-        held = m_renderer.FindTexture(atlas->second.TextureName());
-        if (!cell || !held) {
-            WarnOnce("no cell \"" + _image.Cell() + "\" in atlas \"" + _image.Atlas() + "\" (" +
-                     _node.Path() + ")");
-            return;
-        }
-        source = *cell;
-        texture = held.get();
-    } else if (!_image.Texture().empty()) {
-        held = m_renderer.FindTexture(_image.Texture());
-        if (!held) {
-            WarnOnce("no texture \"" + _image.Texture() + "\" (" + _node.Path() + ")");
-            return;
-        }
-        source = Renderer::PixelRect{0, 0, held->Width(), held->Height()};
-        texture = held.get();
     }
     const Vector2 pivot = _node.HasRect() ? _node.Rect().pivot : Vector2{0.5f, 0.5f};
     float left = -pivot.x * size.x;

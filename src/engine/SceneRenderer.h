@@ -95,6 +95,7 @@ private:
         const Node* node = nullptr;
         float z = 0.0f;
         float alpha = 1.0f;
+        int layer = 0;
     };
     struct Target {
         std::shared_ptr<Texture> texture;
@@ -112,11 +113,17 @@ private:
 
     void DrawCamera(Scene& _scene, const Camera& _camera);
     void DrawCanvas(const Canvas& _canvas);
-    void Collect(const Node& _node, const Camera& _camera, float _alpha,
-                 std::vector<Item>& _items) const;
+    // Every node of the scene that draws something, in tree order, with its alpha down the
+    // tree; once a frame, and each camera takes those of its layers.
+    void Collect(const Node& _node, float _alpha, std::vector<Item>& _items) const;
     void DrawCanvasTree(const Node& _node, const Affine2D& _screen, float _alpha);
     void DrawNode(const Node& _node, const Affine2D& _toScreen, float _alpha);
     void DrawImage(const Image& _image, const Node& _node, const Affine2D& _toScreen, float _alpha);
+    // The texture and source rectangle of an image's picture, kept in the image; null (warned
+    // once) when its atlas, cell or texture is missing.
+    const Texture* Picture(const Image& _image, const Node& _node, Renderer::PixelRect& _source);
+    // Finds the image's picture by its names and keeps it in the image; false when missing.
+    bool LookUpPicture(const Image& _image, const Node& _node);
     void DrawSpriteAnim(const SpriteAnimPlayer& _player, const Affine2D& _toScreen, float _alpha);
     void DrawText(const TextLabel& _label, const Node& _node, const Affine2D& _toScreen,
                   float _alpha);
@@ -144,8 +151,13 @@ private:
     std::shared_ptr<Texture> m_white;
     std::unordered_map<std::string, SpriteAtlas> m_atlases;
     std::unordered_map<const TextLabel*, CachedLayout> m_layouts;
+    // Changes with every atlas set or removed; values are never reused, not even by another
+    // scene renderer, so an image's kept picture cannot match one it was not found with.
+    std::uint64_t m_atlasGeneration;
     std::unordered_set<std::string> m_warned;
     std::vector<Item> m_items;
+    std::vector<Item> m_drawables;  // Collect's, for m_drawablesFrame
+    std::uint64_t m_drawablesFrame = 0;
     Renderer::Rect m_clip;
     bool m_collectLights = false;
     std::uint64_t m_frame = 0;

@@ -79,6 +79,9 @@ int RunAnimViewer(ViewerArgs _args) {
     }
     kw::SpriteAnimData data;
     error = data.LoadNow(opened.package);
+    if (error.empty()) {
+        error = data.ReadAll();  // the viewer shows them all: say at once which one is broken
+    }
     if (!error.empty()) {
         std::cerr << "anim-viewer: " << error << "\n";
         return 1;

@@ -1,5 +1,6 @@
 #include "spriteanim/SpriteAnimData.h"
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,53 @@ SpriteAnimData::SpriteAnimData() = default;
 SpriteAnimData::~SpriteAnimData() = default;
 
 std::shared_ptr<const engine::SpriteAnimDocument> SpriteAnimData::Find(
-    const std::string& _name) const {
+    std::string_view _name) const {
     auto found = m_ssTemplates.find(_name);
-    return found == m_ssTemplates.end() ? nullptr : found->second;
+    return found == m_ssTemplates.end() ? nullptr
+                                        : ReadTemplate(found->first, found->second).document;
+}
+
+std::string SpriteAnimData::TemplateError(std::string_view _name) const {
+    auto found = m_read.find(_name);
+    return found == m_read.end() ? std::string() : found->second.error;
+}
+
+std::string SpriteAnimData::ReadAll() const {
+    std::string first;
+    for (const auto& [name, path] : m_ssTemplates) {
+        const Read& read = ReadTemplate(name, path);
+        if (first.empty()) {
+            first = read.error;
+        }
+    }
+    return first;
+}
+
+const SpriteAnimData::Read& SpriteAnimData::ReadTemplate(const std::string& _name,
+                                                         const std::string& _path) const {
+    auto known = m_read.find(_name);
+    if (known != m_read.end()) {
+        return known->second;
+    }
+    Read read;
+    engine::PackageReadResult result = m_package
+                                           ? m_package->ReadNow(engine::Package::EntryName(_path),
+                                                                engine::Package::EntryType(_path))
+                                           : engine::PackageReadResult{"no package", std::nullopt};
+    if (!result.error.empty()) {
+        read.error = "SpriteAnimData: reading " + _path + " failed: " + result.error;
+    } else if (!result.entry) {
+        read.error = "SpriteAnimData: " + _path + " is gone from its package";
+    } else {
+        engine::SpriteAnimParseResult parsed =
+            engine::SpriteAnimDocument::Parse(result.entry->Bytes(), _path);
+        read.document = std::move(parsed.document);
+        read.error = std::move(parsed.error);
+    }
+    if (!read.error.empty()) {
+        engine::Log::Error(read.error);
+    }
+    return m_read.emplace(_name, std::move(read)).first->second;
 }
 
 std::string SpriteAnimData::TemplateName(std::string_view _path) {
@@ -41,92 +86,49 @@ std::string SpriteAnimData::TemplateName(std::string_view _path) {
     return std::string(file.substr(0, file.find('.')));
 }
 
-std::string SpriteAnimData::Add(const std::string& _path, const std::string& _name,
-                                std::string_view _bytes) {
-    if (_name.empty()) {
-        return "SpriteAnimData: " + _path + " has no template name";
-    }
-    if (m_ssTemplates.count(_name) != 0) {
-        return "SpriteAnimData: " + _path + ": a second template named \"" + _name + "\"";
-    }
-    engine::SpriteAnimParseResult parsed = engine::SpriteAnimDocument::Parse(_bytes, _path);
-    if (!parsed.document) {
-        return parsed.error;
-    }
-    m_ssTemplates.emplace(_name, std::move(parsed.document));
-    return {};
-}
-
-std::string SpriteAnimData::Take(const std::string& _path, const std::string& _name,
-                                 const engine::PackageReadResult& _result) {
-    if (!_result.error.empty()) {
-        return "SpriteAnimData: reading " + _path + " failed: " + _result.error;
-    }
-    // Entries are addressed by name and type; one of the same name earlier in the package would
-    // stand in for this one.
-    if (!_result.entry || _result.entry->Path() != _path) {
-        return "SpriteAnimData: " + _path + " cannot be read by its name (another entry has it)";
-    }
-    return Add(_path, _name, _result.entry->Bytes());
-}
-
-engine::Task<> SpriteAnimData::Load(std::shared_ptr<engine::Package> _package,
-                                    std::function<void()> _success, std::function<void()> _failed) {
+std::string SpriteAnimData::List(std::shared_ptr<engine::Package> _package) {
     m_package = std::move(_package);
     m_ssTemplates.clear();
+    m_read.clear();
     m_lastError.clear();
     if (!m_package) {
-        Fail("SpriteAnimData: no package to read", _failed);
-        co_return;
+        return "SpriteAnimData: no package to read";
     }
-    const std::vector<std::string> paths = m_package->EntryPaths();
-    for (const std::string& path : paths) {
+    // Entries are read by name and type, so one of the same name and type earlier in the
+    // package would stand in for a template.
+    std::set<std::pair<std::string, engine::PackageEntryType>> taken;
+    for (const std::string& path : m_package->EntryPaths()) {
+        const bool first =
+            taken.emplace(engine::Package::EntryName(path), engine::Package::EntryType(path))
+                .second;
         const std::string name = TemplateName(path);
         if (name.empty()) {
             continue;
         }
-        if (!m_package) {
-            Fail("SpriteAnimData: unloaded while reading " + path, _failed);
-            co_return;
+        if (!first) {
+            return "SpriteAnimData: " + path + " cannot be read by its name (another entry has it)";
         }
-        engine::PackageReadResult result = co_await m_package->Read(
-            engine::Package::EntryName(path), engine::Package::EntryType(path));
-        const std::string error = Take(path, name, result);
-        if (!error.empty()) {
-            Fail(error, _failed);
-            co_return;
+        if (!m_ssTemplates.emplace(name, path).second) {
+            return "SpriteAnimData: " + path + ": a second template named \"" + name + "\"";
         }
+    }
+    return {};
+}
+
+engine::Task<> SpriteAnimData::Load(std::shared_ptr<engine::Package> _package,
+                                    std::function<void()> _success, std::function<void()> _failed) {
+    m_lastError = List(std::move(_package));
+    if (!m_lastError.empty()) {
+        engine::Log::Error(m_lastError);
+        engine::Invoke(_failed);
+        co_return;
     }
     engine::Invoke(_success);
 }
 
 std::string SpriteAnimData::LoadNow(std::shared_ptr<engine::Package> _package) {
-    m_package = std::move(_package);
-    m_ssTemplates.clear();
-    m_lastError.clear();
-    if (!m_package) {
-        m_lastError = "SpriteAnimData: no package to read";
-        return m_lastError;
-    }
-    for (const std::string& path : m_package->EntryPaths()) {
-        const std::string name = TemplateName(path);
-        if (name.empty()) {
-            continue;
-        }
-        m_lastError = Take(
-            path, name,
-            m_package->ReadNow(engine::Package::EntryName(path), engine::Package::EntryType(path)));
-        if (!m_lastError.empty()) {
-            return m_lastError;
-        }
-    }
-    return {};
-}
-
-void SpriteAnimData::Fail(const std::string& _error, const std::function<void()>& _failed) {
-    m_lastError = _error;
-    engine::Log::Error(_error);
-    engine::Invoke(_failed);
+    m_lastError = List(std::move(_package));
+    return m_lastError;
 }
 
 void SpriteAnimData::Unload() {
@@ -136,6 +138,7 @@ void SpriteAnimData::Unload() {
     std::shared_ptr<engine::Package> package = std::move(m_package);
     m_package.reset();
     m_ssTemplates.clear();
+    m_read.clear();
     package->Release();
 }
 

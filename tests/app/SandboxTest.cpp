@@ -109,14 +109,23 @@ protected:
     static void TearDownTestSuite() { s_content.reset(); }
 
     void SetUp() override {
+        StartHost(540, 960);
+        ASSERT_TRUE(m_host);
+        Open(50);
+    }
+
+    // A fresh headless host of that size (the sandbox on the old one goes first).
+    void StartHost(int _width, int _height) {
+        m_sandbox.reset();
         AppHost::Options options;
         options.headless = true;
+        options.width = _width;
+        options.height = _height;
         options.shippedDir = s_content->Shipped();
         options.dataDir = m_dataDir.Path();
         std::string error;
         m_host = AppHost::Create(options, &error);
         ASSERT_TRUE(m_host) << error;
-        Open(50);
     }
 
     // A fresh sandbox on _mapId.
@@ -424,6 +433,54 @@ TEST_F(SandboxTest, AMapOrStartThatDoesNotExistIsRefused) {
         std::string error;
         EXPECT_FALSE(BoardSandbox::Create(*m_host, board, &error)) << c.map << " " << c.start;
         EXPECT_EQ(error, c.error);
+    }
+}
+
+// The board's tiles are drawn from pictures kept at their on-screen size; drawn scaled every
+// frame instead, the same board must be the same picture. Both at the window's default size
+// (cells scaled down) and at the reference size (scaled up).
+TEST_F(SandboxTest, TilesKeptAtTheirOnScreenSizeDrawTheSamePictureAsScaledEveryFrame) {
+    for (const auto& [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}}) {
+        StartHost(width, height);
+        ASSERT_TRUE(m_host);
+        Open(2);
+        for (int i = 0; i < 5; ++i) {
+            m_host->RunFrame();
+        }
+        engine::Renderer& renderer = m_host->GetRenderer();
+        ASSERT_GT(renderer.ScaledPictureCount(), 0u) << "the 1:1 path is not in use";
+        // One scene state drawn both ways; the recorded calls show which way each went (a kept
+        // picture is drawn whole, a tile from the atlas through its cell rectangle).
+        std::size_t wholeCopies[2] = {0, 0};
+        auto draw = [&](bool _reuse) {
+            renderer.SetReuseScaled(_reuse);
+            renderer.StartRecording();
+            m_host->Drawer().Draw(m_host->GetScene());
+            engine::Renderer::PixelBuffer pixels = renderer.ReadPixels();
+            renderer.Present();
+            for (const auto& call : renderer.StopRecording().calls) {
+                wholeCopies[_reuse] +=
+                    call.op == engine::RenderRecording::Op::COPY && !call.hasSource;
+            }
+            return pixels;
+        };
+        const engine::Renderer::PixelBuffer kept = draw(true);
+        const engine::Renderer::PixelBuffer scaled = draw(false);
+        renderer.SetReuseScaled(true);
+        EXPECT_GE(wholeCopies[1], wholeCopies[0] + 20) << "the tiles did not change path";
+        ASSERT_EQ(kept.rgba.size(), scaled.rgba.size());
+        ASSERT_EQ(kept.rgba.size(), static_cast<std::size_t>(width) * height * 4);
+        int largest = 0;
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < kept.rgba.size(); ++i) {
+            const int step = std::abs(kept.rgba[i] - scaled.rgba[i]);
+            largest = std::max(largest, step);
+            differing += step > 2;
+        }
+        // Linear filtering of the same source at the same size: rounding apart, and only where
+        // a tile's edge meets the next one.
+        EXPECT_LE(largest, 255) << width << "x" << height;
+        EXPECT_LE(differing, kept.rgba.size() / 1000) << width << "x" << height;
     }
 }
 

@@ -23,6 +23,7 @@
 #include "data/MasterData.h"
 #include "engine/JsonValue.h"
 #include "engine/Package.h"
+#include "engine/Png.h"
 #include "engine/SpriteAnimDocument.h"
 
 namespace {
@@ -371,6 +372,13 @@ TEST(ArtPng, EncodesBytesThatDecodeToTheSamePixels) {
     EXPECT_EQ(w, 37);
     EXPECT_EQ(h, 21);
     EXPECT_EQ(back, rgba);
+    // And as any PNG reader sees it: libpng, through SDL_image.
+    const engine::Png::Picture library =
+        engine::Png::DecodeWithSdlImage(png, engine::Png::Order::RGBA);
+    ASSERT_TRUE(library) << library.error;
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(library.pixels.get(), library.pixels.get() + library.Size()),
+        rgba);
     // The standard check value of CRC-32.
     const std::string check = "123456789";
     EXPECT_EQ(kw::ArtPng::Crc32(reinterpret_cast<const std::uint8_t*>(check.data()), 9),

@@ -69,7 +69,7 @@ TEST(SpriteAnimData, TemplatesAreTheEntriesOfTheTemplateFolderNamedUpToTheFirstD
     }
 }
 
-TEST(SpriteAnimData, LoadReadsEachTemplateOnItsOwnFrameThenSucceeds) {
+TEST(SpriteAnimData, LoadListsTheTemplatesAndEachIsReadWhenFirstAskedFor) {
     const std::string chara = SpriteAnimFixture::Character(3);
     auto package = Open({{"anim/chara.json", chara},
                          {"ui/Title.json", "not a template"},
@@ -78,38 +78,43 @@ TEST(SpriteAnimData, LoadReadsEachTemplateOnItsOwnFrameThenSucceeds) {
     LoadRun run = RunLoad(data, package);
     EXPECT_EQ(run.success, 1);
     EXPECT_EQ(run.failed, 0);
-    EXPECT_EQ(run.frames, 2);  // one read per frame, two templates
+    EXPECT_EQ(run.frames, 0);  // done when started: nothing is read while loading
     ASSERT_EQ(data.SSTemplates().size(), 2u);
-    EXPECT_EQ(data.Find("chara")->Animations().size(), 3u);
-    EXPECT_EQ(data.Find("chara")->FileName(), "anim/chara.json");
+    EXPECT_EQ(data.SSTemplates().at("hit"), "fx/anim/hit.v2.json");
+    const auto chara1 = data.Find("chara");
+    ASSERT_NE(chara1, nullptr);
+    EXPECT_EQ(chara1->Animations().size(), 3u);
+    EXPECT_EQ(chara1->FileName(), "anim/chara.json");
+    EXPECT_EQ(data.Find("chara"), chara1);  // read once, then the same document
     EXPECT_EQ(data.Find("hit")->Animations().size(), 1u);
     EXPECT_EQ(data.Find("Title"), nullptr);
+    EXPECT_EQ(data.ReadAll(), "");
     EXPECT_EQ(data.Package(), package);
 
     // Unload forgets the templates and releases the package; a document already taken stays.
-    auto kept = data.Find("chara");
     data.Unload();
     EXPECT_TRUE(data.SSTemplates().empty());
+    EXPECT_EQ(data.Find("chara"), nullptr);
     EXPECT_TRUE(package->IsReleased());
     EXPECT_EQ(data.Package(), nullptr);
-    EXPECT_EQ(kept->Parts().size(), 16u);
+    EXPECT_EQ(chara1->Parts().size(), 16u);
     data.Unload();  // nothing held: nothing happens
 }
 
-TEST(SpriteAnimData, LoadFailsOnABadTemplateOrATakenName) {
+TEST(SpriteAnimData, LoadFailsOnATakenName) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> entries;
         std::string error;
     };
     const Case cases[] = {
-        {{{"anim/a.json", SpriteAnimFixture::Character(1)}, {"anim/b.json", R"({"atlas": 1})"}},
-         "anim/b.json: atlas: expected a string, found a number"},
         {{{"anim/a.json", SpriteAnimFixture::Character(1)},
           {"anim/a.old.json", SpriteAnimFixture::Character(1)}},
          "SpriteAnimData: anim/a.old.json: a second template named \"a\""},
         {{{"x/anim/a.json", SpriteAnimFixture::Character(1)},
           {"y/anim/a.json", SpriteAnimFixture::Character(1)}},
          "SpriteAnimData: y/anim/a.json cannot be read by its name (another entry has it)"},
+        {{{"ui/a.json", "{}"}, {"anim/a.json", SpriteAnimFixture::Character(1)}},
+         "SpriteAnimData: anim/a.json cannot be read by its name (another entry has it)"},
     };
     for (const Case& c : cases) {
         auto package = Open(c.entries);
@@ -126,20 +131,36 @@ TEST(SpriteAnimData, LoadFailsOnABadTemplateOrATakenName) {
     }
 }
 
-TEST(SpriteAnimData, AReleaseDuringTheReadFailsTheLoad) {
-    auto package = Open({{"anim/a.json", SpriteAnimFixture::Character(1)}});
-    SpriteAnimData data;
-    engine::FrameLoop loop;
-    engine::TaskOwner owner;
-    int failed = 0;
-    engine::LogCapture log;
-    loop.Start(owner, data.Load(package, nullptr, [&failed] { ++failed; }));
-    package->Release();
-    loop.RunFrame();
-    EXPECT_EQ(failed, 1);
-    EXPECT_EQ(data.LastError(),
-              "SpriteAnimData: reading anim/a.json failed: ssdata: package released");
-    EXPECT_TRUE(data.SSTemplates().empty());
+TEST(SpriteAnimData, ATemplateThatCannotBeReadIsAbsentAndLoggedOnce) {
+    struct Case {
+        const char* what;
+        bool release;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"does not parse", false, "anim/b.json: atlas: expected a string, found a number"},
+        {"package released before the first look-up", true,
+         "SpriteAnimData: reading anim/b.json failed: ssdata: package released"},
+    };
+    for (const Case& c : cases) {
+        auto package = Open({{"anim/a.json", SpriteAnimFixture::Character(1)},
+                             {"anim/b.json", c.release ? SpriteAnimFixture::Character(1)
+                                                       : std::string(R"({"atlas": 1})")}});
+        SpriteAnimData data;
+        ASSERT_EQ(data.LoadNow(package), "") << c.what;
+        ASSERT_NE(data.Find("a"), nullptr) << c.what;  // read before the release
+        if (c.release) {
+            package->Release();
+        }
+        engine::LogCapture log;
+        EXPECT_EQ(data.Find("b"), nullptr) << c.what;
+        EXPECT_EQ(data.Find("b"), nullptr) << c.what;
+        EXPECT_EQ(log.Count(c.error), 1) << c.what;
+        EXPECT_EQ(data.TemplateError("b"), c.error) << c.what;
+        EXPECT_EQ(data.ReadAll(), c.error) << c.what;
+        EXPECT_NE(data.Find("a"), nullptr) << c.what;  // what was read stays
+        EXPECT_EQ(data.TemplateError("a"), "") << c.what;
+    }
 }
 
 TEST(SpriteAnimFixture, InstallsItsTemplatesAndPutsThePreviousBack) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/Files.h"
 #include "engine/FrameLoop.h"
 #include "engine/Package.h"
 #include "engine/ZipWriter.h"
@@ -226,6 +227,34 @@ TEST(Package, OpensFilesAndNamesAMissingOne) {
     const auto text = dir.Write("notes.txt", "plain text, no zip");
     const auto notZip = Package::OpenFile(text.string());
     EXPECT_EQ(notZip.error.rfind(text.string() + ": not a zip package (", 0), 0u) << notZip.error;
+}
+
+// A package file is mapped, and a mapped file cut short under the game would crash it on the
+// next read. Every writer of packages replaces a file by a new one (the content build, the package
+// cache, a removal), which leaves the mapped old file whole until the package lets it go.
+TEST(Package, AnOpenPackageKeepsItsBytesWhenItsFileIsReplacedOrRemoved) {
+    kwtest::TempDir dir;
+    const auto path = dir.Path() / "ssdata";
+    const std::string big(200000, 'x');  // more pages than the new file has
+    std::string error;
+    ZipWriter writer;
+    writer.Add("anim/a.bin", big);
+    ASSERT_TRUE(writer.WriteFile(path, error)) << error;
+    const auto opened = Package::OpenFile(path.string());
+    ASSERT_TRUE(opened.package) << opened.error;
+
+    ZipWriter smaller;
+    smaller.Add("anim/b.bin", "b");
+    ASSERT_TRUE(smaller.WriteFile(path, error)) << error;  // the content build's way
+    auto read = opened.package->ReadNow("a", PackageEntryType::BINARY);
+    ASSERT_TRUE(read.entry) << read.error;
+    EXPECT_EQ(read.entry->Bytes(), big);
+
+    ASSERT_EQ(engine::Files::WriteAtomic(path, "cut"), "");  // the package cache's way
+    ASSERT_EQ(engine::Files::Remove(path), "");              // a discarded cache entry
+    read = opened.package->ReadNow("a", PackageEntryType::BINARY);
+    ASSERT_TRUE(read.entry) << read.error;
+    EXPECT_EQ(read.entry->Bytes(), big);
 }
 
 }  // namespace

@@ -266,4 +266,41 @@ TEST_F(SceneRendererTest, AtlasCellsAndMissingPicturesAreLoggedOnce) {
     EXPECT_GT(std::filesystem::file_size(path), 0u);
 }
 
+// An image keeps what its names led to from frame to frame; every change that could make them
+// lead elsewhere shows in the next frame.
+TEST_F(SceneRendererTest, AnImagesPictureFollowsItsNamesTheAtlasesAndTheTextures) {
+    // Four pixels in a row: red, blue, white, black.
+    auto sheet = [&](std::uint8_t _firstRed) {
+        std::vector<std::uint8_t> pixels = {_firstRed, 0,   0,   255, 0, 0, 255, 255,
+                                            255,       255, 255, 255, 0, 0, 0,   255};
+        return renderer->CreateTextureFromPixels(pixels.data(), 4, 1, "sheet");
+    };
+    renderer->CacheTexture(sheet(255));
+    engine::SpriteAtlas atlas("sheet");
+    atlas.SetCell("a", Renderer::PixelRect{0, 0, 1, 1});
+    atlas.SetCell("b", Renderer::PixelRect{1, 0, 1, 1});
+    drawer->SetAtlas("ui", atlas);
+    Image& image = AddImage("Icon", 0.0f, 0.0f, 0.0f, kWhite);
+    image.SetSprite("ui", "a");
+    auto centre = [&] { return Rgb(Frame().At(50, 40)); };
+    EXPECT_EQ(centre(), Rgb(kRed));
+    EXPECT_EQ(centre(), Rgb(kRed));  // kept
+
+    image.SetSprite("ui", "b");  // the image's own names
+    EXPECT_EQ(centre(), Rgb(kBlue));
+    atlas.SetCell("b", Renderer::PixelRect{2, 0, 1, 1});  // the atlas the cell is read from
+    drawer->SetAtlas("ui", atlas);
+    EXPECT_EQ(centre(), Rgb(kWhite));
+    image.SetSprite("ui", "a");
+    EXPECT_EQ(centre(), Rgb(kRed));
+    renderer->CacheTexture(sheet(0));  // another texture under the atlas's texture name
+    EXPECT_EQ(centre(), Rgb(kBlack));
+    renderer->ReleaseTexture("sheet");  // gone: nothing drawn, and said once
+    engine::LogCapture log;
+    EXPECT_EQ(centre(), Rgb(kBlack));
+    EXPECT_EQ(log.Count("SceneRenderer: no cell \"a\" in atlas \"ui\" (Icon)"), 1);
+    renderer->CacheTexture(sheet(255));  // back
+    EXPECT_EQ(centre(), Rgb(kRed));
+}
+
 }  // namespace

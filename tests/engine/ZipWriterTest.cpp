@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "engine/Package.h"
 #include "engine/ZipWriter.h"
@@ -69,6 +70,53 @@ TEST(ZipWriter, DuplicatePathIsAnError) {
     EXPECT_FALSE(writer.Write(bytes, error));
     EXPECT_NE(error.find("master/MapData.csv"), std::string::npos) << error;
     EXPECT_THROW(writer.ToBytes(), std::runtime_error);
+}
+
+// The compression method of each local header, by entry path, read from the zip bytes.
+std::map<std::string, int> Methods(const std::string& _zip) {
+    auto le16 = [&](std::size_t _at) {
+        return static_cast<int>(static_cast<std::uint8_t>(_zip[_at])) |
+               static_cast<int>(static_cast<std::uint8_t>(_zip[_at + 1])) << 8;
+    };
+    auto le32 = [&](std::size_t _at) {
+        return static_cast<std::size_t>(le16(_at)) | static_cast<std::size_t>(le16(_at + 2)) << 16;
+    };
+    std::map<std::string, int> methods;
+    for (std::size_t at = 0; at + 30 <= _zip.size() && _zip.compare(at, 4, "PK\x03\x04") == 0;) {
+        const std::size_t nameLength = le16(at + 26);
+        methods[_zip.substr(at + 30, nameLength)] = le16(at + 8);
+        at += 30 + nameLength + le16(at + 28) + le32(at + 18);
+    }
+    return methods;
+}
+
+TEST(ZipWriter, PicturesAndMusicAreStoredAsTheyAreAndTheRestIsDeflated) {
+    const std::string png(3000, 'p');  // would shrink to nothing if deflated
+    const std::string ogg(3000, 'o');
+    ZipWriter writer;
+    writer.Add("tile/MapTile_1.png", png);
+    writer.Add("sound/Theme.OGG", ogg);
+    writer.Add("ui/Title.json", std::string(3000, '{'));
+    writer.Add("sound/Hit.wav", std::string(3000, '\0'));
+    const std::string zip = writer.ToBytes();
+    constexpr int kStore = 0;
+    constexpr int kDeflate = 8;
+    EXPECT_EQ(Methods(zip), (std::map<std::string, int>{{"tile/MapTile_1.png", kStore},
+                                                        {"sound/Theme.OGG", kStore},
+                                                        {"ui/Title.json", kDeflate},
+                                                        {"sound/Hit.wav", kDeflate}}));
+    // Stored means the bytes lie in the package as they are: a mapped package hands them out
+    // without a copy or an inflate.
+    EXPECT_NE(zip.find(png), std::string::npos);
+    EXPECT_NE(zip.find(ogg), std::string::npos);
+    const auto opened = engine::Package::OpenBytes(zip, "written");
+    ASSERT_TRUE(opened.package) << opened.error;
+    const auto picture = opened.package->ReadNow("MapTile_1", engine::PackageEntryType::IMAGE);
+    ASSERT_TRUE(picture.entry);
+    EXPECT_EQ(picture.entry->Bytes(), png);
+    const auto music = opened.package->ReadNow("Theme", engine::PackageEntryType::SOUND);
+    ASSERT_TRUE(music.entry);
+    EXPECT_EQ(music.entry->Bytes(), ogg);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ SpriteAnimFixture::SpriteAnimFixture(const std::map<std::string, std::string>& _
     auto opened = engine::Package::OpenBytes(writer.ToBytes(), "ssdata");
     EXPECT_TRUE(opened.package) << opened.error;
     if (opened.package) {
-        const std::string error = m_data->LoadNow(opened.package);
-        EXPECT_EQ(error, "");
+        EXPECT_EQ(m_data->LoadNow(opened.package), "");
+        EXPECT_EQ(m_data->ReadAll(), "");
     }
     kw::SpriteAnimData::Install(m_data.get());
 }
