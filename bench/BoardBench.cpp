@@ -10,6 +10,7 @@
 #include "board/ActionEffectReach.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectActionData.h"
+#include "data/Analytics.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "engine/Random.h"
@@ -62,10 +63,12 @@ struct Services {
         kw::GameServices::SetMaster(master.get());
         kw::GameServices::SetSave(&save);
         kw::GameServices::SetRandom(&random);
+        kw::GameServices::SetAnalytics(&analytics);
     }
     std::unique_ptr<kw::MasterData> master;
     kw::SaveData save;
     engine::Random random;
+    kw::NoAnalytics analytics;
 };
 
 Services& Installed() {

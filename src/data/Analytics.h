@@ -16,4 +16,11 @@ public:
     virtual void SendEvent(const std::string& _name, const Values& _values) = 0;
 };
 
+// The sink a wiring chooses on purpose where nobody listens (a tool, a test that does not look
+// at events); never installed behind anyone's back.
+class NoAnalytics final : public Analytics {
+public:
+    void SendEvent(const std::string&, const Values&) override {}
+};
+
 }  // namespace kw

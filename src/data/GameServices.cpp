@@ -1,8 +1,11 @@
 #include "data/GameServices.h"
 
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "data/Analytics.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 
 namespace kw {
@@ -14,32 +17,40 @@ MasterData* g_master = nullptr;
 SaveData* g_save = nullptr;
 Analytics* g_analytics = nullptr;
 
-// Events sent while nobody listens (a tool, a test without analytics) are dropped.
-class NoAnalytics final : public Analytics {
-public:
-    void SendEvent(const std::string&, const Values&) override {}
-};
+// A service reached before it is installed is a wiring fault: a quiet stand-in (an unseeded
+// generator, a dropped event) would make a run irreproducible without anyone noticing, so the
+// program stops and says which service was missing, in release builds too.
+[[noreturn]] void MissingService(const char* _name) {
+    const std::string text = std::string("game service not installed: ") + _name;
+    engine::Log::Error(text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::abort();
+}
+
+template <typename T>
+T& Require(T* _service, const char* _name) {
+    if (_service == nullptr) {
+        MissingService(_name);
+    }
+    return *_service;
+}
 
 }  // namespace
 
 engine::Random& GameServices::Random() {
-    static engine::Random fallback;
-    return g_random != nullptr ? *g_random : fallback;
+    return Require(g_random, "random generator");
 }
 
 MasterData& GameServices::Master() {
-    assert(g_master != nullptr && "master data not installed");
-    return *g_master;
+    return Require(g_master, "master data");
 }
 
 SaveData& GameServices::Save() {
-    assert(g_save != nullptr && "save data not installed");
-    return *g_save;
+    return Require(g_save, "save data");
 }
 
 Analytics& GameServices::Events() {
-    static NoAnalytics none;
-    return g_analytics != nullptr ? *g_analytics : none;
+    return Require(g_analytics, "analytics");
 }
 
 bool GameServices::HasMaster() {

@@ -26,6 +26,7 @@ std::vector<kw::Grid> ShippedPriorityGrid() {
 BoardScene::BoardScene() : m_scene(m_loop), m_common(ShippedPriorityGrid()) {
     kw::GameServices::SetRandom(&m_random);
     kw::GameServices::SetSave(&m_save);
+    kw::GameServices::SetAnalytics(&m_analytics);
     kw::GameCommonFunc::SetInstance(&m_common);
     kw::BoardWidgets::Register(m_templates);
 }
@@ -34,6 +35,7 @@ BoardScene::~BoardScene() {
     kw::GameCommonFunc::SetInstance(nullptr);
     kw::GameServices::SetRandom(nullptr);
     kw::GameServices::SetSave(nullptr);
+    kw::GameServices::SetAnalytics(nullptr);
 }
 
 void BoardScene::Frames(int _count) {

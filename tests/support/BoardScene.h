@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board/GameCommonFunc.h"
+#include "data/Analytics.h"
 #include "engine/FrameLoop.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -41,6 +42,7 @@ public:
 private:
     engine::Random m_random;
     kw::SaveData m_save;
+    kw::NoAnalytics m_analytics;
     engine::FrameLoop m_loop;
     engine::Scene m_scene;
     engine::TemplateLibrary m_templates;
