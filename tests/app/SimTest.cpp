@@ -115,26 +115,26 @@ TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
 TEST_F(SimTest, ReportsOfTheShippedMapsMatchTheRecordedOnes) {
     const std::pair<int32_t, std::vector<std::string>> recorded[] = {
         {2,
-         {"seed 1 turns 33 kills 1 life 24/30 maps 0 end stopped",
-          "seed 2 turns 63 kills 4 life 6/30 maps 0 end stopped",
-          "seed 3 turns 54 kills 3 life 0/0 maps 1 end retire",
-          "seed 4 turns 44 kills 2 life 0/0 maps 0 end retire",
-          "seed 5 turns 61 kills 4 life 0/0 maps 1 end retire",
-          "seed 6 turns 71 kills 3 life 0/0 maps 2 end retire"}},
+         {"seed 1 turns 51 kills 3 life 0/0 maps 1 end retire",
+          "seed 2 turns 36 kills 2 life 0/0 maps 0 end retire",
+          "seed 3 turns 97 kills 2 life 0/0 maps 2 end retire",
+          "seed 4 turns 36 kills 3 life 0/0 maps 0 end retire",
+          "seed 5 turns 92 kills 4 life 0/0 maps 2 end retire",
+          "seed 6 turns 44 kills 0 life 0/0 maps 1 end retire"}},
         {3,
-         {"seed 1 turns 33 kills 0 life 21/30 maps 0 end stopped",
-          "seed 2 turns 15 kills 0 life 28/30 maps 0 end stopped",
-          "seed 3 turns 52 kills 0 life 14/30 maps 0 end stopped",
-          "seed 4 turns 47 kills 0 life 17/30 maps 0 end stopped",
-          "seed 5 turns 12 kills 0 life 24/30 maps 0 end stopped",
+         {"seed 1 turns 68 kills 1 life 15/30 maps 1 end stopped",
+          "seed 2 turns 15 kills 0 life 30/30 maps 0 end stopped",
+          "seed 3 turns 52 kills 0 life 23/30 maps 0 end stopped",
+          "seed 4 turns 47 kills 0 life 2/30 maps 0 end stopped",
+          "seed 5 turns 12 kills 0 life 28/30 maps 0 end stopped",
           "seed 6 turns 29 kills 0 life 10/30 maps 0 end stopped"}},
         {4,
-         {"seed 1 turns 32 kills 0 life 25/30 maps 0 end stopped",
+         {"seed 1 turns 31 kills 0 life 17/30 maps 1 end stopped",
           "seed 2 turns 23 kills 0 life 0/0 maps 0 end retire",
-          "seed 3 turns 31 kills 1 life 17/30 maps 1 end stopped",
-          "seed 4 turns 45 kills 0 life 2/30 maps 0 end stopped",
-          "seed 5 turns 28 kills 0 life 0/0 maps 0 end retire",
-          "seed 6 turns 36 kills 0 life 30/30 maps 0 end stopped"}},
+          "seed 3 turns 32 kills 1 life 21/30 maps 0 end stopped",
+          "seed 4 turns 45 kills 0 life 3/30 maps 0 end stopped",
+          "seed 5 turns 45 kills 0 life 18/30 maps 0 end stopped",
+          "seed 6 turns 25 kills 0 life 0/0 maps 0 end retire"}},
     };
     for (const auto& [map, lines] : recorded) {
         std::string error;
@@ -144,6 +144,36 @@ TEST_F(SimTest, ReportsOfTheShippedMapsMatchTheRecordedOnes) {
             const auto run = sim->Play(static_cast<int32_t>(i + 1), &error);
             ASSERT_TRUE(run) << error;
             EXPECT_EQ(BalanceSim::RunLine(*run), lines[i]) << "map " << map;
+        }
+    }
+}
+
+// A run's outcome may depend on its seed and inputs only: the game's own 1/60 s frames, short
+// frames and the simulator's long ones must give the same lines. These seeds once ended
+// differently (the camera shake drew from the game's generator every frame, and the enemies'
+// first turns after their appearance waits were taken in the order the waits ran out).
+TEST_F(SimTest, TheFrameTimeDoesNotChangeARun) {
+    const std::pair<int32_t, std::vector<int32_t>> diverged[] = {
+        {2, {14, 26, 76}}, {3, {11, 82}}, {4, {3, 4, 9, 11, 12, 19, 24, 29}}};
+    for (const auto& [map, seeds] : diverged) {
+        std::vector<std::string> expected;
+        for (const double frameTime : {BalanceSim::kFrameTime, 0.0, 0.05}) {
+            BalanceSim::Options options = Options(map, 1000);
+            options.frameTime = frameTime;
+            std::string error;
+            const auto sim = BalanceSim::Create(options, &error);
+            ASSERT_NE(sim, nullptr) << error;
+            std::vector<std::string> lines;
+            for (const int32_t seed : seeds) {
+                const auto run = sim->Play(seed, &error);
+                ASSERT_TRUE(run) << error;
+                lines.push_back(BalanceSim::RunLine(*run));
+            }
+            if (expected.empty()) {
+                expected = lines;
+            } else {
+                EXPECT_EQ(lines, expected) << "map " << map << ", frame time " << frameTime;
+            }
         }
     }
 }
