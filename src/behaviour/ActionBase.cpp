@@ -362,6 +362,13 @@ std::optional<std::vector<ObjectActionData>> ActionBase::ReachingActions(
     return datas;
 }
 
+engine::Task<> ActionBase::EntranceAction(EntranceTicket& _ticket) {
+    const auto first = [&_ticket] { return _ticket.IsFirst(); };
+    co_await engine::Until(first);
+    co_await ActionCoroutine(std::nullopt, nullptr);
+    _ticket.Release();
+}
+
 engine::Task<> ActionBase::PlayReaction(const char* _state) {
     engine::AnimatorController* animator = m_myChara->UIAnimator();
     // A state the animator lacks would never report its end.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "behaviour/EntranceOrder.h"
 #include "board/BoardCallbacks.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectActionData.h"
@@ -134,6 +135,9 @@ protected:
     static void FinishEmpty(const ActionFinishFunc& _actionFinishEvent);
     // Plays sprite animation _anim once and waits for its end (at once without a sprite).
     engine::Task<> PlayOnce(int _anim);
+    // The first turn of an entrance (no move): once every object that entered before has taken
+    // its own, then _ticket is released. Directly co_awaited (it holds the caller's ticket).
+    engine::Task<> EntranceAction(EntranceTicket& _ticket);
     // Plays _state on the UI animator and waits for its end; nothing when the animator lacks it.
     engine::Task<> PlayReaction(const char* _state);
     // Moves with the owner's move function and waits for the end of the move.

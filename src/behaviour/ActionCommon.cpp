@@ -39,13 +39,18 @@ void ActionCommon::TurnTo(DirType _dir) {
 
 engine::Task<> ActionCommon::SetupCoroutine(FinishCallback _firstFinish,
                                             FinishCallback _secondFinish) {
+    EntranceTicket ticket;
     if (SpriteAnimObject* ss = m_myChara->SS()) {
         engine::Signal appeared;
         ss->SetAnimationOnce(kAppearAnimation1, false, appeared.Setter());
         co_await engine::Until(appeared);
     }
     engine::Invoke(_firstFinish);
-    const float wait = GameServices::Random().Range(0.0f, kAppearWaitMax);
+    // The wait only staggers the entrances on screen: it has a generator of its own, seeded by
+    // the cell, so it never shifts the game's draws.
+    const Grid cell = MyGrid();
+    engine::Random stagger(cell.x + kBoardSize * cell.y);
+    const float wait = stagger.Range(0.0f, kAppearWaitMax);
     co_await engine::Seconds{wait};
     if (SpriteAnimObject* ss = m_myChara->SS()) {
         engine::Signal appeared;
@@ -53,7 +58,7 @@ engine::Task<> ActionCommon::SetupCoroutine(FinishCallback _firstFinish,
         co_await engine::Until(appeared);
     }
     // Without a target yet this only notices or turns: it never moves.
-    co_await ActionCoroutine(std::nullopt, nullptr);
+    co_await EntranceAction(ticket);
     engine::Invoke(_secondFinish);
 }
 

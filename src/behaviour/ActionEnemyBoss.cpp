@@ -55,10 +55,11 @@ engine::Task<> ActionEnemyBoss::StrikeAndFinish(ActionFinishFunc _actionFinishEv
 
 engine::Task<> ActionEnemyBoss::SetupCoroutine(FinishCallback _firstFinish,
                                                FinishCallback _secondFinish) {
+    EntranceTicket ticket;
     co_await PlayOnce(kAppearAnimation1);
     engine::Invoke(_firstFinish);
     co_await PlayOnce(kAppearAnimation2);
-    co_await ActionCoroutine(std::nullopt, nullptr);
+    co_await EntranceAction(ticket);
     engine::Invoke(_secondFinish);
 }
 

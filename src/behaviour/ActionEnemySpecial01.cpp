@@ -48,6 +48,7 @@ void ActionEnemySpecial01::SetupGauge(int32_t _index) {
 
 engine::Task<> ActionEnemySpecial01::SetupCoroutine(FinishCallback _firstFinish,
                                                     FinishCallback _secondFinish) {
+    EntranceTicket ticket;
     co_await PlayOnce(kAppearAnimation1);
     engine::Invoke(_firstFinish);
     m_addCallProgressParam =
@@ -55,7 +56,7 @@ engine::Task<> ActionEnemySpecial01::SetupCoroutine(FinishCallback _firstFinish,
     SetupGauge();
     co_await engine::Seconds{kAppearWaitSeconds};
     co_await PlayOnce(kAppearAnimation2);
-    co_await ActionCoroutine(std::nullopt, nullptr);
+    co_await EntranceAction(ticket);
     engine::Invoke(_secondFinish);
 }
 

@@ -8,7 +8,6 @@
 #include "board/BoardObjects.h"
 #include "board/CharaBase.h"
 #include "board/CommandParams.h"
-#include "data/GameServices.h"
 #include "data/IntText.h"
 #include "engine/Camera.h"
 #include "engine/Component.h"
@@ -208,8 +207,7 @@ engine::Task<> BoardCamera::CameraShakeCoroutine(float _time, int32_t _value,
                                                  FinishCallback _callback) {
     const std::vector<engine::Camera*> cameras = CameraList();
     const Vector3 base = cameras.empty() ? Vector3() : cameras.front()->GetNode().LocalPosition();
-    engine::Random* random = &GameServices::Random();
-    // One pair of draws from the shared generator a frame.
+    engine::Random* random = &m_shakeRandom;
     const auto shake = [this, base, _value, random](double _scale) {
         const auto scale = static_cast<float>(_scale);
         const auto bound = static_cast<float>(_value);

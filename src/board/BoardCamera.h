@@ -10,6 +10,7 @@
 #include "board/Vector3.h"
 #include "data/Grid.h"
 #include "engine/Curve.h"
+#include "engine/Random.h"
 #include "engine/Task.h"
 #include "engine/WeakRef.h"
 
@@ -74,6 +75,9 @@ private:
     engine::WeakRef<engine::Node> m_frontContentTransform;
     engine::WeakRef<engine::Node> m_centerParent;
     engine::Curve m_cameraShakeCurve;
+    // The shake draws a pair of offsets every frame, so how many it draws depends on the frame
+    // rate: it has a generator of its own and never advances the game's.
+    engine::Random m_shakeRandom;
 };
 
 }  // namespace kw

@@ -80,9 +80,10 @@ void TurnEngine::ActionFinish(ObjectType _objectType,
                                std::make_move_iterator(_objectActionDatas.end()));
 
     std::vector<ObjectType>* phase = RunningPhase();
-    engine::Log::Debug("_objectType = " + BoardObjects::ObjectTypeName(_objectType));
-    engine::Log::Debug("m_phaseIndex = " + std::to_string(m_phaseIndex));
-    engine::Log::Debug("m_phaseActionObjects[m_phaseIndex].Count = " +
+    // Written for every report, a dozen times a turn: trace, not debug.
+    engine::Log::Trace("_objectType = " + BoardObjects::ObjectTypeName(_objectType));
+    engine::Log::Trace("m_phaseIndex = " + std::to_string(m_phaseIndex));
+    engine::Log::Trace("m_phaseActionObjects[m_phaseIndex].Count = " +
                        std::to_string(phase != nullptr ? phase->size() : 0));
 
     if (phase == nullptr) {

@@ -22,6 +22,8 @@ spdlog::logger& Logger() {
 
 spdlog::level::level_enum ToSpd(Log::Level _level) {
     switch (_level) {
+        case Log::Level::TRACE:
+            return spdlog::level::trace;
         case Log::Level::DEBUG:
             return spdlog::level::debug;
         case Log::Level::INFO:
@@ -38,6 +40,9 @@ spdlog::level::level_enum ToSpd(Log::Level _level) {
 
 }  // namespace
 
+void Log::Trace(const std::string& _text) {
+    Write(Level::TRACE, _text);
+}
 void Log::Debug(const std::string& _text) {
     Write(Level::DEBUG, _text);
 }
@@ -69,11 +74,9 @@ Log::Level Log::GetLevel() {
 }
 
 bool Log::SetLevel(const std::string& _name) {
-    static const std::pair<const char*, Level> kNames[] = {{"debug", Level::DEBUG},
-                                                           {"info", Level::INFO},
-                                                           {"warn", Level::WARN},
-                                                           {"error", Level::ERROR},
-                                                           {"off", Level::OFF}};
+    static const std::pair<const char*, Level> kNames[] = {
+        {"trace", Level::TRACE}, {"debug", Level::DEBUG}, {"info", Level::INFO},
+        {"warn", Level::WARN},   {"error", Level::ERROR}, {"off", Level::OFF}};
     for (const auto& [name, level] : kNames) {
         if (_name == name) {
             g_level = level;

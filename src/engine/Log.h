@@ -9,8 +9,11 @@ namespace engine {
 // Diagnostics only: the log is off unless asked for (--log LEVEL or KINDLEWOOD_LOG).
 class Log {
 public:
-    enum class Level { DEBUG = 0, INFO = 1, WARN = 2, ERROR = 3, OFF = 4 };
+    // TRACE is the bookkeeping written many times a turn (every report of a kind, every part
+    // lookup); DEBUG keeps the lines that follow a turn step by step.
+    enum class Level { TRACE = 0, DEBUG = 1, INFO = 2, WARN = 3, ERROR = 4, OFF = 5 };
 
+    static void Trace(const std::string& _text);
     static void Debug(const std::string& _text);
     static void Info(const std::string& _text);
     static void Warn(const std::string& _text);
@@ -19,7 +22,7 @@ public:
 
     static void SetLevel(Level _level);
     static Level GetLevel();
-    // "debug", "info", "warn", "error" or "off"; false for anything else.
+    // "trace", "debug", "info", "warn", "error" or "off"; false for anything else.
     static bool SetLevel(const std::string& _name);
 };
 

@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     app.add_option("--shipped-dir", shippedDir, "Folder of the shipped content packages");
     app.add_option("--data-dir", dataDir, "Folder of the player's own files");
     app.add_flag("--headless", headless, "Run on a virtual clock without a window");
-    app.add_option("--log", logLevel, "Log level: debug, info, warn, error or off");
+    app.add_option("--log", logLevel, "Log level: trace, debug, info, warn, error or off");
     app.add_option("--size", size, "Window (or headless picture) size, WxH");
     auto* framesOption = app.add_option("--frames", frames,
                                         "Stop after N frames (anim viewer sheets: frames per page)")

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     app.add_option("--frame-time", options.frameTime,
                    "Seconds per frame of the virtual clock (default 10: every wait ends in a "
                    "frame; 0: the game's 1/60)");
-    app.add_option("--log", logLevel, "Log level: debug, info, warn, error or off");
+    app.add_option("--log", logLevel, "Log level: trace, debug, info, warn, error or off");
     CLI11_PARSE(app, argc, argv);
 
     if (!logLevel.empty() && !engine::Log::SetLevel(logLevel)) {

@@ -249,7 +249,8 @@ engine::Node* SpriteAnimObject::GetPartsTransform(const std::string& _partsName)
         return nullptr;
     }
     engine::Node* node = player->PartNode(id);
-    engine::Log::Info("name = " + node->Name());
+    // Every part lookup writes it, many times a turn: trace.
+    engine::Log::Trace("name = " + node->Name());
     return node;
 }
 

@@ -120,26 +120,26 @@ TEST_F(SimTest, RunsEndAtTheBudgetOrAtAnExitWithNowhereToGo) {
 TEST_F(SimTest, ReportsOfTheShippedMapsMatchTheRecordedOnes) {
     const std::pair<int32_t, std::vector<std::string>> recorded[] = {
         {2,
-         {"seed 1 turns 71 kills 4 life 0/0 exits-taken 1 end retire map 3",
-          "seed 2 turns 64 kills 4 life 8/30 exits-taken 0 end no-way map 2",
-          "seed 3 turns 59 kills 1 life 22/30 exits-taken 0 end no-way map 2",
-          "seed 4 turns 44 kills 2 life 0/0 exits-taken 0 end retire map 2",
-          "seed 5 turns 57 kills 2 life 1/30 exits-taken 1 end low-life map 3",
-          "seed 6 turns 71 kills 3 life 0/0 exits-taken 2 end retire map 4"}},
+         {"seed 1 turns 83 kills 2 life 17/30 exits-taken 1 end no-way map 3",
+          "seed 2 turns 46 kills 2 life 0/0 exits-taken 0 end retire map 2",
+          "seed 3 turns 95 kills 2 life 0/0 exits-taken 2 end retire map 4",
+          "seed 4 turns 36 kills 3 life 0/0 exits-taken 0 end retire map 2",
+          "seed 5 turns 97 kills 4 life 0/0 exits-taken 2 end retire map 4",
+          "seed 6 turns 44 kills 0 life 0/0 exits-taken 1 end retire map 3"}},
         {3,
-         {"seed 1 turns 14 kills 0 life 21/30 exits-taken 0 end enemy-blocks map 3",
-          "seed 2 turns 24 kills 0 life 16/30 exits-taken 0 end enemy-blocks map 3",
-          "seed 3 turns 23 kills 0 life 0/0 exits-taken 0 end retire map 3",
-          "seed 4 turns 32 kills 0 life 0/0 exits-taken 0 end retire map 3",
-          "seed 5 turns 32 kills 0 life 0/0 exits-taken 0 end retire map 3",
-          "seed 6 turns 9 kills 0 life 22/30 exits-taken 0 end enemy-blocks map 3"}},
+         {"seed 1 turns 59 kills 1 life 0/0 exits-taken 1 end retire map 4",
+          "seed 2 turns 24 kills 0 life 0/0 exits-taken 0 end retire map 3",
+          "seed 3 turns 11 kills 0 life 23/30 exits-taken 0 end no-way map 3",
+          "seed 4 turns 27 kills 0 life 0/0 exits-taken 0 end retire map 3",
+          "seed 5 turns 11 kills 0 life 28/30 exits-taken 0 end no-way map 3",
+          "seed 6 turns 53 kills 0 life 0/0 exits-taken 1 end retire map 4"}},
         {4,
-         {"seed 1 turns 32 kills 0 life 11/30 exits-taken 1 end no-exit map 5",
+         {"seed 1 turns 31 kills 0 life 17/30 exits-taken 1 end no-exit map 5",
           "seed 2 turns 23 kills 0 life 0/0 exits-taken 0 end retire map 4",
-          "seed 3 turns 31 kills 1 life 17/30 exits-taken 1 end no-exit map 5",
-          "seed 4 turns 32 kills 0 life 0/0 exits-taken 0 end retire map 4",
-          "seed 5 turns 28 kills 0 life 0/0 exits-taken 0 end retire map 4",
-          "seed 6 turns 38 kills 0 life 2/30 exits-taken 0 end budget-out map 4"}},
+          "seed 3 turns 32 kills 1 life 15/30 exits-taken 1 end no-exit map 5",
+          "seed 4 turns 28 kills 0 life 0/0 exits-taken 0 end retire map 4",
+          "seed 5 turns 27 kills 0 life 18/30 exits-taken 0 end enemy-blocks map 4",
+          "seed 6 turns 25 kills 0 life 0/0 exits-taken 0 end retire map 4"}},
     };
     for (const auto& [map, lines] : recorded) {
         std::string error;
@@ -149,6 +149,36 @@ TEST_F(SimTest, ReportsOfTheShippedMapsMatchTheRecordedOnes) {
             const auto run = sim->Play(static_cast<int32_t>(i + 1), &error);
             ASSERT_TRUE(run) << error;
             EXPECT_EQ(BalanceSim::RunLine(*run), lines[i]) << "map " << map;
+        }
+    }
+}
+
+// A run's outcome may depend on its seed and inputs only: the game's own 1/60 s frames, short
+// frames and the simulator's long ones must give the same lines. These seeds once ended
+// differently (the camera shake drew from the game's generator every frame, and the enemies'
+// first turns after their appearance waits were taken in the order the waits ran out).
+TEST_F(SimTest, TheFrameTimeDoesNotChangeARun) {
+    const std::pair<int32_t, std::vector<int32_t>> diverged[] = {
+        {2, {14, 26, 76}}, {3, {11, 82}}, {4, {3, 4, 9, 11, 12, 19, 24, 29}}};
+    for (const auto& [map, seeds] : diverged) {
+        std::vector<std::string> expected;
+        for (const double frameTime : {BalanceSim::kFrameTime, 0.0, 0.05}) {
+            BalanceSim::Options options = Options(map, 1000);
+            options.frameTime = frameTime;
+            std::string error;
+            const auto sim = BalanceSim::Create(options, &error);
+            ASSERT_NE(sim, nullptr) << error;
+            std::vector<std::string> lines;
+            for (const int32_t seed : seeds) {
+                const auto run = sim->Play(seed, &error);
+                ASSERT_TRUE(run) << error;
+                lines.push_back(BalanceSim::RunLine(*run));
+            }
+            if (expected.empty()) {
+                expected = lines;
+            } else {
+                EXPECT_EQ(lines, expected) << "map " << map << ", frame time " << frameTime;
+            }
         }
     }
 }

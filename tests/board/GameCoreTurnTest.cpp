@@ -121,6 +121,17 @@ TEST_F(GameCoreTurnTest, AStepOnAnEmptyMapEndsWhenThePlayerAndTheCameraHaveRepor
     EXPECT_EQ(log.Count("_objectType = PLAYER"), 1);
     EXPECT_EQ(log.Count("m_phaseActionObjects[m_phaseIndex].Count = 1"), 1);
     EXPECT_EQ(log.Count("TurnFinish"), 1);
+    // The reports of every kind are trace, so that `--log debug` follows the turn's steps.
+    for (const engine::LogCapture::Line& line : log.Lines()) {
+        const bool bookkeeping = line.text.rfind("_objectType = ", 0) == 0 ||
+                                 line.text.rfind("m_phaseIndex = ", 0) == 0 ||
+                                 line.text.rfind("m_phaseActionObjects", 0) == 0;
+        if (bookkeeping) {
+            EXPECT_EQ(line.level, engine::Log::Level::TRACE) << line.text;
+        } else if (line.text == "TurnFinish") {
+            EXPECT_EQ(line.level, engine::Log::Level::DEBUG);
+        }
+    }
     // Map 1 is a dungeon: the run counts the turn (a fresh save has no count yet).
     EXPECT_EQ(m_game.Save().Param().m_dungeonRecode.m_totalTurn, 1);
 }
