@@ -132,7 +132,9 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& _options, std::string* _
         window.hidden = _options.hiddenWindow;
         host->m_window = engine::Window::Open(window);
         if (!host->m_window) {
-            return fail("cannot open a window (no display? --headless runs without one)");
+            return fail(
+                "no window could be opened (no display?): run with --headless to play "
+                "without one");
         }
         host->m_renderer = engine::Renderer::CreateForWindow(*host->m_window);
         if (!host->m_renderer) {

@@ -117,5 +117,24 @@ TEST(LaunchFlags, AHeadlessScreenshotIsWrittenWhenTheRunEnds) {
     }
 }
 
+// Without a display a window could only draw into memory, where nobody sees it and no input
+// comes: the game and the sandbox waited there for ever. Each mode says so and how to go on.
+TEST(LaunchFlags, WithoutADisplayAWindowedRunSaysSoAndStops) {
+    kwtest::TempDir dir;
+    for (const std::string mode : {"", "--sandbox --map 2", "--anim-viewer"}) {
+        // The time limit only ends the wait that was the fault.
+        const kwtest::CommandOutput run = kwtest::RunCommand(
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 " +
+            std::string(KW_KINDLEWOOD) + " --shipped-dir " +
+            ShellQuoted(kwtest::FrameContent::Get().Shipped().string()) + " --data-dir " +
+            ShellQuoted((dir.Path() / "data").string()) + " " + mode + " 2>&1");
+        EXPECT_EQ(run.status, 1) << mode << ": " << run.text;
+        EXPECT_NE(run.text.find(": no window could be opened (no display?): run with --headless to "
+                                "play without one\n"),
+                  std::string::npos)
+            << mode << ": " << run.text;
+    }
+}
+
 }  // namespace
 }  // namespace kw
