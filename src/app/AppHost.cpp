@@ -1,12 +1,13 @@
 #include "app/AppHost.h"
 
+#include "app/LaunchChecks.h"
+
 #include <charconv>
 #include <chrono>
 #include <ctime>
 #include <system_error>
 #include <utility>
 
-#include "app/LaunchChecks.h"
 #include "engine/AudioSystem.h"
 #include "engine/Folders.h"
 #include "engine/FontChain.h"
