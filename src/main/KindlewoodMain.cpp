@@ -299,14 +299,22 @@ int main(int argc, char** argv) {
         "--frames", framesText, "Stop after N frames (anim viewer sheets: frames per page)");
     app.add_option("--screenshot", screenshot,
                    "Write a PNG of the last frame to PATH (in a window: needs --frames)");
-    app.add_flag("--anim-viewer", animViewer, "Show every sprite animation of the shipped folder");
-    app.add_option("--out", out, "Anim viewer, headless: contact sheet PNG to write");
-    app.add_option("--template", only, "Anim viewer: only this template");
-    app.add_flag("--sandbox", sandbox, "Play one map of the shipped folder (board debug screen)");
-    auto* mapOption = app.add_option("--map", board.mapId, "Sandbox: map id");
-    app.add_option("--start", board.startId, "Sandbox: start position number (default 1)");
-    auto* seedOption = app.add_option("--seed", seedText, "Sandbox: random seed (default 0)");
-    app.add_option("--input", input, "Sandbox, headless: script of keys and checks to play");
+    auto* viewerFlag = app.add_flag("--anim-viewer", animViewer,
+                                    "Show every sprite animation of the shipped folder");
+    auto* sandboxFlag = app.add_flag("--sandbox", sandbox,
+                                     "Play one map of the shipped folder (board debug screen)");
+    sandboxFlag->excludes(viewerFlag);
+    // A mode's own flags given without it would do nothing at all.
+    app.add_option("--out", out, "Anim viewer, headless: contact sheet PNG to write")
+        ->needs(viewerFlag);
+    app.add_option("--template", only, "Anim viewer: only this template")->needs(viewerFlag);
+    auto* mapOption = app.add_option("--map", board.mapId, "Sandbox: map id")->needs(sandboxFlag);
+    app.add_option("--start", board.startId, "Sandbox: start position number (default 1)")
+        ->needs(sandboxFlag);
+    auto* seedOption =
+        app.add_option("--seed", seedText, "Sandbox: random seed (default 0)")->needs(sandboxFlag);
+    app.add_option("--input", input, "Sandbox, headless: script of keys and checks to play")
+        ->needs(sandboxFlag);
     // The deployment settings' flags (--storage, --storage-endpoint, ...).
     kw::Settings::Flags settingFlags;
     kwmain::AddSettingFlags(app, &settingFlags);

@@ -67,6 +67,13 @@ TEST(LaunchFlags, BadValuesAndCombinationsAreRefusedSayingWhy) {
          "of them\n",
          2},
         {sandbox + "--input " + folder, folder + ": cannot be read (a folder, not a script)\n", 1},
+        // A mode's own flags without the mode did nothing.
+        {"--headless --input " + folder + "/walk.txt",
+         "--input requires --sandbox\nRun with --help for more information.\n", 107},
+        {"--headless --out " + folder + "/sheet.png",
+         "--out requires --anim-viewer\nRun with --help for more information.\n", 107},
+        {"--headless --seed 3",
+         "--seed requires --sandbox\nRun with --help for more information.\n", 107},
     };
     for (const auto& c : cases) {
         const kwtest::CommandOutput run = Kindlewood(c.flags, data);
