@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <system_error>
+#include <utility>
 
 #include "engine/AudioSystem.h"
 #include "engine/Folders.h"
@@ -109,6 +110,13 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& _options, std::string* _
                           ? engine::Folders::PersistentData(kOrganisation, kApplication)
                           : _options.dataDir;
     host->m_shippedDir = _options.shippedDir.empty() ? DefaultShippedDir() : _options.shippedDir;
+    // A file in a folder's place would fail far later, at the first save or package read.
+    for (const auto& [what, folder] :
+         {std::pair{"data", host->m_dataDir}, std::pair{"shipped", host->m_shippedDir}}) {
+        if (std::string problem = LaunchChecks::Folder(what, folder); !problem.empty()) {
+            return fail(problem);
+        }
+    }
 
     if (_options.headless) {
         host->m_loop = std::make_unique<engine::FrameLoop>(engine::FrameLoop::Mode::VIRTUAL,
@@ -128,7 +136,9 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& _options, std::string* _
         window.hidden = _options.hiddenWindow;
         host->m_window = engine::Window::Open(window);
         if (!host->m_window) {
-            return fail("cannot open a window (no display? --headless runs without one)");
+            return fail(
+                "no window could be opened (no display?): run with --headless to play "
+                "without one");
         }
         host->m_renderer = engine::Renderer::CreateForWindow(*host->m_window);
         if (!host->m_renderer) {
@@ -222,15 +232,24 @@ void AppHost::Handle(const engine::InputEvent& _event) {
 }
 
 void AppHost::Screenshot(const std::filesystem::path& _path) {
-    if (!Draws()) {
-        engine::Log::Error("AppHost: no screenshot " + _path.string() + ": nothing is drawn");
+    // The reason goes into the error, not only the log: runs log nothing unless asked to.
+    auto fail = [this](std::string _why) {
+        engine::Log::Error("AppHost: " + _why);
+        m_screenshotError = std::move(_why);
         m_screenshotFailed = true;
+    };
+    if (!Draws()) {
+        fail("no screenshot " + _path.string() + ": nothing is drawn");
+        return;
+    }
+    if (std::string problem = LaunchChecks::OutputFile("screenshot", _path); !problem.empty()) {
+        fail(problem);
         return;
     }
     if (m_renderer->SaveScreenshot(_path.string())) {  // the renderer logs the file
         m_screenshots.push_back(_path);
     } else {
-        m_screenshotFailed = true;
+        fail("screenshot " + _path.string() + ": cannot be written (--log error shows why)");
     }
 }
 

@@ -110,6 +110,9 @@ public:
     // Paths of the screenshots written so far, and whether one failed.
     const std::vector<std::filesystem::path>& Screenshots() const { return m_screenshots; }
     bool ScreenshotFailed() const { return m_screenshotFailed; }
+    // Why the last screenshot that failed was not written ("screenshot out/a.png: no folder
+    // out"); empty while none failed.
+    const std::string& ScreenshotError() const { return m_screenshotError; }
 
     void RunFrame();
     // Frames until Quit, a window close or the frame limit. 0, or 1 when a screenshot failed.
@@ -141,6 +144,7 @@ private:
     std::filesystem::path m_screenshotNext;
     std::vector<std::filesystem::path> m_screenshots;
     bool m_screenshotFailed = false;
+    std::string m_screenshotError;
     bool m_quit = false;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,24 @@ public:
     // the message ("--map 99: no such map in data/masterdata").
     static std::string MapStart(const MasterData& _master, int32_t _mapId, int32_t _startId,
                                 const std::string& _source);
+
+    // The board's seeds: the simulator's seeds, 0 to the int range's end.
+    static constexpr std::int64_t kMaxSeed = 2147483647;
+
+    // "--seed 7" to 7; nothing, with *_error saying why ("--seed 4294967296: must be 0 to
+    // 2147483647"), for text that is no number or a number outside 0 to kMaxSeed.
+    static std::optional<std::int32_t> Seed(std::string_view _text, std::string* _error);
+    // A frame count of _flag ("--frames"): 1 or more; nothing with *_error otherwise.
+    static std::optional<std::int64_t> FrameCount(std::string_view _flag, std::string_view _text,
+                                                  std::string* _error);
+
+    // Empty, or why _file cannot be written as _flag asks ("--screenshot out/a.png: no folder
+    // out"): its folder is missing or no folder, or the path itself is a folder.
+    static std::string OutputFile(std::string_view _flag, const std::filesystem::path& _file);
+    // Empty, or why _folder, the _what folder of a run, cannot be used ("data folder
+    // /etc/passwd: not a folder"): it is there but is no folder. A missing folder is fine: it
+    // is made when it is first written to.
+    static std::string Folder(std::string_view _what, const std::filesystem::path& _folder);
 };
 
 }  // namespace kw

@@ -11,7 +11,7 @@
 #include "data/GameServices.h"
 #include "data/IntText.h"
 #include "data/MasterData.h"
-#include "data/TableRow.h"
+#include "data/PriorityGridData.h"
 #include "engine/Invoke.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -152,19 +152,7 @@ void GameCommonFunc::CreateEffect(const std::string& _ssName, int32_t _animId, G
 }
 
 std::vector<Grid> GameCommonFunc::LoadPriorityGrid(const engine::CsvSheet& _csv) {
-    std::vector<Grid> grids;
-    grids.reserve(_csv.rows.size());
-    for (const auto& csvRow : _csv.rows) {
-        const TableRow row(_csv, csvRow);
-        row.Require(2);
-        const Grid grid(row.Int(0), row.Int(1));
-        // Placement tries entry 0 first and must land on the wanted cell when it is free.
-        if (grids.empty() && grid != Grid(0, 0)) {
-            row.Fail(0, "the zero offset 0,0 as the first entry", row.Text(0) + "," + row.Text(1));
-        }
-        grids.push_back(grid);
-    }
-    return grids;
+    return PriorityGridData::Read(_csv);
 }
 
 GameCommonFunc* GameCommonFunc::Instance() {

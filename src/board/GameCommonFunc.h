@@ -145,8 +145,8 @@ public:
     GameCommonFunc(const GameCommonFunc&) = delete;
     GameCommonFunc& operator=(const GameCommonFunc&) = delete;
 
-    // Reads the priority offsets from a sheet with the columns x, y. Throws TableError when a
-    // cell is not an integer or the first entry is not the zero offset.
+    // Reads the priority offsets from a sheet with the columns x, y (PriorityGridData::Read).
+    // Throws TableError when a cell is not an integer or the first entry is not the zero offset.
     static std::vector<Grid> LoadPriorityGrid(const engine::CsvSheet& _csv);
 
     // The instance of the current game screen, or nullptr outside it.

@@ -6,6 +6,7 @@
 
 #include "content/ArtPackages.h"
 #include "content/ContentError.h"
+#include "content/ContentLint.h"
 #include "content/ContentRelease.h"
 #include "content/ContentSource.h"
 #include "content/SoundPackage.h"
@@ -130,6 +131,20 @@ unsigned ContentBuilder::ParseParts(const std::string& _list) {
         }
     }
     return parts;
+}
+
+void ContentBuilder::Check(const fs::path& _source) {
+    const ContentLint::Report lint = ContentLint::Run(_source);
+    if (lint.Ok()) {
+        return;
+    }
+    std::string problems;
+    for (const std::string& problem : lint.problems) {
+        problems += problem + "\n";
+    }
+    throw ContentError(problems + std::to_string(lint.problems.size()) +
+                       (lint.problems.size() == 1 ? " problem" : " problems") +
+                       " (as lint finds them): no package was written");
 }
 
 ContentBuilder::Summary ContentBuilder::Build(const fs::path& _source, const fs::path& _out,

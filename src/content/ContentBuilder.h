@@ -33,11 +33,17 @@ public:
 
     // Writes the asked-for packages into _out: masterdata; bundledata (the board priority grid,
     // with ART also the icon lists and tile sets); ssdata (ART); sounddata. Throws ContentError on
-    // bad content or an unwritable folder. When all four packages are then in _out (built now
-    // or earlier), also writes their version record _out/versiondata and, with a _storage
-    // folder, copies the five into _storage/Release_Android/ (ContentRelease).
+    // bad content or an unwritable folder. Content that only lint refuses is packed as it is
+    // (tests pack such content to see how the game copes): the tool runs Check first. When all four
+    // packages are then in _out (built now or earlier), also writes their version record
+    // _out/versiondata and, with a _storage folder, copies the five into _storage/Release_Android/
+    // (ContentRelease).
     static Summary Build(const std::filesystem::path& _source, const std::filesystem::path& _out,
                          unsigned _parts = ALL, const std::filesystem::path& _storage = {});
+    // Throws ContentError listing every problem ContentLint finds in _source, as the content
+    // tool's build does before it writes anything: packages of such content would be refused by
+    // the game at start-up, or played with the fault, far from the cell at fault.
+    static void Check(const std::filesystem::path& _source);
     // Parses a comma-separated list of part names ("master,bundle,art,sound"); throws ContentError
     // on an unknown name.
     static unsigned ParseParts(const std::string& _list);

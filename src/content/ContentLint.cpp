@@ -1,10 +1,17 @@
 #include "content/ContentLint.h"
 
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
 #include "content/ContentSource.h"
 #include "content/LintChecks.h"
 #include "content/LintContext.h"
 #include "content/RegionChains.h"
 #include "data/MasterData.h"
+#include "data/PriorityGridData.h"
+#include "data/TableError.h"
+#include "engine/Csv.h"
 
 namespace kw {
 
@@ -18,6 +25,31 @@ std::string ContentLint::Where(const ContentSource::Sheet& _sheet, const engine:
     }
     return line;
 }
+
+namespace {
+
+// The board's priority offsets, by the rules the game reads them with; the problem, if any.
+std::string PriorityGridProblem(const std::filesystem::path& _source) {
+    const std::filesystem::path file = _source / "board" / "PriorityGrid.csv";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return {};  // the build reports the missing sheet with the bundle it belongs to
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const engine::CsvResult parsed = engine::Csv::Parse(text, file.string());
+    if (!parsed.ok) {
+        return parsed.error;
+    }
+    try {
+        PriorityGridData::Read(parsed.sheet);
+    } catch (const TableError& _error) {
+        return _error.what();
+    }
+    return {};
+}
+
+}  // namespace
 
 ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     const ContentSource source = ContentSource::Read(_source);
@@ -33,6 +65,9 @@ ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     Report report;
     report.problems = lint.TakeProblems();
     for (auto& problem : RegionChains::Check(source)) {
+        report.problems.push_back(std::move(problem));
+    }
+    if (std::string problem = PriorityGridProblem(_source); !problem.empty()) {
         report.problems.push_back(std::move(problem));
     }
     size_t rows = 0;

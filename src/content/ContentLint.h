@@ -11,7 +11,7 @@ namespace kw {
 // Checks a content folder the way the game will use it: every table is built with the game's
 // own rules, then every reference between tables is followed (effect, drop, level, status,
 // object, map, start, sheet, scenario and text ids), so that nothing the game looks up at run
-// time is missing.
+// time is missing. The board's priority grid is read by the game's rules too.
 class ContentLint {
 public:
     struct Report {

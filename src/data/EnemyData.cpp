@@ -19,6 +19,10 @@ void EnemyData::Load(const engine::CsvSheet& _csv) {
         table.m_name = std::to_string(table.m_id);
         table.m_ssName = row.Text(C::SS_NAME);
         table.m_hp = row.Int(C::HP);
+        if (table.m_hp < 0) {
+            // Life below zero is no life to start with: the character would be gone at once.
+            row.Fail(C::HP, "0 or more", row.Text(C::HP));
+        }
         table.m_normalActionEffectId = row.Int(C::NORMAL_ACTION_EFFECT_ID);
         table.m_specialActionEffectId = row.Int(C::SPECIAL_ACTION_EFFECT_ID);
         table.m_aiType = row.Text(C::AI_TYPE);

@@ -20,6 +20,10 @@ void GimmickData::Load(const engine::CsvSheet& _csv) {
         table.m_ssName = row.Text(C::SS_NAME);
         table.m_isWalk = row.Bool(C::IS_WALK);
         table.m_hp = row.Int(C::HP);
+        if (table.m_hp < 0) {
+            // Life below zero is no life to start with: the character would be gone at once.
+            row.Fail(C::HP, "0 or more", row.Text(C::HP));
+        }
         table.m_normalActionEffectId = row.Int(C::NORMAL_ACTION_EFFECT_ID);
         table.m_aiType = row.Text(C::AI_TYPE);
         table.m_attributes = ReadEnumList(row, C::ATTRIBUTES, kAttributeNames);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include "actors/enemy/EnemyBase.h"
 #include "actors/enemy/EnemyManager.h"
@@ -143,9 +144,13 @@ const std::map<std::string, SandboxScript::Check>& SandboxScript::Checks() {
 }
 
 int SandboxScript::Play(const std::filesystem::path& _file, std::ostream& _err) {
+    // A folder opens as a stream of no lines, which would pass as an empty script.
+    std::error_code error;
     std::ifstream in(_file);
-    if (!in) {
-        _err << _file.string() << ": cannot be read\n";
+    if (!in || std::filesystem::is_directory(_file, error)) {
+        _err << _file.string() << ": cannot be read"
+             << (std::filesystem::is_directory(_file, error) ? " (a folder, not a script)" : "")
+             << "\n";
         return 1;
     }
     if (!m_sandbox.RunUntilIdle()) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "engine/Log.h"
 
@@ -182,6 +183,15 @@ std::unique_ptr<Window> Window::Open(const Options& _options) {
         }
     }
     state.subsystemsStarted = true;
+    // Without a display SDL falls back to a driver that draws into memory: a window nobody sees,
+    // waiting for input that never comes. Only a run that names such a driver gets one.
+    const std::string driver =
+        SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || *asked == '\0')) {
+        Log::Error("Window: no display (the video driver fell back to \"" + driver + "\")");
+        return nullptr;
+    }
     Uint32 flags = 0;
     if (_options.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;

@@ -6,12 +6,12 @@
 #include <iostream>
 #include <string>
 
-#include "data/Settings.h"
 #include "content/ContentBuilder.h"
 #include "content/ContentError.h"
 #include "content/ContentLint.h"
 #include "content/ContentRelease.h"
 #include "content/PackageList.h"
+#include "data/Settings.h"
 #include "engine/Folders.h"
 #include "main/SettingsFlags.h"
 
@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
             const std::filesystem::path storage =
                 storageOutGiven ? std::filesystem::path(storageOut)
                                 : kw::ContentRelease::DefaultStorageFolder(out);
+            kw::ContentBuilder::Check(source);
             const kw::ContentBuilder::Summary summary = kw::ContentBuilder::Build(
                 source, out, kw::ContentBuilder::ParseParts(only), storage);
             auto entries = [](size_t _count) {

@@ -43,12 +43,34 @@ bool ApplySize(const std::string& _size, kw::AppHost::Options& _host) {
     return true;
 }
 
+// False, with the reason on _program's error line, when a screenshot of the run failed.
+bool ScreenshotWritten(const kw::AppHost& _host, const char* _program) {
+    if (_host.ScreenshotFailed()) {
+        std::cerr << _program << ": " << _host.ScreenshotError() << "\n";
+        return false;
+    }
+    return true;
+}
+
+// Headless runs that stop on their own (a script played, a board set up, the title reached)
+// leave the picture asked for of the frame they end on. False, with the reason on _program's
+// error line, when it could not be written.
+bool ScreenshotAtEnd(kw::AppHost& _host, const std::string& _path, const char* _program) {
+    if (_path.empty()) {
+        return true;
+    }
+    _host.RequestScreenshot(_path);
+    _host.RunFrame();
+    return ScreenshotWritten(_host, _program);
+}
+
 struct ViewerArgs {
     kw::AppHost::Options host;
     bool sizeGiven = false;
     std::optional<std::int64_t> frames;
     std::string out;
     std::string only;
+    std::string screenshot;
 };
 
 // The animation test screen: every template of the shipped ssdata, in a window or drawn into
@@ -63,6 +85,7 @@ int RunAnimViewer(ViewerArgs _args) {
         _args.host.maxFrames = _args.frames;
         if (_args.frames) {
             _args.host.screenshotFrame = *_args.frames;
+            _args.host.screenshotPath = _args.screenshot;
         }
     }
     std::string error;
@@ -117,9 +140,13 @@ int RunAnimViewer(ViewerArgs _args) {
             std::cout << "\n";
         } else {
             if (host->IsHeadless() && !_args.frames) {
-                host->Quit();  // nothing to wait for: a headless run without a frame count
+                // Nothing to wait for: a headless run without a frame count shows one frame.
+                return ScreenshotAtEnd(*host, _args.screenshot, "anim-viewer") ? 0 : 1;
             }
             status = host->Run();
+            if (!ScreenshotWritten(*host, "anim-viewer")) {
+                status = 1;
+            }
         }
     }
     return status;
@@ -151,7 +178,8 @@ int RunSandbox(SandboxArgs _args) {
     }
     sandbox->SetOutput(&std::cout);
     if (!_args.input.empty()) {
-        return sandbox->RunScript(_args.input, std::cout, std::cerr);
+        const int status = sandbox->RunScript(_args.input, std::cout, std::cerr);
+        return ScreenshotAtEnd(*host, _args.screenshot, "sandbox") ? status : 1;
     }
     if (_args.frames) {
         for (std::int64_t frame = 1; frame <= *_args.frames && !host->QuitRequested(); ++frame) {
@@ -161,15 +189,16 @@ int RunSandbox(SandboxArgs _args) {
             host->RunFrame();
         }
         std::cout << "sandbox: " << sandbox->DebugLine() << "\n";
-        return host->ScreenshotFailed() ? 1 : 0;
+        return ScreenshotWritten(*host, "sandbox") ? 0 : 1;
     }
     if (host->IsHeadless()) {
         // Nothing drives a headless board without a script: set the map up and report it.
         const bool idle = sandbox->RunUntilIdle();
         std::cout << "sandbox: " << sandbox->DebugLine() << "\n";
-        return idle ? 0 : 1;
+        return ScreenshotAtEnd(*host, _args.screenshot, "sandbox") && idle ? 0 : 1;
     }
-    return host->Run();
+    const int status = host->Run();
+    return ScreenshotWritten(*host, "sandbox") ? status : 1;
 }
 
 struct GameArgs {
@@ -189,9 +218,6 @@ int RunGame(GameArgs _args) {
         _args.host.maxFrames = _args.frames;
         _args.host.screenshotFrame = *_args.frames;
         _args.host.screenshotPath = _args.screenshot;
-    } else if (!_args.screenshot.empty() && !_args.host.headless) {
-        std::cerr << "kindlewood: --screenshot needs --frames N\n";
-        return 2;
     }
     std::string error;
     std::unique_ptr<kw::AppHost> host = kw::AppHost::Create(_args.host, &error);
@@ -223,14 +249,45 @@ int RunGame(GameArgs _args) {
                       << " frames (stopped on " << game->TopName() << ")\n";
             return 1;
         }
-        if (!_args.screenshot.empty()) {
-            host->RequestScreenshot(_args.screenshot);
-            host->RunFrame();
-        }
+        const bool written = ScreenshotAtEnd(*host, _args.screenshot, "kindlewood");
         std::cout << "kindlewood: title after " << host->Loop().FrameCount() << " frames\n";
-        return host->ScreenshotFailed() ? 1 : 0;
+        return written ? 0 : 1;
     }
-    return host->Run();
+    const int status = host->Run();
+    return ScreenshotWritten(*host, "kindlewood") ? status : 1;
+}
+
+// Empty, or what is wrong with the flags every mode shares; *_frames and *_seed get the
+// numbers given. Checked before any mode starts, so that no value is wrapped or ignored.
+std::string CheckFlags(const std::string* _framesText, const std::string* _seedText,
+                       const std::string& _screenshot, bool _headless, bool _sheets,
+                       std::int64_t* _frames, std::int64_t* _seed) {
+    std::string problem;
+    if (_framesText != nullptr) {
+        const auto frames = kw::LaunchChecks::FrameCount("--frames", *_framesText, &problem);
+        if (!frames) {
+            return problem;
+        }
+        *_frames = *frames;
+    }
+    if (_seedText != nullptr) {
+        const auto seed = kw::LaunchChecks::Seed(*_seedText, &problem);
+        if (!seed) {
+            return problem;
+        }
+        *_seed = *seed;
+    }
+    if (_screenshot.empty()) {
+        return {};
+    }
+    if (_sheets) {
+        return "--screenshot and --out: the viewer writes its pictures to --out; give one of them";
+    }
+    if (!_headless && _framesText == nullptr) {
+        // A window runs until it is closed: there is no last frame to take.
+        return "--screenshot in a window needs --frames N (headless runs write it when they end)";
+    }
+    return kw::LaunchChecks::OutputFile("--screenshot", _screenshot);
 }
 
 }  // namespace
@@ -243,6 +300,7 @@ int main(int argc, char** argv) {
     bool animViewer = false;
     std::string logLevel;
     std::string size;
+    std::string framesText;
     std::int64_t frames = 0;
     std::string screenshot;
     std::string out;
@@ -250,24 +308,33 @@ int main(int argc, char** argv) {
     bool sandbox = false;
     kw::BoardSandbox::Options board;
     std::string input;
+    std::string seedText;
     std::int64_t seed = 0;
     app.add_option("--shipped-dir", shippedDir, "Folder of the shipped content packages");
     app.add_option("--data-dir", dataDir, "Folder of the player's own files");
     app.add_flag("--headless", headless, "Run on a virtual clock without a window");
     app.add_option("--log", logLevel, "Log level: trace, debug, info, warn, error or off");
     app.add_option("--size", size, "Window (or headless picture) size, WxH");
-    auto* framesOption = app.add_option("--frames", frames,
-                                        "Stop after N frames (anim viewer sheets: frames per page)")
-                             ->check(CLI::PositiveNumber);
-    app.add_option("--screenshot", screenshot, "Write a PNG of the last frame (--frames) to PATH");
-    app.add_flag("--anim-viewer", animViewer, "Show every sprite animation of the shipped folder");
-    app.add_option("--out", out, "Anim viewer, headless: contact sheet PNG to write");
-    app.add_option("--template", only, "Anim viewer: only this template");
-    app.add_flag("--sandbox", sandbox, "Play one map of the shipped folder (board debug screen)");
-    auto* mapOption = app.add_option("--map", board.mapId, "Sandbox: map id");
-    app.add_option("--start", board.startId, "Sandbox: start position number (default 1)");
-    app.add_option("--seed", seed, "Sandbox: random seed (default 0)");
-    app.add_option("--input", input, "Sandbox, headless: script of keys and checks to play");
+    auto* framesOption = app.add_option(
+        "--frames", framesText, "Stop after N frames (anim viewer sheets: frames per page)");
+    app.add_option("--screenshot", screenshot,
+                   "Write a PNG of the last frame to PATH (in a window: needs --frames)");
+    auto* viewerFlag = app.add_flag("--anim-viewer", animViewer,
+                                    "Show every sprite animation of the shipped folder");
+    auto* sandboxFlag = app.add_flag("--sandbox", sandbox,
+                                     "Play one map of the shipped folder (board debug screen)");
+    sandboxFlag->excludes(viewerFlag);
+    // A mode's own flags given without it would do nothing at all.
+    app.add_option("--out", out, "Anim viewer, headless: contact sheet PNG to write")
+        ->needs(viewerFlag);
+    app.add_option("--template", only, "Anim viewer: only this template")->needs(viewerFlag);
+    auto* mapOption = app.add_option("--map", board.mapId, "Sandbox: map id")->needs(sandboxFlag);
+    app.add_option("--start", board.startId, "Sandbox: start position number (default 1)")
+        ->needs(sandboxFlag);
+    auto* seedOption =
+        app.add_option("--seed", seedText, "Sandbox: random seed (default 0)")->needs(sandboxFlag);
+    app.add_option("--input", input, "Sandbox, headless: script of keys and checks to play")
+        ->needs(sandboxFlag);
     // The deployment settings' flags (--storage, --storage-endpoint, ...).
     kw::Settings::Flags settingFlags;
     kwmain::AddSettingFlags(app, &settingFlags);
@@ -281,6 +348,14 @@ int main(int argc, char** argv) {
     if (!logLevel.empty() && !engine::Log::SetLevel(logLevel)) {
         std::cerr << "kindlewood: unknown log level \"" << logLevel
                   << "\" (debug, info, warn, error or off)\n";
+        return 2;
+    }
+    if (const std::string problem =
+            CheckFlags(framesOption->count() > 0 ? &framesText : nullptr,
+                       seedOption->count() > 0 ? &seedText : nullptr, screenshot, headless,
+                       animViewer && !out.empty(), &frames, &seed);
+        !problem.empty()) {
+        std::cerr << "kindlewood: " << problem << "\n";
         return 2;
     }
 
@@ -298,6 +373,7 @@ int main(int argc, char** argv) {
         }
         args.out = out;
         args.only = only;
+        args.screenshot = screenshot;
         return RunAnimViewer(args);
     }
 

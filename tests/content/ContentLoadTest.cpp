@@ -36,6 +36,11 @@ TEST(ContentLint, SheetsTheTablesRefuseStopWithOneMessageAtTheCell) {
          "row 3: expected at least 10 cells, found 9"},
         {"EnemyData.csv", "1,enemy_mossling,5,", "1,enemy_mossling,five,",
          "row 2, column 3 (HP): expected a 32-bit integer, found \"five\""},
+        // Life below zero: the character would be gone as it is placed.
+        {"EnemyData.csv", "1,enemy_mossling,5,", "1,enemy_mossling,-5,",
+         "row 2, column 3 (HP): expected 0 or more, found \"-5\""},
+        {"GimmickData.csv", "21,gimmick_mossy_log,false,1,", "21,gimmick_mossy_log,false,-1,",
+         "row 3, column 4 (HP): expected 0 or more, found \"-1\""},
         {"MapData.csv", "2,true,2", "2,yes,2",
          "row 3, column 2 (IsDungeon): expected true or false, found \"yes\""},
         {"StatusData.csv", "50,false,POISON,", "50,false,Poison,",
@@ -157,11 +162,14 @@ TEST(SelfCheck, BuiltPackageLoadsEveryTableOfTheContent) {
 }
 
 TEST(SelfCheck, BrokenPackagesFailWithTheEntryOrFileNamed) {
-    // A sheet the build takes (it parses as CSV) but the table refuses.
+    // A sheet that parses as CSV but that the table refuses, packed as it is (the build itself
+    // refuses such content).
     ContentCopy content(ContentCopy::Mini{});
     content.Replace("EnemyData.csv", "1,enemy_mossling,5,", "1,enemy_mossling,five,");
-    kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
+    fs::create_directories(content.Scratch("out"));
     const fs::path package = content.Scratch("out") / "masterdata";
+    std::ofstream(package, std::ios::binary)
+        << kw::ContentBuilder::MasterPackage(kw::ContentSource::Read(content.Source()));
     Loaded refused = LoadPackage(package);
     EXPECT_FALSE(refused.succeeded);
     EXPECT_TRUE(refused.failed);

@@ -14,6 +14,7 @@
 #include "data/MasterData.h"
 #include "engine/Csv.h"
 #include "engine/Package.h"
+#include "support/Command.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(ContentBuild, BoardGridGoesIntoTheBundlePackageWhenPresent) {
     EXPECT_FALSE(fs::exists(content.Scratch("out") / "bundledata"));
 
     fs::create_directories(content.Source() / "board");
-    std::ofstream(content.Source() / "board" / "PriorityGrid.csv") << "x0,x1\n1,2\n";
+    std::ofstream(content.Source() / "board" / "PriorityGrid.csv") << "x0,x1\n0,0\n1,2\n";
     const auto summary =
         kw::ContentBuilder::Build(content.Source(), content.Scratch("out"), kMasterAndBundle);
     EXPECT_EQ(summary.bundleEntries, 1u);
@@ -195,6 +196,75 @@ TEST(ContentList, DamagedPackageFailsWithTheFileNamed) {
     const std::string folder = ErrorOf([&] { kw::PackageList(content.Scratch("out").string()); });
     EXPECT_EQ(folder, content.Scratch("out").string() + ": cannot open file (Is a directory)")
         << folder;
+}
+
+// Content that lint refuses, whether by a table's own rule or by a check of lint's, is refused
+// by the build too, at the same cell and before anything is written: before, the build wrote
+// the packages and the game refused them at start-up (a priority grid not starting at 0,0) or
+// played a character with life below zero.
+TEST(ContentTool, BuildRefusesWhatLintRefusesAndWritesNothing) {
+    const struct {
+        const char* what;
+        std::function<void(ContentCopy&)> breakIt;
+        std::function<std::string(const ContentCopy&)> problem;
+        bool tableRule;  // a table refuses the sheet: one message, no lint summary
+    } cases[] = {
+        {"a negative HP",
+         [](ContentCopy& _c) {
+             _c.Replace("EnemyData.csv", "1,enemy_mossling,5,", "1,enemy_mossling,-5,");
+         },
+         [](const ContentCopy& _c) {
+             return _c.File("EnemyData.csv") +
+                    " row 2, column 3 (HP): expected 0 or more, found \"-5\"";
+         },
+         true},
+        {"a priority grid whose first entry is not 0,0",
+         [](ContentCopy& _c) {
+             fs::create_directories(_c.Source() / "board");
+             std::ofstream(_c.Source() / "board" / "PriorityGrid.csv") << "x,y\n1,0\n0,0\n";
+         },
+         [](const ContentCopy& _c) {
+             return (_c.Source() / "board" / "PriorityGrid.csv").string() +
+                    " row 2, column 1 (x): expected the zero offset 0,0 as the first entry, found "
+                    "\"1,0\"";
+         },
+         false},
+        {"a reference to a missing effect",
+         [](ContentCopy& _c) {
+             _c.Replace("EnemyData.csv", "1,enemy_mossling,5,101,", "1,enemy_mossling,5,999,");
+         },
+         [](const ContentCopy& _c) {
+             return _c.File("EnemyData.csv") +
+                    ", row 2, column 4 (NormalActionEffectId): id 999 is not in ActionEffectData";
+         },
+         false},
+    };
+    const auto tool = [](const std::string& _arguments) {
+        return kwtest::RunCommand(std::string(KW_CONTENT_TOOL) + " " + _arguments + " 2>&1");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentCopy content(ContentCopy::Mini{});
+        c.breakIt(content);
+        const std::string problem = c.problem(content);
+        const std::string source = kwtest::ShellQuoted(content.Source().string());
+
+        const kwtest::CommandOutput lint = tool("lint --source " + source);
+        EXPECT_EQ(lint.status, 1);
+        const std::string lintLine = c.tableRule ? "kindlewood-content: " + problem : problem;
+        EXPECT_EQ(lint.text.rfind(lintLine + "\n", 0), 0u) << lint.text;
+
+        const fs::path out = content.Scratch("out");
+        const kwtest::CommandOutput build =
+            tool("build --only master,bundle --storage-out '' --source " + source + " --out " +
+                 kwtest::ShellQuoted(out.string()));
+        EXPECT_EQ(build.status, 1);
+        const std::string buildText =
+            "kindlewood-content: " + problem +
+            (c.tableRule ? "\n" : "\n1 problem (as lint finds them): no package was written\n");
+        EXPECT_EQ(build.text, buildText);
+        EXPECT_FALSE(fs::exists(out)) << "the build wrote " << out.string();
+    }
 }
 
 TEST(ContentLint, RealContentIsClean) {

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -22,22 +19,6 @@ const std::string kMaps =
     "5,true,5,0,0\n";
 
 }  // namespace
-
-CommandOutput RunCommand(const std::string& _command) {
-    CommandOutput output;
-    FILE* pipe = ::popen(_command.c_str(), "r");
-    if (pipe == nullptr) {
-        return output;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        output.text.append(buffer, got);
-    }
-    const int status = ::pclose(pipe);
-    output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
-}
 
 engine::Task<> RecordingIndicator::Play(std::string _state) {
     m_events.push_back(_state + " starts");

@@ -11,6 +11,7 @@
 #include "save/SaveData.h"
 #include "save/SavingIndicator.h"
 #include "save/UserData.h"
+#include "support/Command.h"
 #include "support/MasterFixture.h"
 #include "support/TempDir.h"
 
@@ -27,14 +28,6 @@ private:
     engine::Task<> Play(std::string _state);
     std::vector<std::string>& m_events;
 };
-
-// What a shell command printed on its standard output, and its exit status (-1 when it did not
-// exit normally or could not run).
-struct CommandOutput {
-    std::string text;
-    int status = -1;
-};
-CommandOutput RunCommand(const std::string& _command);
 
 // A data folder, a map table with maps 1 and 5, a frame loop, and helpers that run the save
 // file's step sequences to their end.

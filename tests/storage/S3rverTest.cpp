@@ -4,9 +4,9 @@
 
 #include "StorageServers.h"
 #include "app/CloudConnect.h"
+#include "content/ContentRelease.h"
 #include "data/Settings.h"
 #include "data/VersionData.h"
-#include "content/ContentRelease.h"
 #include "engine/Files.h"
 #include "engine/Storage.h"
 #include "engine/ZipWriter.h"
@@ -14,9 +14,9 @@
 
 namespace {
 
-using kwtest::Quote;
 using kwtest::RunCommand;
 using kwtest::RunToEnd;
+using kwtest::ShellQuoted;
 
 constexpr const char* kPackages[] = {"bundledata", "masterdata", "ssdata", "sounddata"};
 // s3rver knows this key pair; it checks that a signed request names a known key.
@@ -41,10 +41,10 @@ void WriteRelease(const std::filesystem::path& _source, const std::filesystem::p
     ASSERT_TRUE(kw::ContentRelease::WriteVersionData(_source, _out, "1.0.1"));
 }
 
-kwtest::CommandResult Publish(const std::filesystem::path& _folder, const std::string& _flags) {
+kwtest::CommandOutput Publish(const std::filesystem::path& _folder, const std::string& _flags) {
     const std::string tool = std::string(KW_BINARY_DIR) + "/src/kindlewood-content";
-    return RunCommand(std::string(kKeys) + Quote(tool) + " publish --from " +
-                      Quote(_folder.string()) + " " + _flags);
+    return RunCommand(std::string(kKeys) + ShellQuoted(tool) + " publish --from " +
+                      ShellQuoted(_folder.string()) + " " + _flags + " 2>&1");
 }
 
 struct Fetched {
@@ -75,21 +75,20 @@ TEST(S3rver, PublishedPackagesAreListedByTheAwsToolAndFetchedBackWhole) {
     WriteRelease(folder.Path() / "content", shipped, 1);
 
     const std::string storage = "--storage s3://kindlewood --storage-endpoint " + server.Endpoint();
-    const kwtest::CommandResult published = Publish(shipped, storage);
-    ASSERT_EQ(published.exitCode, 0) << published.output;
-    EXPECT_NE(
-        published.output.find("publish: 5 objects to s3://kindlewood at " + server.Endpoint()),
-        std::string::npos)
-        << published.output;
+    const kwtest::CommandOutput published = Publish(shipped, storage);
+    ASSERT_EQ(published.status, 0) << published.text;
+    EXPECT_NE(published.text.find("publish: 5 objects to s3://kindlewood at " + server.Endpoint()),
+              std::string::npos)
+        << published.text;
 
-    const kwtest::CommandResult listed = RunCommand(
+    const kwtest::CommandOutput listed = RunCommand(
         std::string(kKeys) + "AWS_DEFAULT_REGION=ap-northeast-1 /usr/bin/aws " + "--endpoint-url " +
-        server.Endpoint() + " s3 ls s3://kindlewood/Release_Android/");
-    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+        server.Endpoint() + " s3 ls s3://kindlewood/Release_Android/ 2>&1");
+    ASSERT_EQ(listed.status, 0) << listed.text;
     for (const char* name : {"bundledata", "masterdata", "ssdata", "sounddata", "versiondata"}) {
         const std::string line =
             std::to_string(std::filesystem::file_size(shipped / name)) + " " + name + "\n";
-        EXPECT_NE(listed.output.find(line), std::string::npos) << name << "\n" << listed.output;
+        EXPECT_NE(listed.text.find(line), std::string::npos) << name << "\n" << listed.text;
     }
 
     // Fetched back unsigned through the game's settings, each exactly as shipped.
@@ -127,7 +126,7 @@ TEST(S3rver, PublishedPackagesAreListedByTheAwsToolAndFetchedBackWhole) {
     // A newer masterdata published over it: the storage's record says so.
     const std::filesystem::path newer = folder.Path() / "newer";
     WriteRelease(folder.Path() / "content2", newer, 2);
-    ASSERT_EQ(Publish(newer, storage).exitCode, 0);
+    ASSERT_EQ(Publish(newer, storage).status, 0);
     Fetched versions;
     ASSERT_TRUE(
         RunToEnd(Fetch(&connect, "Release_Android/versiondata", std::nullopt, &versions), 20));
@@ -157,19 +156,19 @@ TEST(S3rver, PublishRefusesBadStorageUrlsAndARecordThatDoesNotMatchItsPackages) 
          "--storage-endpoint: endpoint \"127.0.0.1:4568\" is not an http:// or https:// URL"},
     };
     for (const BadCase& bad : cases) {
-        const kwtest::CommandResult result = Publish(shipped, bad.flags);
-        EXPECT_EQ(result.exitCode, 2) << bad.flags;
-        EXPECT_NE(result.output.find(bad.message), std::string::npos) << result.output;
-        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+        const kwtest::CommandOutput result = Publish(shipped, bad.flags);
+        EXPECT_EQ(result.status, 2) << bad.flags;
+        EXPECT_NE(result.text.find(bad.message), std::string::npos) << result.text;
+        EXPECT_EQ(std::count(result.text.begin(), result.text.end(), '\n'), 1) << result.text;
     }
     // masterdata replaced after the record was made: nothing is uploaded.
     engine::ZipWriter other;
     other.Add("master/x.txt", "other");
     ASSERT_EQ(engine::Files::WriteAtomic(shipped / "masterdata", other.ToBytes()), "");
-    const kwtest::CommandResult result =
+    const kwtest::CommandOutput result =
         Publish(shipped, "--storage file://" + (folder.Path() / "storage").string());
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.output.find("but versiondata says"), std::string::npos) << result.output;
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.text.find("but versiondata says"), std::string::npos) << result.text;
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "storage"));
 }
 

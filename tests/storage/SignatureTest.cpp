@@ -131,13 +131,13 @@ TEST(Signature, AgreesWithBotocoreOnATableOfRequests) {
     items += "]";
     const std::filesystem::path casesFile = folder.Write("cases.json", items);
 
-    const kwtest::CommandResult botocore = kwtest::RunCommand(
+    const kwtest::CommandOutput botocore = kwtest::RunCommand(
         "/usr/bin/python3 " +
-        kwtest::Quote((kwtest::StorageTestFolder() / "botocore_sign.py").string()) + " " +
-        kwtest::Quote(casesFile.string()) + " " + kwtest::Quote(log));
-    ASSERT_EQ(botocore.exitCode, 0) << botocore.output;
+        kwtest::ShellQuoted((kwtest::StorageTestFolder() / "botocore_sign.py").string()) + " " +
+        kwtest::ShellQuoted(casesFile.string()) + " " + kwtest::ShellQuoted(log) + " 2>&1");
+    ASSERT_EQ(botocore.status, 0) << botocore.text;
 
-    std::istringstream lines(botocore.output);
+    std::istringstream lines(botocore.text);
     std::string line;
     size_t index = 0;
     while (std::getline(lines, line)) {
@@ -165,7 +165,7 @@ TEST(Signature, AgreesWithBotocoreOnATableOfRequests) {
         EXPECT_EQ(field("signedHeaders").find("x-amz-security-token") != std::string::npos,
                   !signCase.token.empty());
     }
-    EXPECT_EQ(index, cases.size()) << botocore.output;
+    EXPECT_EQ(index, cases.size()) << botocore.text;
 }
 
 }  // namespace

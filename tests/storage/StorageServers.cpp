@@ -9,9 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "engine/FrameLoop.h"
@@ -154,34 +152,6 @@ bool RunToEnd(engine::Task<> _task, double _seconds, long* _frames) {
         *_frames = frames;
     }
     return done;
-}
-
-CommandResult RunCommand(const std::string& _command) {
-    CommandResult result;
-    FILE* pipe = ::popen((_command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    std::array<char, 4096> buffer;
-    size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-        result.output.append(buffer.data(), got);
-    }
-    const int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string Quote(const std::string& _text) {
-    std::string out = "'";
-    for (const char c : _text) {
-        if (c == '\'') {
-            out += "'\\''";
-        } else {
-            out += c;
-        }
-    }
-    return out + "'";
 }
 
 }  // namespace kwtest

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Task.h"
+#include "support/Command.h"
 
 namespace kwtest {
 
@@ -56,15 +57,5 @@ int ClosedPort();
 // has not ended after _seconds of wall time (a hang). *_frames, when given, gets the number of
 // frames that ran meanwhile: a request that held up the frame loop would leave it small.
 bool RunToEnd(engine::Task<> _task, double _seconds, long* _frames = nullptr);
-
-struct CommandResult {
-    int exitCode = -1;
-    std::string output;  // standard output and standard error
-};
-// Runs a command line through the shell with extra environment assignments ("A=b").
-CommandResult RunCommand(const std::string& _command);
-
-// A shell word for _text.
-std::string Quote(const std::string& _text);
 
 }  // namespace kwtest
