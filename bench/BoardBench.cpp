@@ -13,7 +13,7 @@
 #include "data/Analytics.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "save/SaveData.h"
 
 namespace {

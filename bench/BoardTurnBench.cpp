@@ -16,8 +16,8 @@
 #include "app/AppHost.h"
 #include "content/ContentBuilder.h"
 #include "debug/BoardSandbox.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/FrameLoop.h"
 #include "support/FixtureContent.h"
 
 namespace {

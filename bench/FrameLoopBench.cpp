@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/FrameLoop.h"
+#include "engine/tasks/FrameLoop.h"
 #include "support/AllocationCounter.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "board/GameCore.h"
 #include "content/ContentBuilder.h"
 #include "debug/BoardSandbox.h"
-#include "engine/FrameLoop.h"
+#include "engine/tasks/FrameLoop.h"
 #include "sim/BalanceSim.h"
 #include "support/AllocationCounter.h"
 #include "support/FixtureContent.h"

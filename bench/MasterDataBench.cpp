@@ -6,9 +6,9 @@
 
 #include "content/ContentBuilder.h"
 #include "data/MasterData.h"
-#include "engine/FrameLoop.h"
-#include "engine/Package.h"
-#include "engine/TaskOwner.h"
+#include "engine/files/Package.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/TaskOwner.h"
 
 namespace {
 

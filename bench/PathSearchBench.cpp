@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "board/GameCommonFunc.h"
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 #include "support/AllocationCounter.h"
 
 namespace {

@@ -13,21 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/FontChain.h"
-#include "engine/FrameLoop.h"
-#include "engine/Image.h"
-#include "engine/Layers.h"
-#include "engine/Node.h"
-#include "engine/RenderMask.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/SceneRenderer.h"
-#include "engine/SpriteAtlas.h"
-#include "engine/TextLabel.h"
-#include "engine/TextLayout.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderMask.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/CanvasScaler.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/spriteanim/SpriteAtlas.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/text/FontChain.h"
+#include "engine/text/TextLabel.h"
+#include "engine/text/TextLayout.h"
 
 namespace {
 

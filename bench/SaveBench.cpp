@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/FrameLoop.h"
-#include "engine/TaskOwner.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/TaskOwner.h"
 #include "save/SaveData.h"
 #include "save/UserData.h"
 #include "support/TempDir.h"

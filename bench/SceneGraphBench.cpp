@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/AnimationClip.h"
-#include "engine/AnimatorController.h"
-#include "engine/FrameLoop.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/TextLabel.h"
+#include "engine/render/Image.h"
+#include "engine/scene/AnimationClip.h"
+#include "engine/scene/AnimatorController.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/text/TextLabel.h"
 #include "support/AllocationCounter.h"
 
 namespace {

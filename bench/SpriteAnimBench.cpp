@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameLoop.h"
-#include "engine/Node.h"
-#include "engine/Package.h"
-#include "engine/Scene.h"
-#include "engine/SpriteAnimInstance.h"
-#include "engine/ZipWriter.h"
+#include "engine/files/Package.h"
+#include "engine/files/ZipWriter.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/spriteanim/SpriteAnimInstance.h"
+#include "engine/tasks/FrameLoop.h"
 #include "spriteanim/SpriteAnimData.h"
 #include "spriteanim/SpriteAnimObject.h"
 #include "support/AllocationCounter.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Package.h"
-#include "engine/SpriteAnimDocument.h"
+#include "engine/files/Package.h"
+#include "engine/spriteanim/SpriteAnimDocument.h"
 #include "spriteanim/SpriteAnimData.h"
 #include "support/ShippedContent.h"
 #include "support/TempDir.h"

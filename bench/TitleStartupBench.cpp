@@ -11,7 +11,7 @@
 #include "app/Application.h"
 #include "content/ContentBuilder.h"
 #include "data/Settings.h"
-#include "engine/FrameLoop.h"
+#include "engine/tasks/FrameLoop.h"
 #include "support/TempDir.h"
 
 namespace {

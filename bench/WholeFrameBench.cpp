@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/RenderRecording.h"
-#include "engine/Renderer.h"
+#include "engine/render/RenderRecording.h"
+#include "engine/render/Renderer.h"
 #include "support/ShippedContent.h"
 #include "support/TempDir.h"
 

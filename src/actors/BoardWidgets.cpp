@@ -6,9 +6,9 @@
 #include "actors/minor/MinorManager.h"
 #include "actors/player/PlayerManager.h"
 #include "board/GameEffect.h"
-#include "engine/Node.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
 #include "map/MapManager.h"
 #include "spriteanim/SpriteAnimObject.h"
 

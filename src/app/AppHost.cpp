@@ -8,15 +8,15 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/AudioSystem.h"
-#include "engine/Folders.h"
-#include "engine/FontChain.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/SceneRenderer.h"
-#include "engine/Window.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/base/Log.h"
+#include "engine/files/Folders.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/text/FontChain.h"
 
 namespace kw {
 

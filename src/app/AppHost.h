@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Color.h"
-#include "engine/InputEvent.h"
-#include "engine/PointerEvent.h"
+#include "engine/base/Color.h"
+#include "engine/input/InputEvent.h"
+#include "engine/scene/PointerEvent.h"
 
 namespace engine {
 class AudioSystem;

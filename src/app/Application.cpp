@@ -7,9 +7,9 @@
 #include "app/SceneBase.h"
 #include "app/SceneRoot.h"
 #include "app/TitleScene.h"
-#include "engine/FrameLoop.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
 
 namespace kw {
 

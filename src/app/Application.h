@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/InputEvent.h"
+#include "engine/input/InputEvent.h"
 
 namespace engine {
 class Node;

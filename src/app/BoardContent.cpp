@@ -7,10 +7,10 @@
 #include "app/AppHost.h"
 #include "app/AppWidgets.h"
 #include "app/SoundSystem.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Package.h"
-#include "engine/TaskOwner.h"
+#include "engine/base/Log.h"
+#include "engine/files/Package.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/TaskOwner.h"
 
 namespace kw {
 

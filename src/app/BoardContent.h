@@ -5,7 +5,7 @@
 
 #include "app/BundleData.h"
 #include "data/MasterData.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/scene/TemplateLibrary.h"
 #include "spriteanim/SpriteAnimData.h"
 
 namespace kw {

@@ -12,7 +12,7 @@
 #include "data/IconData.h"
 #include "data/IconLists.h"
 #include "data/MapBgData.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace engine {
 class Package;

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "data/Settings.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
+#include "engine/base/Log.h"
+#include "engine/net/Storage.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace engine {
 class Storage;

@@ -7,11 +7,11 @@
 #include "data/LocalizeText.h"
 #include "data/MapData.h"
 #include "data/MasterData.h"
-#include "engine/AnimatorController.h"
-#include "engine/Button.h"
-#include "engine/Node.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
+#include "engine/scene/AnimatorController.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
 #include "save/UserData.h"
 
 namespace kw {

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "engine/Files.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/files/Files.h"
 
 namespace kw {
 

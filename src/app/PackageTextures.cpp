@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "engine/Log.h"
-#include "engine/Package.h"
-#include "engine/Renderer.h"
+#include "engine/base/Log.h"
+#include "engine/files/Package.h"
+#include "engine/render/Renderer.h"
 
 namespace kw {
 

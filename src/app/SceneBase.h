@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/KeyCommand.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/input/KeyCommand.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class CanvasGroup;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/SingletonComponent.h"
-#include "engine/Component.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class AnimatorController;

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace kw {
 

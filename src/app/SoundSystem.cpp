@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "data/SoundFiles.h"
-#include "engine/AudioSystem.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Package.h"
-#include "engine/SoundObject.h"
-#include "engine/SoundSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundObject.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/base/Log.h"
+#include "engine/files/Package.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioPlayback.h"
-#include "engine/Task.h"
+#include "engine/audio/AudioPlayback.h"
+#include "engine/tasks/Task.h"
 
 namespace engine {
 class AudioSystem;

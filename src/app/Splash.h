@@ -9,7 +9,7 @@
 
 #include "app/SceneBase.h"
 #include "data/VersionData.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class AnimatorController;

@@ -1,7 +1,7 @@
 // Which place each package comes from, and how far the downloads have got.
 #include "app/GeneralRoot.h"
 #include "app/Splash.h"
-#include "engine/Format.h"
+#include "engine/text/Format.h"
 
 namespace kw {
 

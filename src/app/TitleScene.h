@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/SceneBase.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class AnimatorController;

@@ -16,8 +16,8 @@
 #include "data/ActionEffectData.h"
 #include "data/BoardTypes.h"
 #include "data/Grid.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace kw {
 

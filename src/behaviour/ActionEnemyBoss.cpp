@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/CharaBase.h"
-#include "engine/Invoke.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

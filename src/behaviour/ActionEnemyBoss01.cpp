@@ -6,9 +6,9 @@
 
 #include "board/CharaBase.h"
 #include "data/GameServices.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/tasks/Invoke.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {

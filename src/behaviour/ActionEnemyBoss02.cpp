@@ -4,7 +4,7 @@
 
 #include "board/CharaBase.h"
 #include "data/GameServices.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 
 namespace kw {
 

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "board/CharaBase.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

@@ -1,7 +1,7 @@
 #include "behaviour/ActionEnemyBoss04.h"
 
 #include "data/GameServices.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 
 namespace kw {
 

@@ -8,11 +8,11 @@
 #include "board/CharaBase.h"
 #include "data/CommonSettingData.h"
 #include "data/GameServices.h"
-#include "engine/Invoke.h"
-#include "engine/Random.h"
-#include "engine/Seconds.h"
-#include "engine/Signal.h"
-#include "engine/Until.h"
+#include "engine/base/Random.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/Seconds.h"
+#include "engine/tasks/Signal.h"
+#include "engine/tasks/Until.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {

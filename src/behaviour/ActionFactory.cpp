@@ -19,7 +19,7 @@
 #include "data/GameServices.h"
 #include "data/GimmickData.h"
 #include "data/MasterData.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace kw {
 

@@ -14,9 +14,9 @@
 #include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
-#include "engine/Random.h"
-#include "engine/Signal.h"
-#include "engine/Until.h"
+#include "engine/base/Random.h"
+#include "engine/tasks/Signal.h"
+#include "engine/tasks/Until.h"
 #include "save/SaveData.h"
 #include "spriteanim/SpriteAnimObject.h"
 

@@ -6,7 +6,7 @@
 #include "behaviour/ActionBase.h"
 #include "board/ObjectActionData.h"
 #include "data/Grid.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace kw {
 

@@ -5,7 +5,7 @@
 
 #include "board/GameCommonFunc.h"
 #include "data/GameServices.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "save/SaveData.h"
 
 namespace kw {

@@ -7,7 +7,7 @@
 #include "board/BoardCallbacks.h"
 #include "board/GameCommonFunc.h"
 #include "board/TurnEngine.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace engine {
 class Component;

@@ -9,10 +9,10 @@
 #include "board/GameCommonFunc.h"
 #include "board/Vector3.h"
 #include "data/Grid.h"
-#include "engine/Curve.h"
-#include "engine/Random.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Curve.h"
+#include "engine/base/Random.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class Camera;

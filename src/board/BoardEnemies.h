@@ -6,7 +6,7 @@
 
 #include "board/ObjectBase.h"
 #include "data/BoardTypes.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace kw {
 

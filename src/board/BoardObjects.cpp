@@ -7,7 +7,7 @@
 #include "board/ObjectManagerBase.h"
 #include "data/EnumNames.h"
 #include "data/GameServices.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace kw {
 

@@ -7,7 +7,7 @@
 #include "board/GameCommonFunc.h"
 #include "data/BoardTypes.h"
 #include "data/Grid.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/WeakRef.h"
 #include "save/SaveData.h"
 
 namespace kw {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <utility>
 
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Signal.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/Signal.h"
 
 namespace kw {
 

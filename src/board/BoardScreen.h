@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board/BoardCallbacks.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace engine {
 class Component;

@@ -10,11 +10,11 @@
 #include "data/GameServices.h"
 #include "data/MapOptionData.h"
 #include "data/MasterData.h"
-#include "engine/Component.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/tasks/Invoke.h"
 #include "save/SaveData.h"
 
 namespace kw {

@@ -9,8 +9,8 @@
 #include "board/BoardCallbacks.h"
 #include "data/MapData.h"
 #include "data/MapRandomData.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class Component;

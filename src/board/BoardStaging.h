@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board/BoardCallbacks.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace engine {
 class Component;

@@ -10,15 +10,15 @@
 #include <cstdlib>
 #endif
 
-#include "engine/AnimatorController.h"
-#include "engine/Button.h"
-#include "engine/FrameLoop.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/TemplateError.h"
-#include "engine/TextLabel.h"
-#include "engine/Tween.h"
+#include "engine/base/Log.h"
+#include "engine/scene/AnimatorController.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateError.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/Tween.h"
+#include "engine/text/TextLabel.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {

@@ -14,13 +14,13 @@
 #include "board/Vector3.h"
 #include "data/BoardTypes.h"
 #include "data/Grid.h"
-#include "engine/Curve.h"
-#include "engine/Node.h"
-#include "engine/Task.h"
-#include "engine/TaskHandle.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Curve.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/TaskHandle.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class AnimatorController;

@@ -10,8 +10,8 @@
 
 #include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

@@ -22,9 +22,9 @@
 #include "data/LocalizeText.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Signal.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/Signal.h"
 #include "save/SaveData.h"
 
 namespace kw {

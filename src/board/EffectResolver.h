@@ -4,7 +4,7 @@
 #include <string>
 
 #include "board/ObjectActionData.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace kw {
 

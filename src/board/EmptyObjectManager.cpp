@@ -1,6 +1,6 @@
 #include "board/EmptyObjectManager.h"
 
-#include "engine/Invoke.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

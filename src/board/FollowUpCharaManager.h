@@ -9,8 +9,8 @@
 
 #include "board/AddActionRequestSource.h"
 #include "board/CharaManager.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

@@ -12,11 +12,11 @@
 #include "data/IntText.h"
 #include "data/MasterData.h"
 #include "data/PriorityGridData.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Random.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

@@ -13,9 +13,9 @@
 #include "board/Vector3.h"
 #include "data/BoardTypes.h"
 #include "data/Grid.h"
-#include "engine/Csv.h"
-#include "engine/Curve.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Curve.h"
+#include "engine/files/Csv.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class Node;

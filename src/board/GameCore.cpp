@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "board/ObjectManagerBase.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace kw {
 

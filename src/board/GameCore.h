@@ -25,8 +25,8 @@
 #include "data/Grid.h"
 #include "data/MapData.h"
 #include "data/MapRandomData.h"
-#include "engine/Component.h"
-#include "engine/Curve.h"
+#include "engine/base/Curve.h"
+#include "engine/scene/Component.h"
 #include "save/SaveData.h"
 
 namespace engine {

@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/Color.h"
-#include "engine/Image.h"
-#include "engine/Invoke.h"
-#include "engine/Layers.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/TemplateError.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
+#include "engine/base/Color.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateError.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
+#include "engine/tasks/Invoke.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {

@@ -5,8 +5,8 @@
 
 #include "board/BoardCallbacks.h"
 #include "board/Vector3.h"
-#include "engine/Component.h"
-#include "engine/WeakRef.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class Image;

@@ -7,7 +7,7 @@
 #include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "save/SaveData.h"
 
 namespace kw {

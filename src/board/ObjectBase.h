@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "data/Grid.h"
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace kw {
 

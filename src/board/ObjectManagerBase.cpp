@@ -4,8 +4,8 @@
 
 #include "board/CharaBase.h"
 #include "data/GameServices.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 
 namespace kw {
 

@@ -15,11 +15,11 @@
 #include "data/BoardTypes.h"
 #include "data/Grid.h"
 #include "data/MapOptionData.h"
-#include "engine/Component.h"
-#include "engine/Node.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
-#include "engine/WeakRef.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace kw {
 

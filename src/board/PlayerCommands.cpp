@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "save/ItemRules.h"
 #include "board/BoardDialog.h"
 #include "board/BoardMap.h"
 #include "board/BoardObjects.h"
@@ -16,11 +15,12 @@
 #include "data/ItemData.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
-#include "engine/Component.h"
-#include "engine/Invoke.h"
-#include "engine/Node.h"
-#include "engine/Random.h"
-#include "engine/Signal.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/Signal.h"
+#include "save/ItemRules.h"
 
 namespace kw {
 

@@ -7,7 +7,7 @@
 #include "board/BoardCallbacks.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectActionData.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 #include "save/SaveData.h"
 
 namespace engine {

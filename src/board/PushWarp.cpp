@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "data/GameServices.h"
-#include "engine/Curve.h"
-#include "engine/Random.h"
+#include "engine/base/Curve.h"
+#include "engine/base/Random.h"
 
 namespace kw {
 

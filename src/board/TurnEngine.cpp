@@ -16,9 +16,9 @@
 #include "board/ObjectManagerBase.h"
 #include "data/GameServices.h"
 #include "data/MapData.h"
-#include "engine/Component.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 #include "save/SaveData.h"
 
 namespace kw {

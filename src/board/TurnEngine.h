@@ -9,8 +9,8 @@
 #include "board/ObjectActionData.h"
 #include "data/ActionEffectData.h"
 #include "data/BoardTypes.h"
-#include "engine/Signal.h"
-#include "engine/Task.h"
+#include "engine/tasks/Signal.h"
+#include "engine/tasks/Task.h"
 
 namespace engine {
 class Component;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vector3.h"
+#include "engine/base/Vector3.h"
 
 namespace kw {
 

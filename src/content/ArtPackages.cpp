@@ -16,8 +16,8 @@
 #include "data/MasterData.h"
 #include "data/TableRow.h"
 #include "data/TableSchemas.h"
-#include "engine/Csv.h"
-#include "engine/ZipWriter.h"
+#include "engine/files/Csv.h"
+#include "engine/files/ZipWriter.h"
 
 namespace kw {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/Png.h"
-#include "engine/Zlib.h"
+#include "engine/files/Zlib.h"
+#include "engine/render/Png.h"
 
 namespace kw {
 

@@ -8,7 +8,7 @@
 #include "content/TileRegionArt.h"
 #include "data/TableError.h"
 #include "data/TableRow.h"
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace kw {
 

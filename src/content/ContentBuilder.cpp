@@ -13,10 +13,10 @@
 #include "data/AppVersion.h"
 #include "data/MapBgData.h"
 #include "data/WidgetNames.h"
-#include "engine/Csv.h"
-#include "engine/SpriteAnimDocument.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/ZipWriter.h"
+#include "engine/files/Csv.h"
+#include "engine/files/ZipWriter.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/spriteanim/SpriteAnimDocument.h"
 #include "spriteanim/SpriteAnimData.h"
 
 namespace kw {

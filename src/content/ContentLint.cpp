@@ -11,7 +11,7 @@
 #include "data/MasterData.h"
 #include "data/PriorityGridData.h"
 #include "data/TableError.h"
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace kw {
 

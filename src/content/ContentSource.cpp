@@ -7,7 +7,7 @@
 
 #include "content/ContentError.h"
 #include "data/MasterData.h"
-#include "engine/Package.h"
+#include "engine/files/Package.h"
 
 namespace kw {
 

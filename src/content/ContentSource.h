@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace kw {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "content/ContentError.h"
-#include "engine/GlyphRasterizer.h"
+#include "engine/text/GlyphRasterizer.h"
 
 namespace kw {
 

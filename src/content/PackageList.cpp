@@ -1,7 +1,7 @@
 #include "content/PackageList.h"
 
 #include "content/ContentError.h"
-#include "engine/Package.h"
+#include "engine/files/Package.h"
 
 namespace kw {
 

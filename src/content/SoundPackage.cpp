@@ -6,10 +6,10 @@
 #include "content/SoundRecipes.h"
 #include "content/SoundSynth.h"
 #include "data/SoundFiles.h"
-#include "engine/AudioConfig.h"
-#include "engine/CueSheet.h"
-#include "engine/WavFile.h"
-#include "engine/ZipWriter.h"
+#include "engine/audio/AudioConfig.h"
+#include "engine/audio/CueSheet.h"
+#include "engine/audio/WavFile.h"
+#include "engine/files/ZipWriter.h"
 
 namespace kw {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ZipWriter.h"
+#include "engine/files/ZipWriter.h"
 
 namespace kw {
 

@@ -3,7 +3,7 @@
 #include "data/IntText.h"
 #include "data/TableRow.h"
 #include "data/TableSchemas.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace kw {
 

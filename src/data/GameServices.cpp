@@ -5,8 +5,8 @@
 #include <string>
 
 #include "data/Analytics.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 
 namespace kw {
 

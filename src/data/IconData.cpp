@@ -1,6 +1,6 @@
 #include "data/IconData.h"
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace kw {
 

@@ -5,14 +5,14 @@
 #include "data/GameServices.h"
 #include "data/LocalizeData.h"
 #include "data/MasterData.h"
-#include "engine/Format.h"
-#include "engine/FormatArg.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/TemplateError.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
-#include "engine/TextLabel.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateError.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
+#include "engine/text/Format.h"
+#include "engine/text/FormatArg.h"
+#include "engine/text/TextLabel.h"
 
 namespace kw {
 

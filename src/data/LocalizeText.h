@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "data/LocalizeData.h"
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Color.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class TemplateLibrary;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/JsonValue.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/files/JsonValue.h"
 
 namespace kw {
 

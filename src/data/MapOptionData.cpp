@@ -6,7 +6,7 @@
 
 #include "data/TableRow.h"
 #include "data/TableSchemas.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace kw {
 

@@ -6,9 +6,9 @@
 #include "data/FileNameListData.h"
 #include "data/TableError.h"
 #include "data/TableSchemas.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Package.h"
+#include "engine/base/Log.h"
+#include "engine/files/Package.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

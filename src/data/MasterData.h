@@ -28,8 +28,8 @@
 #include "data/ScenarioData.h"
 #include "data/ScenarioInfoData.h"
 #include "data/StatusData.h"
-#include "engine/Csv.h"
-#include "engine/Task.h"
+#include "engine/files/Csv.h"
+#include "engine/tasks/Task.h"
 
 namespace engine {
 class Package;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace kw {
 

@@ -1,7 +1,7 @@
 #include "data/PriorityGridData.h"
 
 #include "data/TableRow.h"
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace kw {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/Files.h"
-#include "engine/JsonValue.h"
+#include "engine/files/Files.h"
+#include "engine/files/JsonValue.h"
 
 namespace kw {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Storage.h"
+#include "engine/net/Storage.h"
 
 namespace kw {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/Image.h"
+#include "engine/render/Image.h"
 
 namespace kw {
 

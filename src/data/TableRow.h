@@ -7,7 +7,7 @@
 
 #include "data/TableError.h"
 #include "data/TableSchema.h"
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace kw {
 

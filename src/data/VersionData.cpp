@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/JsonValue.h"
-#include "engine/Package.h"
-#include "engine/ZipWriter.h"
+#include "engine/files/JsonValue.h"
+#include "engine/files/Package.h"
+#include "engine/files/ZipWriter.h"
 
 namespace kw {
 

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/InputEvent.h"
-#include "engine/Node.h"
-#include "engine/Renderer.h"
+#include "engine/input/InputEvent.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class SpriteAnimDocument;

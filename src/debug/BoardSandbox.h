@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/InputEvent.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
+#include "engine/input/InputEvent.h"
 #include "save/SaveData.h"
 
 namespace engine {

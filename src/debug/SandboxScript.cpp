@@ -18,7 +18,7 @@
 #include "board/GameCore.h"
 #include "data/IntText.h"
 #include "debug/BoardSandbox.h"
-#include "engine/InputEvent.h"
+#include "engine/input/InputEvent.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {

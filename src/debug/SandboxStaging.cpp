@@ -4,13 +4,13 @@
 
 #include "board/GameCore.h"
 #include "data/MasterData.h"
-#include "engine/FrameLoop.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Seconds.h"
-#include "engine/Until.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/Seconds.h"
+#include "engine/tasks/Until.h"
 
 namespace kw {
 

@@ -8,9 +8,9 @@
 
 #include "board/BoardCallbacks.h"
 #include "data/ScenarioData.h"
-#include "engine/Component.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace kw {
 

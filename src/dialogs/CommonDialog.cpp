@@ -4,14 +4,14 @@
 #include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
 #include "data/LocalizeText.h"
-#include "engine/AnimatorController.h"
-#include "engine/AnimatorWait.h"
-#include "engine/Button.h"
-#include "engine/Node.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
-#include "engine/TextLabel.h"
-#include "engine/Until.h"
+#include "engine/scene/AnimatorController.h"
+#include "engine/scene/AnimatorWait.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
+#include "engine/tasks/Until.h"
+#include "engine/text/TextLabel.h"
 
 namespace kw {
 

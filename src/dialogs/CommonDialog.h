@@ -5,7 +5,7 @@
 
 #include "app/SceneBase.h"
 #include "board/BoardDialog.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class AnimatorController;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color.h"
+#include "engine/base/Color.h"
 
 namespace kw {
 

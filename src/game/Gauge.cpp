@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
 #include "game/WidgetLink.h"
 
 namespace kw {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Color.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class TemplateLibrary;

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/FrameLoop.h"
-#include "engine/Invoke.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/Tween.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/Tween.h"
 
 namespace kw {
 

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "engine/Task.h"
-#include "engine/TaskHandle.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/TaskHandle.h"
+#include "engine/tasks/WeakRef.h"
 #include "game/Gauge.h"
 
 namespace kw {

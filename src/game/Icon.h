@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "data/SpriteRef.h"
-#include "engine/Component.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/TextLabel.h"
-#include "engine/WeakRef.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
+#include "engine/tasks/WeakRef.h"
+#include "engine/text/TextLabel.h"
 
 namespace engine {
 class TemplateLibrary;

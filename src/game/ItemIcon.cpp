@@ -4,10 +4,10 @@
 #include "data/IconLists.h"
 #include "data/ItemData.h"
 #include "data/MasterData.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
 #include "game/WidgetLink.h"
 
 namespace kw {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/WeakRef.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/WeakRef.h"
 #include "game/Icon.h"
 
 namespace engine {

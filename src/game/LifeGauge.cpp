@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "engine/Invoke.h"
-#include "engine/Node.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
+#include "engine/tasks/Invoke.h"
 #include "game/WidgetLink.h"
 
 namespace kw {

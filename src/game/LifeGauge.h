@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "engine/Image.h"
-#include "engine/WeakRef.h"
+#include "engine/render/Image.h"
+#include "engine/tasks/WeakRef.h"
 #include "game/ColorGradient.h"
 #include "game/GaugeController.h"
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/FrameLoop.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/Tween.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/Tween.h"
 
 namespace kw {
 

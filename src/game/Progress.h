@@ -3,11 +3,11 @@
 #include <functional>
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Curve.h"
-#include "engine/Task.h"
-#include "engine/TaskHandle.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Curve.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/TaskHandle.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class TemplateLibrary;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/SceneBase.h"
-#include "engine/Color.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Color.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class AnimatorController;

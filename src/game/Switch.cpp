@@ -1,7 +1,7 @@
 #include "game/Switch.h"
 
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
 
 namespace kw {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Node.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class TemplateLibrary;

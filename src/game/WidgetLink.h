@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Node.h"
-#include "engine/TemplateError.h"
-#include "engine/TemplateObject.h"
-#include "engine/WeakRef.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateError.h"
+#include "engine/scene/TemplateObject.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace kw {
 

@@ -12,7 +12,7 @@
 #include "content/ContentRelease.h"
 #include "content/PackageList.h"
 #include "data/Settings.h"
-#include "engine/Folders.h"
+#include "engine/files/Folders.h"
 #include "main/SettingsFlags.h"
 
 int main(int argc, char** argv) {

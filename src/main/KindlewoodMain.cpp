@@ -18,9 +18,9 @@
 #include "data/Settings.h"
 #include "debug/AnimViewer.h"
 #include "debug/BoardSandbox.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Package.h"
+#include "engine/base/Log.h"
+#include "engine/files/Package.h"
+#include "engine/tasks/FrameLoop.h"
 #include "main/SettingsFlags.h"
 #include "spriteanim/SpriteAnimData.h"
 

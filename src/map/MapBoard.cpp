@@ -2,8 +2,8 @@
 
 #include "data/GameServices.h"
 #include "data/MasterData.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "save/SaveData.h"
 
 namespace kw {

@@ -8,8 +8,8 @@
 #include "data/GameServices.h"
 #include "data/MapData.h"
 #include "data/MasterData.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "save/SaveData.h"
 
 namespace kw {

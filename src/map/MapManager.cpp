@@ -5,11 +5,11 @@
 #include "board/BoardPlayer.h"
 #include "board/CharaBase.h"
 #include "board/GameCommonFunc.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
 #include "map/MapTileSprite.h"
 
 namespace kw {

@@ -10,7 +10,7 @@
 
 #include "board/BoardMap.h"
 #include "board/ObjectManagerBase.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/WeakRef.h"
 #include "map/MapBoard.h"
 #include "map/MapTile.h"
 

@@ -1,8 +1,8 @@
 #include "map/MapTile.h"
 
 #include "board/GameCommonFunc.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Node.h"
 #include "map/MapTileSprite.h"
 
 namespace kw {

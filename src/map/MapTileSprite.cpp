@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/JsonValue.h"
+#include "engine/files/JsonValue.h"
 
 namespace kw {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/SpriteAtlas.h"
+#include "engine/spriteanim/SpriteAtlas.h"
 
 namespace kw {
 

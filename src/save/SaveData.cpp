@@ -13,7 +13,7 @@
 #include "data/ItemData.h"
 #include "data/MapData.h"
 #include "data/MasterData.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace kw {
 

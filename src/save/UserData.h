@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 #include "save/SaveData.h"
 
 namespace kw {

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/Package.h"
-#include "engine/SpriteAnimDocument.h"
+#include "engine/base/Log.h"
+#include "engine/files/Package.h"
+#include "engine/spriteanim/SpriteAnimDocument.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

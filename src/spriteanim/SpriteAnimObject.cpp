@@ -3,11 +3,11 @@
 #include <memory>
 #include <utility>
 
-#include "engine/Invoke.h"
-#include "engine/JsonValue.h"
-#include "engine/Log.h"
-#include "engine/SpriteAnimPlayer.h"
-#include "engine/WeakRef.h"
+#include "engine/base/Log.h"
+#include "engine/files/JsonValue.h"
+#include "engine/spriteanim/SpriteAnimPlayer.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/WeakRef.h"
 #include "spriteanim/SpriteAnimData.h"
 
 namespace kw {

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/AudioSystem.h"
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/FrameLoop.h"
-#include "engine/Image.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/Window.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
 #include "support/PngPixels.h"
 #include "support/TempDir.h"
 

@@ -12,8 +12,8 @@
 #include "data/Settings.h"
 #include "data/VersionData.h"
 #include "dialogs/CommonDialog.h"
-#include "engine/FrameLoop.h"
-#include "engine/InputEvent.h"
+#include "engine/input/InputEvent.h"
+#include "engine/tasks/FrameLoop.h"
 
 namespace kwtest {
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/KeyCommand.h"
-#include "engine/WeakRef.h"
+#include "engine/input/KeyCommand.h"
+#include "engine/tasks/WeakRef.h"
 #include "support/FixtureContent.h"
 #include "support/TempDir.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameLoop.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/tasks/FrameLoop.h"
 #include "game/ColorGradient.h"
 #include "game/GameWidgets.h"
 #include "game/GaugeController.h"

@@ -4,8 +4,8 @@
 #include "app/FrameKit.h"
 #include "app/GeneralRoot.h"
 #include "data/MapBgData.h"
-#include "engine/Log.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/base/Log.h"
+#include "engine/scene/TemplateLibrary.h"
 
 namespace kw {
 namespace {

@@ -3,10 +3,10 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Curve.h"
-#include "engine/FrameLoop.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/base/Curve.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
 #include "game/Progress.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
 #include "data/LocalizeText.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/tasks/FrameLoop.h"
 #include "game/ScenarioDialog.h"
 
 namespace kw {

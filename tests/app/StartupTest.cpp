@@ -14,9 +14,9 @@
 #include "data/MasterData.h"
 #include "data/VersionData.h"
 #include "dialogs/CommonDialog.h"
-#include "engine/Format.h"
-#include "engine/Log.h"
-#include "engine/ZipWriter.h"
+#include "engine/base/Log.h"
+#include "engine/files/ZipWriter.h"
+#include "engine/text/Format.h"
 #include "save/UserData.h"
 #include "support/TempDir.h"
 

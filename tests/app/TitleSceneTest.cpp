@@ -10,9 +10,9 @@
 #include "app/SceneRoot.h"
 #include "app/TitleScene.h"
 #include "data/ScenarioInfoData.h"
-#include "engine/Csv.h"
-#include "engine/InputEvent.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/files/Csv.h"
+#include "engine/input/InputEvent.h"
 #include "save/UserData.h"
 
 namespace kw {

@@ -5,7 +5,7 @@
 
 #include "app/AppWidgets.h"
 #include "data/WidgetNames.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/scene/TemplateLibrary.h"
 
 namespace {
 

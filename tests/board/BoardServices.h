@@ -2,7 +2,7 @@
 
 #include "data/Analytics.h"
 #include "data/GameServices.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "save/SaveData.h"
 
 namespace kwtest {

@@ -8,9 +8,9 @@
 
 #include "behaviour/ActionEnemyBoss07.h"
 #include "board/RealBoardKit.h"
-#include "engine/AnimatorController.h"
-#include "engine/Log.h"
-#include "engine/TextLabel.h"
+#include "engine/base/Log.h"
+#include "engine/scene/AnimatorController.h"
+#include "engine/text/TextLabel.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {

@@ -9,7 +9,7 @@
 #include "behaviour/ActionEnemyBoss03.h"
 #include "behaviour/ActionEnemyBoss05.h"
 #include "board/BossTestKit.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace kw {
 namespace {

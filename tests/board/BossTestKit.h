@@ -9,8 +9,8 @@
 #include "actors/enemy/EnemyBase.h"
 #include "behaviour/ActionEnemyBoss.h"
 #include "board/RealBoardKit.h"
-#include "engine/Random.h"
-#include "engine/SpriteAnimPlayer.h"
+#include "engine/base/Random.h"
+#include "engine/spriteanim/SpriteAnimPlayer.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 // The turn engine with the real player and enemy managers and the bosses of the enemy table,

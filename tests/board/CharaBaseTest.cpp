@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "board/CharaBase.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "spriteanim/SpriteAnimObject.h"
 #include "support/BoardScene.h"
 #include "support/CharaTestKit.h"

@@ -5,7 +5,7 @@
 
 #include "board/BoardServices.h"
 #include "board/GameCommonFunc.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/MasterFixture.h"
 
 namespace kw {

@@ -7,7 +7,7 @@
 #include "board/GameCore.h"
 #include "board/GameCoreTestKit.h"
 #include "data/StatusData.h"
-#include "engine/Random.h"
+#include "engine/base/Random.h"
 #include "support/SoundRecorder.h"
 
 namespace kw {

@@ -7,7 +7,7 @@
 #include "board/CharaBase.h"
 #include "board/GameCore.h"
 #include "board/GameCoreTestKit.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/CharaTestKit.h"
 #include "support/SpriteAnimFixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "board/GameCore.h"
 #include "board/GameCoreTestKit.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace kw {
 namespace {

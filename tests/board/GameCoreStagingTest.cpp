@@ -8,7 +8,7 @@
 #include "actors/gimmick/GimmickBase.h"
 #include "board/GameCore.h"
 #include "board/RealBoardKit.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "spriteanim/SpriteAnimObject.h"
 #include "support/SpriteAnimFixture.h"
 

@@ -22,9 +22,9 @@
 #include "board/ObjectManagerBase.h"
 #include "data/Analytics.h"
 #include "data/GameServices.h"
-#include "engine/Camera.h"
-#include "engine/Invoke.h"
-#include "engine/Layers.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Layers.h"
+#include "engine/tasks/Invoke.h"
 #include "support/BoardScene.h"
 #include "support/MasterFixture.h"
 

@@ -5,8 +5,8 @@
 
 #include "board/GameCommonFunc.h"
 #include "board/GameEffect.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
 #include "spriteanim/SpriteAnimObject.h"
 #include "support/BoardScene.h"
 #include "support/SpriteAnimFixture.h"

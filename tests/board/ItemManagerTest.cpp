@@ -10,9 +10,9 @@
 
 #include "data/IconLists.h"
 #include "data/MapOptionData.h"
-#include "engine/Button.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Button.h"
 #include "spriteanim/SpriteAnimObject.h"
 #include "support/BoardScene.h"
 #include "support/CharaTestKit.h"

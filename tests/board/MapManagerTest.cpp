@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "map/MapTileSprite.h"
 #include "support/BoardScene.h"
 #include "support/CharaTestKit.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board/BoardServices.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/MasterFixture.h"
 
 namespace kw {

@@ -20,8 +20,8 @@
 #include "actors/player/PlayerManager.h"
 #include "behaviour/ActionBase.h"
 #include "board/GameCoreTestKit.h"
-#include "engine/Invoke.h"
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
+#include "engine/tasks/Invoke.h"
 #include "support/SoundRecorder.h"
 #include "support/SpriteAnimFixture.h"
 

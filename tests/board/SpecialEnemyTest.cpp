@@ -6,9 +6,9 @@
 
 #include "behaviour/ActionEnemySpecial01.h"
 #include "board/RealBoardKit.h"
-#include "engine/Format.h"
-#include "engine/Log.h"
-#include "engine/SpriteAnimPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/spriteanim/SpriteAnimPlayer.h"
+#include "engine/text/Format.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {

@@ -21,10 +21,10 @@
 #include "content/EmojiArt.h"
 #include "content/TileArt.h"
 #include "data/MasterData.h"
-#include "engine/JsonValue.h"
-#include "engine/Package.h"
-#include "engine/Png.h"
-#include "engine/SpriteAnimDocument.h"
+#include "engine/files/JsonValue.h"
+#include "engine/files/Package.h"
+#include "engine/render/Png.h"
+#include "engine/spriteanim/SpriteAnimDocument.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "content/ContentLint.h"
 #include "content/ContentSource.h"
 #include "data/MasterData.h"
-#include "engine/FrameLoop.h"
-#include "engine/Package.h"
-#include "engine/TaskOwner.h"
+#include "engine/files/Package.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/TaskOwner.h"
 
 namespace {
 

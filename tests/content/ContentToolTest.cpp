@@ -12,8 +12,8 @@
 #include "content/ContentSource.h"
 #include "content/PackageList.h"
 #include "data/MasterData.h"
-#include "engine/Csv.h"
-#include "engine/Package.h"
+#include "engine/files/Csv.h"
+#include "engine/files/Package.h"
 #include "support/Command.h"
 
 namespace {

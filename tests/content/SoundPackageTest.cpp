@@ -12,9 +12,9 @@
 #include "content/SoundPackage.h"
 #include "data/IntText.h"
 #include "data/MasterData.h"
-#include "engine/CueSheet.h"
-#include "engine/Package.h"
-#include "engine/WavFile.h"
+#include "engine/audio/CueSheet.h"
+#include "engine/audio/WavFile.h"
+#include "engine/files/Package.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "data/CommonSettingData.h"
 #include "data/FileNameListData.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/Sheets.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "data/EnemyDropData.h"
 #include "data/GimmickDropData.h"
 #include "data/ItemDropData.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/Sheets.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "data/LocalizeText.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TextLabel.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/text/TextLabel.h"
 #include "support/MasterFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "data/MapData.h"
 #include "data/MapRandomData.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/Sheets.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "data/MapOptionData.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/Sheets.h"
 
 namespace {

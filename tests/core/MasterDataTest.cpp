@@ -8,11 +8,11 @@
 
 #include "data/GameServices.h"
 #include "data/MasterData.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Package.h"
-#include "engine/TaskOwner.h"
-#include "engine/ZipWriter.h"
+#include "engine/base/Log.h"
+#include "engine/files/Package.h"
+#include "engine/files/ZipWriter.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/TaskOwner.h"
 #include "support/MasterFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "data/Analytics.h"
 #include "data/GameServices.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "save/SaveData.h"
 #include "support/MasterFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/ScenarioData.h"
 #include "data/ScenarioInfoData.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/Sheets.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Package.h"
-#include "engine/SpriteAnimDocument.h"
-#include "engine/TaskOwner.h"
-#include "engine/ZipWriter.h"
+#include "engine/base/Log.h"
+#include "engine/files/Package.h"
+#include "engine/files/ZipWriter.h"
+#include "engine/spriteanim/SpriteAnimDocument.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/TaskOwner.h"
 #include "spriteanim/SpriteAnimData.h"
 #include "support/SpriteAnimFixture.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/SpriteAnimPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/spriteanim/SpriteAnimPlayer.h"
+#include "engine/tasks/FrameLoop.h"
 #include "spriteanim/SpriteAnimObject.h"
 #include "support/SpriteAnimFixture.h"
 

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "engine/AnimationClip.h"
-#include "engine/AnimatorController.h"
-#include "engine/CanvasGroup.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/base/Log.h"
+#include "engine/scene/AnimationClip.h"
+#include "engine/scene/AnimatorController.h"
+#include "engine/scene/CanvasGroup.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
 
 namespace {
 

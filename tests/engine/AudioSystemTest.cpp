@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioSystem.h"
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/SoundObject.h"
-#include "engine/WavFile.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SoundObject.h"
+#include "engine/audio/WavFile.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/FrameLoop.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/Button.h"
-#include "engine/ButtonLongPress.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
-#include "engine/FrameLoop.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/ButtonLongPress.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/CanvasGroup.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/FrameLoop.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/CanvasScaler.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Color.h"
+#include "engine/base/Color.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Crypto.h"
+#include "engine/crypto/Crypto.h"
 
 namespace {
 

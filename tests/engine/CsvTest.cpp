@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace {
 

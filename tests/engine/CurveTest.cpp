@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Curve.h"
+#include "engine/base/Curve.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Files.h"
+#include "engine/files/Files.h"
 #include "support/TempDir.h"
 
 namespace {

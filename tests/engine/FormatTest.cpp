@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "engine/Format.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/text/Format.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
-#include "engine/Seconds.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/Seconds.h"
 
 namespace {
 

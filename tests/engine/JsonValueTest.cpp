@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/JsonValue.h"
+#include "engine/files/JsonValue.h"
 
 namespace {
 

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
-#include "engine/FrameLoop.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/RenderMask.h"
-#include "engine/Scene.h"
-#include "engine/TextLabel.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderMask.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/CanvasGroup.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/text/TextLabel.h"
 
 namespace {
 

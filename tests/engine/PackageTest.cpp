@@ -3,10 +3,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/Files.h"
-#include "engine/FrameLoop.h"
-#include "engine/Package.h"
-#include "engine/ZipWriter.h"
+#include "engine/files/Files.h"
+#include "engine/files/Package.h"
+#include "engine/files/ZipWriter.h"
+#include "engine/tasks/FrameLoop.h"
 #include "support/TempDir.h"
 
 namespace {

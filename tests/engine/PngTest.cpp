@@ -1,4 +1,4 @@
-#include "engine/Png.h"
+#include "engine/render/Png.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Zlib.h"
+#include "engine/files/Zlib.h"
 
 namespace {
 

@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "engine/Button.h"
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
-#include "engine/FrameLoop.h"
-#include "engine/Image.h"
-#include "engine/Node.h"
-#include "engine/PointerHandler.h"
-#include "engine/Scene.h"
-#include "engine/Slider.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/CanvasGroup.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/PointerHandler.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Slider.h"
+#include "engine/tasks/FrameLoop.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/RenderMask.h"
+#include "engine/render/RenderMask.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.h"
-#include "engine/CanvasGroup.h"
-#include "engine/FontChain.h"
-#include "engine/FrameLoop.h"
-#include "engine/Image.h"
-#include "engine/Layers.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
-#include "engine/SceneRenderer.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/CanvasGroup.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/text/FontChain.h"
 
 namespace {
 

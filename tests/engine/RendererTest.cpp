@@ -1,4 +1,4 @@
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/RichText.h"
+#include "engine/text/RichText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,22 +1,22 @@
-#include "engine/SceneRenderer.h"
+#include "engine/render/SceneRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasGroup.h"
-#include "engine/CanvasScaler.h"
-#include "engine/FontChain.h"
-#include "engine/FrameLoop.h"
-#include "engine/Image.h"
-#include "engine/Layers.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/SpriteAnimPlayer.h"
-#include "engine/TextLabel.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Canvas.h"
+#include "engine/scene/CanvasGroup.h"
+#include "engine/scene/CanvasScaler.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/spriteanim/SpriteAnimPlayer.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/text/FontChain.h"
+#include "engine/text/TextLabel.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameLoop.h"
-#include "engine/ResumeCount.h"
-#include "engine/Signal.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/ResumeCount.h"
+#include "engine/tasks/Signal.h"
 
 namespace {
 

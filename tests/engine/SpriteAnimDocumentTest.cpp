@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/SpriteAnimDocument.h"
+#include "engine/spriteanim/SpriteAnimDocument.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/SpriteAnimInstance.h"
+#include "engine/base/Log.h"
+#include "engine/spriteanim/SpriteAnimInstance.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/FrameLoop.h"
 
 namespace {
 

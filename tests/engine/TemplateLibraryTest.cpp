@@ -2,20 +2,20 @@
 
 #include <string>
 
-#include "engine/AnimatorController.h"
-#include "engine/Button.h"
-#include "engine/ButtonLongPress.h"
-#include "engine/Camera.h"
-#include "engine/CanvasGroup.h"
-#include "engine/FrameLoop.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Slider.h"
-#include "engine/TemplateLibrary.h"
-#include "engine/TemplateObject.h"
-#include "engine/TextLabel.h"
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/scene/AnimatorController.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/ButtonLongPress.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/CanvasGroup.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Slider.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/scene/TemplateObject.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/text/TextLabel.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "engine/TextLayout.h"
+#include "engine/text/TextLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "engine/FontChain.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/text/FontChain.h"
 
 namespace {
 

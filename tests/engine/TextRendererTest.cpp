@@ -1,8 +1,8 @@
-#include "engine/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 

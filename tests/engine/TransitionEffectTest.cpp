@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/FrameLoop.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/TransitionEffect.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionEffect.h"
+#include "engine/tasks/FrameLoop.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Curve.h"
-#include "engine/FrameLoop.h"
-#include "engine/Tween.h"
+#include "engine/base/Curve.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/Tween.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "engine/Invoke.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/Window.h"
+#include "engine/render/Window.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <map>
 
-#include "engine/Package.h"
-#include "engine/ZipWriter.h"
+#include "engine/files/Package.h"
+#include "engine/files/ZipWriter.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     const std::string_view text(reinterpret_cast<const char*>(_data), _size);

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Package.h"
+#include "engine/files/Package.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     auto opened = engine::Package::OpenBytes(

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Crypto.h"
+#include "engine/crypto/Crypto.h"
 #include "save/SaveJson.h"
 #include "save/UserData.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "engine/JsonValue.h"
-#include "engine/SpriteAnimInstance.h"
+#include "engine/files/JsonValue.h"
+#include "engine/spriteanim/SpriteAnimInstance.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* _data, size_t _size) {
     const std::string_view text(reinterpret_cast<const char*>(_data), _size);

@@ -29,7 +29,7 @@
 #include "data/ScenarioInfoData.h"
 #include "data/StatusData.h"
 #include "data/TableError.h"
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/ZipWriter.h"
+#include "engine/base/Log.h"
+#include "engine/files/ZipWriter.h"
 #include "save/SaveJson.h"
 #include "save/UserData.h"
 #include "save/UserDataFixture.h"

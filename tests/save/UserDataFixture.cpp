@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/NextFrame.h"
+#include "engine/tasks/NextFrame.h"
 #include "support/SaveModels.h"
 
 namespace kwtest {

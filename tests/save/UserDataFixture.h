@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/FrameLoop.h"
-#include "engine/Task.h"
-#include "engine/TaskOwner.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/TaskOwner.h"
 #include "save/SaveData.h"
 #include "save/SavingIndicator.h"
 #include "save/UserData.h"

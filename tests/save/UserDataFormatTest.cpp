@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Crypto.h"
+#include "engine/crypto/Crypto.h"
 #include "save/SaveJson.h"
 #include "save/UserData.h"
 #include "save/UserDataFixture.h"

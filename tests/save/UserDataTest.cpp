@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Crypto.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/crypto/Crypto.h"
 #include "save/SaveJson.h"
 #include "save/UserData.h"
 #include "save/UserDataFixture.h"

@@ -6,11 +6,11 @@
 #include "app/CloudConnect.h"
 #include "app/PackageCache.h"
 #include "data/VersionData.h"
-#include "engine/Files.h"
-#include "engine/Log.h"
-#include "engine/Package.h"
-#include "engine/Storage.h"
-#include "engine/ZipWriter.h"
+#include "engine/base/Log.h"
+#include "engine/files/Files.h"
+#include "engine/files/Package.h"
+#include "engine/files/ZipWriter.h"
+#include "engine/net/Storage.h"
 #include "support/TempDir.h"
 
 namespace {

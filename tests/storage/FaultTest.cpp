@@ -8,11 +8,11 @@
 
 #include "StorageServers.h"
 #include "app/CloudConnect.h"
-#include "engine/FrameLoop.h"
-#include "engine/JsonValue.h"
-#include "engine/Log.h"
-#include "engine/Storage.h"
-#include "engine/TaskOwner.h"
+#include "engine/base/Log.h"
+#include "engine/files/JsonValue.h"
+#include "engine/net/Storage.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/TaskOwner.h"
 
 namespace {
 

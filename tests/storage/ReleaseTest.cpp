@@ -1,10 +1,10 @@
 // The version record and what the content build makes of it.
 #include <gtest/gtest.h>
 
-#include "data/VersionData.h"
 #include "content/ContentError.h"
 #include "content/ContentRelease.h"
-#include "engine/Files.h"
+#include "data/VersionData.h"
+#include "engine/files/Files.h"
 #include "support/TempDir.h"
 
 namespace {

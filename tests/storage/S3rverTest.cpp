@@ -7,9 +7,9 @@
 #include "content/ContentRelease.h"
 #include "data/Settings.h"
 #include "data/VersionData.h"
-#include "engine/Files.h"
-#include "engine/Storage.h"
-#include "engine/ZipWriter.h"
+#include "engine/files/Files.h"
+#include "engine/files/ZipWriter.h"
+#include "engine/net/Storage.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "StorageServers.h"
-#include "engine/HttpClient.h"
-#include "engine/JsonValue.h"
-#include "engine/StorageS3.h"
+#include "engine/files/JsonValue.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/StorageS3.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/FrameLoop.h"
-#include "engine/TaskOwner.h"
+#include "engine/tasks/FrameLoop.h"
+#include "engine/tasks/TaskOwner.h"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 #include "support/Command.h"
 
 namespace kwtest {

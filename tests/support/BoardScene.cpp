@@ -8,7 +8,7 @@
 
 #include "actors/BoardWidgets.h"
 #include "data/GameServices.h"
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace kwtest {
 

@@ -4,10 +4,10 @@
 
 #include "board/GameCommonFunc.h"
 #include "data/Analytics.h"
-#include "engine/FrameLoop.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/base/Random.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/tasks/FrameLoop.h"
 #include "save/SaveData.h"
 
 namespace kwtest {

@@ -10,8 +10,8 @@
 #include "board/CharaManager.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectManagerBase.h"
-#include "engine/Invoke.h"
-#include "engine/Task.h"
+#include "engine/tasks/Invoke.h"
+#include "engine/tasks/Task.h"
 
 namespace kwtest {
 

@@ -4,7 +4,7 @@
 
 #include "data/GameServices.h"
 #include "data/TableError.h"
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace kwtest {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/Renderer.h"
+#include "engine/render/Renderer.h"
 
 namespace kwtest {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Csv.h"
+#include "engine/files/Csv.h"
 
 namespace kwtest {
 

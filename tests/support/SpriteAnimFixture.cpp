@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/Package.h"
-#include "engine/ZipWriter.h"
+#include "engine/files/Package.h"
+#include "engine/files/ZipWriter.h"
 
 namespace kwtest {
 

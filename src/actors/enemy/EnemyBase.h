@@ -7,8 +7,8 @@
 
 #include "board/CharaBase.h"
 #include "data/EnemyData.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class TextLabel;

@@ -7,8 +7,8 @@
 #include "data/EnemyData.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
-#include "engine/Log.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/base/Log.h"
+#include "engine/scene/TemplateLibrary.h"
 
 namespace kw {
 

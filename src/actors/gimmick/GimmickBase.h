@@ -6,8 +6,8 @@
 
 #include "board/CharaBase.h"
 #include "data/GimmickData.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class TextLabel;

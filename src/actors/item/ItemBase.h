@@ -5,8 +5,8 @@
 
 #include "board/CharaBase.h"
 #include "data/ItemData.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class Image;

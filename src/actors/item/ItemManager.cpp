@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "board/GameCommonFunc.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
-#include "engine/TemplateLibrary.h"
+#include "engine/base/Log.h"
+#include "engine/scene/TemplateLibrary.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 

@@ -5,7 +5,7 @@
 
 #include "board/CharaBase.h"
 #include "data/MinorData.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace kw {
 

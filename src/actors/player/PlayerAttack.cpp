@@ -6,8 +6,8 @@
 #include "actors/player/PlayerStatus.h"
 #include "data/GameServices.h"
 #include "data/MasterData.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "save/ItemRules.h"
 #include "save/SaveData.h"
 

@@ -8,8 +8,8 @@
 #include "board/CharaBase.h"
 #include "board/ObjectActionData.h"
 #include "data/PlayerData.h"
-#include "engine/Task.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class TemplateLibrary;

@@ -5,8 +5,8 @@
 
 #include "actors/player/PlayerBase.h"
 #include "actors/player/PlayerStatus.h"
-#include "engine/Invoke.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
+#include "engine/tasks/Invoke.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {

@@ -6,7 +6,7 @@
 
 #include "board/BoardPlayer.h"
 #include "board/ObjectManagerBase.h"
-#include "engine/WeakRef.h"
+#include "engine/tasks/WeakRef.h"
 
 namespace engine {
 class TemplateLibrary;

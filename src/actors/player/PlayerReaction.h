@@ -4,7 +4,7 @@
 
 #include "board/ObjectActionData.h"
 #include "data/Grid.h"
-#include "engine/Task.h"
+#include "engine/tasks/Task.h"
 
 namespace kw {
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "engine/tasks/Task.h"
+#include "engine/tasks/WeakRef.h"
+
+namespace engine {
+
+class AnimatorController;
+
+// Plays state _state on the animator and ends when it has been shown to its end (the animator's
+// own end report), or at once when the animator is null or goes away meanwhile.
+Task<> PlayToEnd(WeakRef<AnimatorController> _animator, std::string _state);
+
+}  // namespace engine
