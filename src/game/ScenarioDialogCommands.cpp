@@ -20,6 +20,7 @@
 #include "engine/tasks/Invoke.h"
 #include "engine/tasks/NextFrame.h"
 #include "engine/tasks/Seconds.h"
+#include "engine/tasks/Signal.h"
 #include "engine/tasks/Until.h"
 #include "game/Progress.h"
 #include "spriteanim/SpriteAnimObject.h"
@@ -134,9 +135,9 @@ engine::Task<> ScenarioDialog::CommandSS(Self _self, std::vector<std::string> _p
         co_return;
     }
     if (mode == "once") {
-        auto done = std::make_shared<bool>(false);
-        self->m_ss->SetAnimationOnce(number, false, [done] { *done = true; });
-        auto ended = [done, _self] { return *done || !_self.IsAlive(); };
+        const engine::Signal done;
+        self->m_ss->SetAnimationOnce(number, false, done.Setter());
+        auto ended = [done, _self] { return done() || !_self.IsAlive(); };
         co_await engine::Until(ended);
     } else if (mode == "loop") {
         self->m_ss->SetAnimationLoop(number);
@@ -159,16 +160,16 @@ engine::Task<> ScenarioDialog::CommandStaging(Self _self, std::vector<std::strin
         co_return;
     }
     const StagingCommand& func = _isCamera ? self->m_cameraCommandFunc : self->m_coreCommandFunc;
-    auto done = std::make_shared<bool>(false);
+    const engine::Signal done;
     if (func) {
-        func(_params, [done] { *done = true; });
+        func(_params, done.Setter());
     } else {
         // Opened without the board (the title screen): nothing to stage, so nothing to wait for.
         self->ScriptFault(std::string(_isCamera ? "camera" : "core") +
                           " staging without a board: skipped");
-        *done = true;
+        done.Set();
     }
-    auto ended = [done, _self] { return *done || !_self.IsAlive(); };
+    auto ended = [done, _self] { return done() || !_self.IsAlive(); };
     co_await engine::Until(ended);
     if (ScenarioDialog* dialog = _self.Get()) {
         dialog->Uncount();
@@ -187,17 +188,17 @@ engine::Task<> ScenarioDialog::CommandTutorial(Self _self, std::vector<std::stri
         co_return;
     }
     int32_t number = 0;
-    auto done = std::make_shared<bool>(false);
+    const engine::Signal done;
     if (!self->IntParam(_params, 0, &number)) {
-        *done = true;
+        done.Set();
     } else if (self->m_uiCommandFunc) {
         self->m_uiCommandFunc(number, Param(_params, 1) == "true", self->m_tutorailMaskParent,
-                              [done] { *done = true; });
+                              done.Setter());
     } else {
         self->ScriptFault("tutorial panel without a display: skipped");
-        *done = true;
+        done.Set();
     }
-    auto ended = [done, _self] { return *done || !_self.IsAlive(); };
+    auto ended = [done, _self] { return done() || !_self.IsAlive(); };
     co_await engine::Until(ended);
     if (ScenarioDialog* dialog = _self.Get()) {
         dialog->Uncount();

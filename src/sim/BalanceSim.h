@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/LaunchChecks.h"
+
 namespace kw {
 
 class AppHost;
@@ -58,7 +60,7 @@ public:
     static constexpr double kFrameTime = 10.0;
 
     // Seeds are 0 to kMaxSeed, and one report plays at most kMaxSeedCount of them.
-    static constexpr int32_t kMaxSeed = 2147483647;
+    static constexpr int32_t kMaxSeed = static_cast<int32_t>(LaunchChecks::kMaxSeed);
     static constexpr std::int64_t kMaxSeedCount = 100000;
 
     // "7", "1-100" or "1,5,9-12" to the seeds in order; nothing with *_error naming the fault
