@@ -16,17 +16,15 @@ namespace kw {
 
 namespace {
 
-// Digits only, read without overflow: values past the int range come back as its maximum, so
-// that they are reported as too large rather than as no number.
+// Digits only. Values past the largest side come back as one more than it, so that they are
+// reported as too large rather than as no number.
 std::optional<int> Side(std::string_view _text) {
     if (_text.empty() || _text.find_first_not_of("0123456789") != std::string_view::npos) {
         return std::nullopt;
     }
-    long long value = 0;
-    for (const char digit : _text) {
-        value = std::min<long long>(value * 10 + (digit - '0'), std::numeric_limits<int>::max());
-    }
-    return static_cast<int>(value);
+    std::int64_t value = 0;
+    return ParseInt(_text, 0, LaunchChecks::kMaxSide, value) ? static_cast<int>(value)
+                                                               : LaunchChecks::kMaxSide + 1;
 }
 
 std::string Number(double _value) {
