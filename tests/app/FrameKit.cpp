@@ -103,8 +103,8 @@ FrameGame::~FrameGame() {
 bool FrameGame::Start(std::string* _error) {
     kw::AppHost::Options host;
     host.headless = true;
-    // Nobody looks: the frames run the game without drawing it.
-    host.draw = false;
+    // Unless a test takes pictures nobody looks: the frames run the game without drawing it.
+    host.draw = m_options.draw;
     host.shippedDir =
         m_options.shippedDir.empty() ? FrameContent::Get().Shipped() : m_options.shippedDir;
     host.dataDir = m_dataDir;
@@ -197,6 +197,40 @@ void FrameGame::Press(engine::KeyCommand _command) {
     event.type = engine::InputEvent::Type::COMMAND_DOWN;
     event.command = _command;
     m_app->HandleKey(event);
+}
+
+namespace {
+
+engine::InputEvent Pointer(engine::InputEvent::Type _type, float _canvasX, float _canvasY,
+                           bool _pressed) {
+    // The picture is the reference canvas at half size.
+    engine::InputEvent event;
+    event.type = _type;
+    event.x = 270.0f + _canvasX * 0.5f;
+    event.y = 480.0f - _canvasY * 0.5f;
+    event.pressed = _pressed;
+    return event;
+}
+
+}  // namespace
+
+void FrameGame::Tap(float _canvasX, float _canvasY) {
+    using Type = engine::InputEvent::Type;
+    m_host->PushInput(Pointer(Type::POINTER_DOWN, _canvasX, _canvasY, true));
+    m_host->PushInput(Pointer(Type::POINTER_UP, _canvasX, _canvasY, false));
+}
+
+void FrameGame::Drag(float _fromX, float _fromY, float _toX, float _toY) {
+    using Type = engine::InputEvent::Type;
+    m_host->PushInput(Pointer(Type::POINTER_DOWN, _fromX, _fromY, true));
+    Frame();
+    m_host->PushInput(
+        Pointer(Type::POINTER_MOVE, (_fromX + _toX) * 0.5f, (_fromY + _toY) * 0.5f, true));
+    Frame();
+    m_host->PushInput(Pointer(Type::POINTER_MOVE, _toX, _toY, true));
+    Frame();
+    m_host->PushInput(Pointer(Type::POINTER_UP, _toX, _toY, false));
+    Frame();
 }
 
 void FrameGame::ChangeStorageRecord(const std::function<void(kw::VersionData&)>& _change) {

@@ -57,6 +57,8 @@ public:
         std::filesystem::path shippedDir;
         std::filesystem::path dataDir;
         bool start = true;
+        // Draw every frame (for screenshots); without it frames run the game undrawn.
+        bool draw = false;
     };
 
     FrameGame();
@@ -87,6 +89,11 @@ public:
     // _before runs once the box is there, before the button is pressed.
     std::string AnswerDialog(const std::function<void()>& _before = {}, int _maxFrames = 6000);
     void Press(engine::KeyCommand _command);
+    // A tap at a point of the 1080x1920 canvas (origin at the centre, y up) on the 540x960
+    // picture: down and up at the same place.
+    void Tap(float _canvasX, float _canvasY);
+    // A press at _from, a drag to _to and the release there, in canvas units.
+    void Drag(float _fromX, float _fromY, float _toX, float _toY);
 
     // Rewrites the storage's version record with _change applied.
     void ChangeStorageRecord(const std::function<void(kw::VersionData&)>& _change);
