@@ -69,6 +69,12 @@ std::string LabelText(const engine::TextLabel* _label) {
     return _label != nullptr ? _label->Text() : std::string();
 }
 
+// The icon at _index of _icons; none (and the list's own line) for an index it lacks.
+SpriteRef Sprite(const IconData& _icons, int32_t _index) {
+    const IconData::Data* icon = _icons.At(_index);
+    return icon != nullptr ? icon->IconSprite() : SpriteRef();
+}
+
 void Elements(engine::Node& _list, std::vector<PlayerInfoIconElement*>& _elements) {
     _elements.clear();
     for (std::size_t i = 0; i < _list.ChildCount(); ++i) {
@@ -157,50 +163,49 @@ void PlayerInfoDialog::SetupStatuses(const SaveData& _save) {
     GeneralRoot* root = GeneralRoot::Instance();
     const StatusData* table = root->MasterData().StatusData();
     const IconData& icons = root->BundleData().StatusIcon();
-    std::size_t shown = 0;
+    std::vector<Entry> entries;
     for (const SaveData::Parameter::Status& status : _save.Param().m_playerStatuses) {
-        if (shown >= m_statusElementList.size()) {
+        if (entries.size() >= m_statusElementList.size()) {
             break;
         }
-        const StatusData::Table* row = Row(table, status.m_id, "StatusData");
-        if (row == nullptr) {
-            continue;
+        if (const StatusData::Table* row = Row(table, status.m_id, "StatusData")) {
+            entries.push_back({Sprite(icons, row->IconIndex()), status.m_limitTurn, row->NameId(),
+                               row->InfoId()});
         }
-        const IconData::Data* icon = icons.At(row->IconIndex());
-        PlayerInfoIconElement* element = m_statusElementList[shown++];
-        element->GetNode().SetActive(true);
-        element->Setup(icon != nullptr ? icon->IconSprite() : SpriteRef(), status.m_limitTurn,
-                       row->NameId(), row->InfoId());
     }
-    for (std::size_t i = shown; i < m_statusElementList.size(); ++i) {
-        m_statusElementList[i]->GetNode().SetActive(false);
-    }
-    m_statusEmptyObject->SetActive(shown == 0);
+    ShowList(m_statusElementList, *m_statusEmptyObject, entries);
 }
 
 void PlayerInfoDialog::SetupSpecialItems(const SaveData& _save) {
     GeneralRoot* root = GeneralRoot::Instance();
     const ItemData* table = root->MasterData().ItemData();
     const IconData& icons = root->BundleData().ItemIcon();
-    std::size_t shown = 0;
+    std::vector<Entry> entries;
     for (const SaveData::Parameter::SpecialItem& item : _save.Param().m_specialItems) {
-        if (item.m_count <= 0 || shown >= m_specialItemElementList.size()) {
+        if (entries.size() >= m_specialItemElementList.size()) {
+            break;
+        }
+        if (item.m_count <= 0) {
             continue;
         }
-        const ItemData::Table* row = Row(table, item.m_itemId, "ItemData");
-        if (row == nullptr) {
-            continue;
+        if (const ItemData::Table* row = Row(table, item.m_itemId, "ItemData")) {
+            entries.push_back(
+                {Sprite(icons, row->IconIndex()), item.m_count, row->NameId(), row->InfoTextId()});
         }
-        const IconData::Data* icon = icons.At(row->IconIndex());
-        PlayerInfoIconElement* element = m_specialItemElementList[shown++];
-        element->GetNode().SetActive(true);
-        element->Setup(icon != nullptr ? icon->IconSprite() : SpriteRef(), item.m_count,
-                       row->NameId(), row->InfoTextId());
     }
-    for (std::size_t i = shown; i < m_specialItemElementList.size(); ++i) {
-        m_specialItemElementList[i]->GetNode().SetActive(false);
+    ShowList(m_specialItemElementList, *m_specialItemEmptyObject, entries);
+}
+
+void PlayerInfoDialog::ShowList(const std::vector<PlayerInfoIconElement*>& _elements,
+                                engine::Node& _emptyObject, const std::vector<Entry>& _entries) {
+    for (std::size_t i = 0; i < _elements.size(); ++i) {
+        _elements[i]->GetNode().SetActive(i < _entries.size());
+        if (i < _entries.size()) {
+            const Entry& entry = _entries[i];
+            _elements[i]->Setup(entry.sprite, entry.param, entry.nameId, entry.infoId);
+        }
     }
-    m_specialItemEmptyObject->SetActive(shown == 0);
+    _emptyObject.SetActive(_entries.empty());
 }
 
 std::string PlayerInfoDialog::RecordText(int32_t _value, int32_t _best) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/SceneBase.h"
+#include "data/SpriteRef.h"
 #include "engine/tasks/WeakRef.h"
 
 namespace engine {
@@ -83,7 +84,18 @@ public:
     static void RegisterWidget(engine::TemplateLibrary& _library);
 
 private:
+    // One row of a list: the icon, its number, the name and the description.
+    struct Entry {
+        SpriteRef sprite;
+        int32_t param = 0;
+        int32_t nameId = 0;
+        int32_t infoId = 0;
+    };
+
     void Bind();
+    // Element i shows entry i, the rest are hidden; the empty marker shows without entries.
+    static void ShowList(const std::vector<PlayerInfoIconElement*>& _elements,
+                         engine::Node& _emptyObject, const std::vector<Entry>& _entries);
     void SetupStatuses(const SaveData& _save);
     void SetupSpecialItems(const SaveData& _save);
     void OnAutoModeButtonPressed();

@@ -159,42 +159,43 @@ void SettingDialog::ShowVolume(SliderType _type, int32_t _volume) {
     row.handle->SetLocalPosition(rect.Left() + normalized * rect.size.x, at.y, at.z);
 }
 
-void SettingDialog::OnLanguageButtonPressed(int _index) {
+bool SettingDialog::Choose(const std::vector<Switch*>& _list, int _saved, int _index) {
     PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
+    if (_index < 0 || _index >= static_cast<int>(_list.size()) || _index == _saved) {
+        return false;
+    }
+    m_isSave = true;
+    ShowChoice(_list, _index);
+    return true;
+}
+
+void SettingDialog::OnLanguageButtonPressed(int _index) {
     Parameter* param = Saved();
-    if (param == nullptr || _index < 0 || _index >= kLanguageCount ||
-        _index == static_cast<int>(param->m_language)) {
+    if (param == nullptr ||
+        !Choose(m_languageSwitchList, static_cast<int>(param->m_language), _index)) {
         return;
     }
     param->m_language = static_cast<LocalizeData::LanguageType>(_index);
-    m_isSave = true;
     m_isChangeLanguage = true;
-    ShowChoice(m_languageSwitchList, _index);
     RefreshTexts();
 }
 
 void SettingDialog::OnMoveInterfaceButtonPressed(int _index) {
-    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     Parameter* param = Saved();
-    if (param == nullptr || _index < 0 || _index >= kMoveInterfaceCount ||
-        _index == static_cast<int>(param->m_moveInterface)) {
+    if (param == nullptr ||
+        !Choose(m_moveInterFaceSwitchList, static_cast<int>(param->m_moveInterface), _index)) {
         return;
     }
     param->m_moveInterface = static_cast<Parameter::MoveInterfaceType>(_index);
-    m_isSave = true;
-    ShowChoice(m_moveInterFaceSwitchList, _index);
 }
 
 void SettingDialog::OnFrameRateButtonPressed(int _index) {
-    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     Parameter* param = Saved();
-    if (param == nullptr || _index < 0 || _index >= kFrameRateCount ||
-        _index == static_cast<int>(param->m_frameRate)) {
+    if (param == nullptr ||
+        !Choose(m_frameRateSwitchList, static_cast<int>(param->m_frameRate), _index)) {
         return;
     }
     param->m_frameRate = static_cast<Parameter::FrameRateType>(_index);
-    m_isSave = true;
-    ShowChoice(m_frameRateSwitchList, _index);
     GeneralRoot::Instance()->SetFrameRateType(param->m_frameRate);
 }
 

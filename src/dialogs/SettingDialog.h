@@ -99,6 +99,9 @@ private:
     void BindChoices(const char* _group, int _count, std::vector<Switch*>& _list,
                      void (SettingDialog::*_handler)(int));
     static void ShowChoice(const std::vector<Switch*>& _list, int _index);
+    // Plays the press sound; for a choice _index of _list other than _saved, also marks the
+    // settings changed, shows the choice and gives true.
+    bool Choose(const std::vector<Switch*>& _list, int _saved, int _index);
     static int OnIndex(const std::vector<Switch*>& _list);
     // Shows _volume (percent) on the row: the text and the slider's fill and handle.
     void ShowVolume(SliderType _type, int32_t _volume);

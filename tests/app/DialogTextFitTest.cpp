@@ -52,16 +52,6 @@ void ExpectTextsFit(engine::FontChain& _fonts, engine::Node& _node, const std::s
     }
 }
 
-template <class T>
-T* WaitForTop(kwtest::FrameGame& _game) {
-    T* dialog = nullptr;
-    _game.RunUntil([&] {
-        dialog = dynamic_cast<T*>(_game.App().Top());
-        return dialog != nullptr && !_game.Root().IsForeMostRayCast();
-    });
-    return dialog;
-}
-
 std::size_t Length(int32_t _id, Language _language) {
     return LocalizeText::GetString(_id, _language).size();
 }
@@ -107,14 +97,14 @@ TEST(DialogTextFitTest, TheLongestTextsOfEachLanguageFitTheirBoxes) {
                 dialog->Initialize({}, 2, {}, {});
             }
         });
-        PlayerInfoDialog* info = WaitForTop<PlayerInfoDialog>(game);
+        auto* info = dynamic_cast<PlayerInfoDialog*>(game.WaitForTop(PlayerInfoDialog::kName));
         ASSERT_NE(info, nullptr) << what;
         ExpectTextsFit(game.Host().Fonts(), info->GetNode(), what);
         info->OnCloseButtonPressed();
         ASSERT_TRUE(game.RunUntil([&] { return game.Top() == "TitleScene"; }));
 
         game.Scenes().AddScene(SettingDialog::kName);
-        SettingDialog* settings = WaitForTop<SettingDialog>(game);
+        auto* settings = dynamic_cast<SettingDialog*>(game.WaitForTop(SettingDialog::kName));
         ASSERT_NE(settings, nullptr) << what;
         settings->GetSlider(SettingDialog::SliderType::BGM)->SetValue(1.0f);
         ExpectTextsFit(game.Host().Fonts(), settings->GetNode(), what);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "app/AppHost.h"
@@ -14,6 +15,7 @@
 #include "dialogs/CommonDialog.h"
 #include "engine/input/InputEvent.h"
 #include "engine/tasks/FrameLoop.h"
+#include "support/PngPixels.h"
 
 namespace kwtest {
 
@@ -166,6 +168,11 @@ std::string FrameGame::Top() const {
     return m_app->TopName();
 }
 
+kw::SceneBase* FrameGame::WaitForTop(const std::string& _name, int _maxFrames) {
+    auto ready = [&] { return Top() == _name && !Root().IsForeMostRayCast(); };
+    return RunUntil(ready, _maxFrames) ? m_app->Top() : nullptr;
+}
+
 kw::CommonDialog* FrameGame::WaitForDialog(int _maxFrames) {
     kw::CommonDialog* dialog = nullptr;
     RunUntil(
@@ -231,6 +238,29 @@ void FrameGame::Drag(float _fromX, float _fromY, float _toX, float _toY) {
     Frame();
     m_host->PushInput(Pointer(Type::POINTER_UP, _toX, _toY, false));
     Frame();
+}
+
+engine::Renderer::PixelBuffer FrameGame::Picture(const std::string& _fileName) {
+    const fs::path picture = m_dir.Path() / _fileName;
+    m_host->RequestScreenshot(picture);
+    Frame();
+    if (!fs::exists(picture)) {
+        ADD_FAILURE() << "no picture " << _fileName << ": " << m_host->ScreenshotError();
+        return {};
+    }
+    if (const char* keep = std::getenv("KW_SCREENSHOT_DIR")) {
+        std::error_code error;
+        fs::copy_file(picture, fs::path(keep) / _fileName, fs::copy_options::overwrite_existing,
+                      error);
+    }
+    return ReadPng(picture);
+}
+
+engine::Color FrameGame::CanvasPixel(const engine::Renderer::PixelBuffer& _picture, float _canvasX,
+                                     float _canvasY) {
+    const engine::InputEvent at =
+        Pointer(engine::InputEvent::Type::POINTER_DOWN, _canvasX, _canvasY, false);
+    return _picture.At(static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
 void FrameGame::ChangeStorageRecord(const std::function<void(kw::VersionData&)>& _change) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 #include "app/AppHost.h"
@@ -19,12 +17,10 @@
 #include "game/Gauge.h"
 #include "game/Icon.h"
 #include "save/UserData.h"
-#include "support/PngPixels.h"
 
 namespace kw {
 namespace {
 
-namespace fs = std::filesystem;
 using Parameter = SaveData::Parameter;
 
 TEST(PlayerInfoDialogTest, ARecordShowsADashForEachValueNotSetYet) {
@@ -66,11 +62,7 @@ PlayerInfoDialog* OpenPlayerInfo(kwtest::FrameGame& _game, int32_t _playerId,
             }
         },
         [_calls](SceneBase*) { _calls->removed = true; });
-    PlayerInfoDialog* dialog = nullptr;
-    _game.RunUntil([&] {
-        dialog = dynamic_cast<PlayerInfoDialog*>(_game.App().Top());
-        return dialog != nullptr && !_game.Root().IsForeMostRayCast();
-    });
+    auto* dialog = dynamic_cast<PlayerInfoDialog*>(_game.WaitForTop(PlayerInfoDialog::kName));
     _game.RunUntil([] { return false; }, 20);
     return dialog;
 }
@@ -178,24 +170,14 @@ TEST(PlayerInfoDialogTest, ThePictureShowsTheLifeGaugeFilledToTheLife) {
     param.m_dungeonRecode = Parameter::DungeonRecode(48, 120, 7, 15);
     PlayerInfoDialog* dialog = OpenPlayerInfo(game, 1, std::make_shared<Calls>());
     ASSERT_NE(dialog, nullptr);
-    kwtest::TempDir out;
-    const fs::path picture = out.Path() / "player-info.png";
-    game.Host().RequestScreenshot(picture);
-    game.Frame();
-    ASSERT_TRUE(fs::exists(picture)) << game.Host().ScreenshotError();
-    const engine::Renderer::PixelBuffer pixels = kwtest::ReadPng(picture);
+    const engine::Renderer::PixelBuffer picture = game.Picture("player-info.png");
     // The gauge (428 wide at canvas y 590) is red in its left half and dark in its right half.
     auto red = [&](float _x) {
-        const engine::Color c = pixels.At(static_cast<int>(270.0f + _x * 0.5f),
-                                          static_cast<int>(480.0f - 590.0f * 0.5f));
+        const engine::Color c = kwtest::FrameGame::CanvasPixel(picture, _x, 590.0f);
         return c.r > 0.7f && c.g < 0.45f;
     };
     EXPECT_TRUE(red(-150.0f));
     EXPECT_FALSE(red(150.0f));
-    if (const char* keep = std::getenv("KW_SCREENSHOT_DIR")) {
-        fs::copy_file(picture, fs::path(keep) / "player-info.png",
-                      fs::copy_options::overwrite_existing);
-    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 
@@ -18,8 +17,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Slider.h"
 #include "engine/tasks/FrameLoop.h"
+#include "engine/text/TextLabel.h"
 #include "save/UserData.h"
-#include "support/PngPixels.h"
 
 namespace kw {
 namespace {
@@ -36,11 +35,7 @@ SettingDialog* OpenSettings(kwtest::FrameGame& _game) {
         return nullptr;
     }
     _game.Press(engine::KeyCommand::MENU);
-    SettingDialog* dialog = nullptr;
-    _game.RunUntil([&] {
-        dialog = dynamic_cast<SettingDialog*>(_game.App().Top());
-        return dialog != nullptr && !_game.Root().IsForeMostRayCast();
-    });
+    auto* dialog = dynamic_cast<SettingDialog*>(_game.WaitForTop(SettingDialog::kName));
     // The "In" animation, so that a picture shows the whole window.
     _game.RunUntil([] { return false; }, 20);
     return dialog;
@@ -54,6 +49,13 @@ bool CloseToTitle(kwtest::FrameGame& _game) {
 
 Parameter& Saved(kwtest::FrameGame& _game) {
     return _game.Root().UserData().GetSaveData().Param();
+}
+
+// The dialogs' green (title bars, the choice in use).
+bool IsGreen(const engine::Color& _c) {
+    const float tolerance = 0.1f;
+    return std::abs(_c.r - 0x5d / 255.0f) < tolerance &&
+           std::abs(_c.g - 0x7f / 255.0f) < tolerance && std::abs(_c.b - 0x36 / 255.0f) < tolerance;
 }
 
 fs::file_time_type WrittenAt(const fs::path& _file) {
@@ -133,6 +135,8 @@ TEST(SettingDialogTest, ChangesTakeEffectAtOnceAndSurviveARestart) {
         EXPECT_EQ(dialog->LanguageChoice(), 1);
         EXPECT_EQ(dialog->MoveInterfaceChoice(), 1);
         EXPECT_EQ(dialog->FrameRateChoice(), 0);
+        EXPECT_EQ(dialog->GetNode().Find("Window/Title")->GetComponent<engine::TextLabel>()->Text(),
+                  "Settings");
         EXPECT_EQ(WrittenAt(data.Path() / "userdata"), before);
 
         // Closing saves, and the title comes again in the new language.
@@ -232,6 +236,9 @@ TEST(SettingDialogTest, ThePrivacyPageIsRequestedFromTheBrowser) {
     // Headless: recorded, not opened; the dialog stays.
     EXPECT_EQ(game.Host().OpenedUrls(), std::vector<std::string>{kPrivacyPolicyUrl});
     EXPECT_EQ(game.Top(), "SettingDialog");
+    // An address that is not a web page is neither opened nor recorded.
+    EXPECT_NE(game.Host().OpenUrl("file:///etc/passwd"), "");
+    EXPECT_EQ(game.Host().OpenedUrls().size(), 1u);
 }
 
 TEST(SettingDialogTest, ClearingTheCacheKeepsTheChangesAndStartsOver) {
@@ -256,29 +263,19 @@ TEST(SettingDialogTest, ThePictureShowsTheWindowWithTheChoiceInUse) {
     kwtest::FrameGame game(options);
     SettingDialog* dialog = OpenSettings(game);
     ASSERT_NE(dialog, nullptr);
-    kwtest::TempDir out;
-    const fs::path picture = out.Path() / "settings.png";
-    game.Host().RequestScreenshot(picture);
-    game.Frame();
-    ASSERT_TRUE(fs::exists(picture)) << game.Host().ScreenshotError();
-    const engine::Renderer::PixelBuffer pixels = kwtest::ReadPng(picture);
+    const engine::Renderer::PixelBuffer picture = game.Picture("settings.png");
     // The title bar (canvas y 710) is the dialogs' green; the "日本語" choice in use is too, the
     // "English" one beside it is not.
     auto green = [&](float _x, float _y) {
-        const engine::Color c =
-            pixels.At(static_cast<int>(270.0f + _x * 0.5f), static_cast<int>(480.0f - _y * 0.5f));
-        const float tolerance = 0.1f;
-        return std::abs(c.r - 0x5d / 255.0f) < tolerance &&
-               std::abs(c.g - 0x7f / 255.0f) < tolerance &&
-               std::abs(c.b - 0x36 / 255.0f) < tolerance;
+        return IsGreen(kwtest::FrameGame::CanvasPixel(picture, _x, _y));
     };
     EXPECT_TRUE(green(-400.0f, 710.0f));
     EXPECT_TRUE(green(-380.0f, 140.0f));
     EXPECT_FALSE(green(-90.0f, 140.0f));
-    if (const char* keep = std::getenv("KW_SCREENSHOT_DIR")) {
-        fs::copy_file(picture, fs::path(keep) / "settings.png",
-                      fs::copy_options::overwrite_existing);
-    }
+    // In English at once: the dialog relabels itself.
+    dialog->OnLanguageButtonPressed(1);
+    const engine::Renderer::PixelBuffer english = game.Picture("settings-en.png");
+    EXPECT_TRUE(IsGreen(kwtest::FrameGame::CanvasPixel(english, -90.0f, 140.0f)));
 }
 
 }  // namespace
