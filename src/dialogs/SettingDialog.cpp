@@ -1,6 +1,8 @@
 #include "dialogs/SettingDialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "app/GeneralRoot.h"
 #include "app/SoundSystem.h"
