@@ -10,6 +10,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
+#include "engine/base/SystemBrowser.h"
 #include "engine/files/Folders.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
@@ -251,6 +252,19 @@ void AppHost::Screenshot(const std::filesystem::path& _path) {
     } else {
         fail("screenshot " + _path.string() + ": cannot be written (--log error shows why)");
     }
+}
+
+std::string AppHost::OpenUrl(const std::string& _url) {
+    std::string error = engine::SystemBrowser::CheckAddress(_url);
+    if (!error.empty()) {
+        return error;
+    }
+    m_openedUrls.push_back(_url);
+    if (m_options.headless || m_options.hiddenWindow) {
+        engine::Log::Info("browser (not opened without a visible window): " + _url);
+        return {};
+    }
+    return engine::SystemBrowser::Open(_url);
 }
 
 void AppHost::RunFrame() {

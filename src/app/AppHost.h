@@ -114,6 +114,13 @@ public:
     // out"); empty while none failed.
     const std::string& ScreenshotError() const { return m_screenshotError; }
 
+    // Opens _url in the system browser; headless runs and hidden windows (nobody is there to
+    // read the page) only record the request. Addresses other than http(s) are refused. The
+    // error, or empty.
+    std::string OpenUrl(const std::string& _url);
+    // The addresses opened or recorded so far, in order.
+    const std::vector<std::string>& OpenedUrls() const { return m_openedUrls; }
+
     void RunFrame();
     // Frames until Quit, a window close or the frame limit. 0, or 1 when a screenshot failed.
     int Run();
@@ -145,6 +152,7 @@ private:
     std::vector<std::filesystem::path> m_screenshots;
     bool m_screenshotFailed = false;
     std::string m_screenshotError;
+    std::vector<std::string> m_openedUrls;
     bool m_quit = false;
 };
 

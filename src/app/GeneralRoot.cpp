@@ -198,6 +198,15 @@ int GeneralRoot::GetFrameRate(FrameRateType _type) {
     return _type == FrameRateType::F30 ? 30 : 60;
 }
 
+bool GeneralRoot::OpenURL(const std::string& _url) {
+    const std::string error = m_host.OpenUrl(_url);
+    if (!error.empty()) {
+        Report("browser: " + error);
+        return false;
+    }
+    return true;
+}
+
 void GeneralRoot::ShowAdvertisement(Callback _failed, Callback _skipped, Callback _finished) {
     (void)_skipped;
     (void)_finished;

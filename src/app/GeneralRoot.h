@@ -155,6 +155,9 @@ public:
     std::filesystem::path ShippedPath(const std::string& _name) const;
     // The application's version text.
     static const char* ApplicationVersion();
+    // Opens _url in the system browser (a headless run records it on the host instead); an
+    // address that is refused or cannot be opened costs one reported line and gives false.
+    bool OpenURL(const std::string& _url);
     // Ends the program after this frame.
     void Quit();
     // A problem the player (or whoever runs the game) should hear of even with the log off: a

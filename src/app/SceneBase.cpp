@@ -8,6 +8,7 @@
 #include "engine/scene/Button.h"
 #include "engine/scene/CanvasGroup.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Slider.h"
 #include "engine/scene/TemplateError.h"
 #include "engine/scene/TemplateObject.h"
 #include "engine/tasks/Invoke.h"
@@ -15,6 +16,7 @@
 #include "engine/text/TextLabel.h"
 #include "game/Gauge.h"
 #include "game/Progress.h"
+#include "game/Switch.h"
 #include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
@@ -42,6 +44,10 @@ bool HasComponent(const engine::Node& _node, std::string_view _name, bool* _know
         return _node.GetComponent<Gauge>() != nullptr;
     if (_name == "Progress")
         return _node.GetComponent<Progress>() != nullptr;
+    if (_name == "Slider")
+        return _node.GetComponent<engine::Slider>() != nullptr;
+    if (_name == "Switch")
+        return _node.GetComponent<Switch>() != nullptr;
     *_known = false;
     return false;
 }

@@ -18,6 +18,7 @@
 #include "data/ScenarioInfoData.h"
 #include "data/SoundFiles.h"
 #include "data/TableRow.h"
+#include "dialogs/SettingDialog.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderMask.h"
 #include "engine/scene/AnimatorController.h"
@@ -330,17 +331,17 @@ void TitleScene::OnSettingButtonPressed() {
     auto cacheCleared = std::make_shared<bool>(false);
     Self self(this);
     SceneRoot::Instance()->AddScene(
-        kSettingDialog,
+        SettingDialog::kName,
         [cacheCleared](SceneBase* _scene) {
-            if (auto* face = dynamic_cast<SettingDialogFace*>(_scene)) {
-                face->SetCacheClearEvent([cacheCleared] { *cacheCleared = true; });
+            if (auto* dialog = dynamic_cast<SettingDialog*>(_scene)) {
+                dialog->Initialize([cacheCleared] { *cacheCleared = true; });
             }
         },
         [self, cacheCleared](SceneBase* _scene) {
-            const auto* face = dynamic_cast<const SettingDialogFace*>(_scene);
+            const auto* dialog = dynamic_cast<const SettingDialog*>(_scene);
             if (TitleScene* title = self.Get()) {
                 title->OnSettingDialogClosed(*cacheCleared,
-                                             face != nullptr && face->IsLanguageChanged());
+                                             dialog != nullptr && dialog->IsChangeLanguage());
             }
         });
 }

@@ -41,7 +41,6 @@ public:
     static constexpr const char* kTitleAnimation = "other_title";
     static constexpr int32_t kFirewoodGimmickId = 36;
     static constexpr int32_t kTitleBgmCueId = 1;
-    static constexpr const char* kSettingDialog = "SettingDialog";
     static constexpr const char* kGameScene = "Game";
     static constexpr float kCenterPieceOffset = 1488.0f;
     static constexpr std::size_t kTileCount = 9;
@@ -49,15 +48,6 @@ public:
     static constexpr std::array<int32_t, kTileCount> kTileIds = {4, 11, 5, 12, 0, 13, 2, 10, 3};
     static constexpr std::array<int32_t, kTileCount> kTileX = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
     static constexpr std::array<int32_t, kTileCount> kTileY = {0, 0, 0, -1, -1, -1, -2, -2, -2};
-
-    // What the title needs of the settings dialog (a later screen implements it): a handler for
-    // its cache-clear button, and whether the language changed while it was open.
-    class SettingDialogFace {
-    public:
-        virtual ~SettingDialogFace() = default;
-        virtual void SetCacheClearEvent(std::function<void()> _event) = 0;
-        virtual bool IsLanguageChanged() const = 0;
-    };
 
     TitleScene() = default;
 

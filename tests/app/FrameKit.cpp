@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "app/AppHost.h"
@@ -14,6 +15,7 @@
 #include "dialogs/CommonDialog.h"
 #include "engine/input/InputEvent.h"
 #include "engine/tasks/FrameLoop.h"
+#include "support/PngPixels.h"
 
 namespace kwtest {
 
@@ -103,8 +105,8 @@ FrameGame::~FrameGame() {
 bool FrameGame::Start(std::string* _error) {
     kw::AppHost::Options host;
     host.headless = true;
-    // Nobody looks: the frames run the game without drawing it.
-    host.draw = false;
+    // Unless a test takes pictures nobody looks: the frames run the game without drawing it.
+    host.draw = m_options.draw;
     host.shippedDir =
         m_options.shippedDir.empty() ? FrameContent::Get().Shipped() : m_options.shippedDir;
     host.dataDir = m_dataDir;
@@ -166,6 +168,11 @@ std::string FrameGame::Top() const {
     return m_app->TopName();
 }
 
+kw::SceneBase* FrameGame::WaitForTop(const std::string& _name, int _maxFrames) {
+    auto ready = [&] { return Top() == _name && !Root().IsForeMostRayCast(); };
+    return RunUntil(ready, _maxFrames) ? m_app->Top() : nullptr;
+}
+
 kw::CommonDialog* FrameGame::WaitForDialog(int _maxFrames) {
     kw::CommonDialog* dialog = nullptr;
     RunUntil(
@@ -197,6 +204,63 @@ void FrameGame::Press(engine::KeyCommand _command) {
     event.type = engine::InputEvent::Type::COMMAND_DOWN;
     event.command = _command;
     m_app->HandleKey(event);
+}
+
+namespace {
+
+engine::InputEvent Pointer(engine::InputEvent::Type _type, float _canvasX, float _canvasY,
+                           bool _pressed) {
+    // The picture is the reference canvas at half size.
+    engine::InputEvent event;
+    event.type = _type;
+    event.x = 270.0f + _canvasX * 0.5f;
+    event.y = 480.0f - _canvasY * 0.5f;
+    event.pressed = _pressed;
+    return event;
+}
+
+}  // namespace
+
+void FrameGame::Tap(float _canvasX, float _canvasY) {
+    using Type = engine::InputEvent::Type;
+    m_host->PushInput(Pointer(Type::POINTER_DOWN, _canvasX, _canvasY, true));
+    m_host->PushInput(Pointer(Type::POINTER_UP, _canvasX, _canvasY, false));
+}
+
+void FrameGame::Drag(float _fromX, float _fromY, float _toX, float _toY) {
+    using Type = engine::InputEvent::Type;
+    m_host->PushInput(Pointer(Type::POINTER_DOWN, _fromX, _fromY, true));
+    Frame();
+    m_host->PushInput(
+        Pointer(Type::POINTER_MOVE, (_fromX + _toX) * 0.5f, (_fromY + _toY) * 0.5f, true));
+    Frame();
+    m_host->PushInput(Pointer(Type::POINTER_MOVE, _toX, _toY, true));
+    Frame();
+    m_host->PushInput(Pointer(Type::POINTER_UP, _toX, _toY, false));
+    Frame();
+}
+
+engine::Renderer::PixelBuffer FrameGame::Picture(const std::string& _fileName) {
+    const fs::path picture = m_dir.Path() / _fileName;
+    m_host->RequestScreenshot(picture);
+    Frame();
+    if (!fs::exists(picture)) {
+        ADD_FAILURE() << "no picture " << _fileName << ": " << m_host->ScreenshotError();
+        return {};
+    }
+    if (const char* keep = std::getenv("KW_SCREENSHOT_DIR")) {
+        std::error_code error;
+        fs::copy_file(picture, fs::path(keep) / _fileName, fs::copy_options::overwrite_existing,
+                      error);
+    }
+    return ReadPng(picture);
+}
+
+engine::Color FrameGame::CanvasPixel(const engine::Renderer::PixelBuffer& _picture, float _canvasX,
+                                     float _canvasY) {
+    const engine::InputEvent at =
+        Pointer(engine::InputEvent::Type::POINTER_DOWN, _canvasX, _canvasY, false);
+    return _picture.At(static_cast<int>(at.x), static_cast<int>(at.y));
 }
 
 void FrameGame::ChangeStorageRecord(const std::function<void(kw::VersionData&)>& _change) {

@@ -8,7 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Color.h"
 #include "engine/input/KeyCommand.h"
+#include "engine/render/Renderer.h"
 #include "engine/tasks/WeakRef.h"
 #include "support/FixtureContent.h"
 #include "support/TempDir.h"
@@ -19,6 +21,7 @@ class AppHost;
 class Application;
 class CommonDialog;
 class GeneralRoot;
+class SceneBase;
 class SceneRoot;
 }  // namespace kw
 
@@ -57,6 +60,8 @@ public:
         std::filesystem::path shippedDir;
         std::filesystem::path dataDir;
         bool start = true;
+        // Draw every frame (for screenshots); without it frames run the game undrawn.
+        bool draw = false;
     };
 
     FrameGame();
@@ -80,6 +85,9 @@ public:
     bool RunUntilTitle(int _maxFrames = 6000);
     // The topmost unit's name ("CommonDialog", "TitleScene", ...).
     std::string Top() const;
+    // The topmost unit once it is _name and takes touches (the input blocker is down), or null
+    // after _maxFrames.
+    kw::SceneBase* WaitForTop(const std::string& _name, int _maxFrames = 6000);
     // The topmost message box once it takes keys, or null after _maxFrames.
     kw::CommonDialog* WaitForDialog(int _maxFrames = 6000);
     // Waits for a message box, presses its yes button and returns its message ("" when none
@@ -87,6 +95,19 @@ public:
     // _before runs once the box is there, before the button is pressed.
     std::string AnswerDialog(const std::function<void()>& _before = {}, int _maxFrames = 6000);
     void Press(engine::KeyCommand _command);
+    // A tap at a point of the 1080x1920 canvas (origin at the centre, y up) on the 540x960
+    // picture: down and up at the same place.
+    void Tap(float _canvasX, float _canvasY);
+    // A press at _from, a drag to _to and the release there, in canvas units.
+    void Drag(float _fromX, float _fromY, float _toX, float _toY);
+
+    // The next frame's picture (the game must draw: Options::draw), written as _fileName in a
+    // folder of the game's own and copied into KW_SCREENSHOT_DIR when that is set; empty when
+    // none could be taken.
+    engine::Renderer::PixelBuffer Picture(const std::string& _fileName);
+    // The colour of a picture at a point of the canvas (as Tap takes it).
+    static engine::Color CanvasPixel(const engine::Renderer::PixelBuffer& _picture, float _canvasX,
+                                     float _canvasY);
 
     // Rewrites the storage's version record with _change applied.
     void ChangeStorageRecord(const std::function<void(kw::VersionData&)>& _change);

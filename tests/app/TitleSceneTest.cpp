@@ -168,14 +168,16 @@ TEST(TitleSceneTest, AClickOnTheStartTextStartsAndTheBackButtonReturns) {
 TEST(TitleSceneTest, TheSettingsHooksClearTheCacheOrShowTheTitleAgain) {
     kwtest::FrameGame game;
     ASSERT_TRUE(game.RunUntilTitle());
-    // Without the settings dialog the button costs one log line, and the title stays.
-    {
-        engine::LogCapture log;
-        Title(game)->OnSettingButtonPressed();
-        game.RunUntil([] { return false; }, 30);
-        EXPECT_TRUE(log.Contains("Error!!:Not Find SceneBase SettingDialog"));
-        EXPECT_TRUE(game.App().IsTitleInteractive());
-    }
+    // The settings closed without a change leave the same title.
+    engine::WeakRef<TitleScene> shown(Title(game));
+    Title(game)->OnSettingButtonPressed();
+    ASSERT_TRUE(game.RunUntil([&] { return game.Top() == "SettingDialog"; }));
+    game.RunUntil([] { return false; }, 30);
+    game.Press(engine::KeyCommand::BACK);
+    ASSERT_TRUE(game.RunUntil([&] { return game.Top() == "TitleScene"; }));
+    game.RunUntil([] { return false; }, 30);
+    EXPECT_TRUE(shown.IsAlive());
+    EXPECT_TRUE(game.App().IsTitleInteractive());
     // A language change shows a new title.
     engine::WeakRef<TitleScene> before(Title(game));
     Title(game)->OnSettingDialogClosed(false, true);
