@@ -221,8 +221,7 @@ engine::Task<> GachaDialog::GoCoroutine(Self _self) {
     if (self == nullptr) {
         co_return;
     }
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "In");
+    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator), "In");
     self = _self.Get();
     if (self == nullptr || self->m_closing) {
         co_return;
@@ -348,10 +347,11 @@ std::vector<std::string> GachaDialog::ShownPercents() const {
 void GachaDialog::RegisterWidget(engine::TemplateLibrary& _library) {
     _library.RegisterComponent(kName, [](engine::Node& _node, const engine::TemplateObject& _o) {
         _node.AddComponent<GachaDialog>();
-        RequireParts(_o, {std::string(kWindow) + ":Animator", std::string(kSS) + ":SpriteAnimObject",
-                          std::string(kAmberIcon) + ":Image", std::string(kBefore) + ":TextLabel",
-                          std::string(kAfter) + ":TextLabel", kOdds, std::string(kPlay) + ":Button",
-                          std::string(kClose) + ":Button"});
+        RequireParts(_o,
+                     {std::string(kWindow) + ":Animator", std::string(kSS) + ":SpriteAnimObject",
+                      std::string(kAmberIcon) + ":Image", std::string(kBefore) + ":TextLabel",
+                      std::string(kAfter) + ":TextLabel", kOdds, std::string(kPlay) + ":Button",
+                      std::string(kClose) + ":Button"});
     });
 }
 

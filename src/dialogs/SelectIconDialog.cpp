@@ -123,8 +123,7 @@ engine::Task<> SelectIconDialog::GoCoroutine(Self _self) {
         co_return;
     }
     self->Setup();
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "In");
+    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator), "In");
     self = _self.Get();
     if (self == nullptr) {
         co_return;
@@ -164,10 +163,9 @@ void SelectIconDialog::Setup() {
             marker->Setup(static_cast<int32_t>(i) == m_selectIndex);
         }
     }
-    const ElementData* selected =
-        m_selectIndex >= 0 && m_selectIndex < count
-            ? &m_elementDataList[static_cast<std::size_t>(m_selectIndex)]
-            : nullptr;
+    const ElementData* selected = m_selectIndex >= 0 && m_selectIndex < count
+                                      ? &m_elementDataList[static_cast<std::size_t>(m_selectIndex)]
+                                      : nullptr;
     m_selectIconNameText->SetText(selected != nullptr ? selected->IconName() : std::string());
     m_selectIconInfoText->SetText(selected != nullptr ? selected->IconInfo() : std::string());
     SetButtonInteractable(m_okButton, selected != nullptr && !selected->IsDisable());
@@ -310,12 +308,15 @@ bool SelectIconDialog::IsChangeEnabled() const {
 void SelectIconDialog::RegisterWidget(engine::TemplateLibrary& _library) {
     _library.RegisterComponent(kName, [](engine::Node& _node, const engine::TemplateObject& _o) {
         _node.AddComponent<SelectIconDialog>();
-        std::vector<std::string> parts = {
-            std::string(kWindow) + ":Animator",   std::string(kCarousel) + ":Animator",
-            kPages,                               std::string(kNameText) + ":TextLabel",
-            std::string(kInfoText) + ":TextLabel", std::string(kLeft) + ":Button",
-            std::string(kRight) + ":Button",      std::string(kOK) + ":Button",
-            std::string(kClose) + ":Button"};
+        std::vector<std::string> parts = {std::string(kWindow) + ":Animator",
+                                          std::string(kCarousel) + ":Animator",
+                                          kPages,
+                                          std::string(kNameText) + ":TextLabel",
+                                          std::string(kInfoText) + ":TextLabel",
+                                          std::string(kLeft) + ":Button",
+                                          std::string(kRight) + ":Button",
+                                          std::string(kOK) + ":Button",
+                                          std::string(kClose) + ":Button"};
         for (int i = 0; i < kSlotCount; ++i) {
             const std::string slot = std::string(kStrip) + "/Slot" + std::to_string(i);
             parts.push_back(slot + "/Icon:Image");

@@ -33,6 +33,8 @@ namespace kwtest {
 //   95105 one message with a colour and a text id that do not parse
 //   95106 bgm stop, then end
 //   95107 start / ss once / core / camera / tutorial / end: every hook
+// and the gacha's: item drop rows 95301 (weights 1, 1, 1) and 95302 (three sure draws, weights
+// 1234 and 8766), map 64 (an open room, the player on (5, 5) above the gacha tree on (5, 6)).
 class FrameContent {
 public:
     static const FrameContent& Get();

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/FrameKit.h"
+#include "app/GeneralRoot.h"
+#include "app/SceneRoot.h"
+#include "dialogs/SelectIconDialog.h"
+#include "dialogs/SelectIconElement.h"
+#include "engine/scene/Node.h"
+#include "game/Switch.h"
+
+namespace kw {
+namespace {
+
+using ElementData = BoardDialog::SelectIcon::ElementData;
+
+ElementData Entry(int32_t _id, bool _isDisable) {
+    const std::string id = std::to_string(_id);
+    return ElementData(_id, SpriteRef::Texture("icon" + id), "name" + id, "info" + id, _isDisable);
+}
+
+class SelectIconDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_game.RunUntilTitle()) << "stopped on " << m_game.Top(); }
+
+    SelectIconDialog* Open(std::vector<ElementData> _entries) {
+        m_removed = false;
+        m_selectIndex = -2;
+        m_game.Scenes().AddScene(
+            SelectIconDialog::kName,
+            [_entries](SceneBase* _scene) {
+                dynamic_cast<BoardDialog::SelectIcon*>(_scene)->Initialize(_entries);
+            },
+            [this](SceneBase* _scene) {
+                m_removed = true;
+                m_selectIndex = dynamic_cast<BoardDialog::SelectIcon*>(_scene)->SelectIndex();
+            });
+        Settle();
+        auto* dialog = dynamic_cast<SelectIconDialog*>(m_game.App().Top());
+        EXPECT_NE(dialog, nullptr);
+        return dialog;
+    }
+    // Waits until the stack and the carousel are at rest.
+    void Settle() {
+        m_game.RunUntil(
+            [&] { return !m_game.Scenes().IsChanging() && !m_game.Root().IsForeMostRayCast(); });
+    }
+    void Press(engine::KeyCommand _command) {
+        m_game.Press(_command);
+        Settle();
+    }
+
+    // The sprite names the five slots show ("-" for a hidden slot).
+    static std::vector<std::string> Shown(const SelectIconDialog& _dialog) {
+        std::vector<std::string> names;
+        for (const SelectIconElement* slot : _dialog.Slots()) {
+            names.push_back(slot->GetNode().ActiveSelf() ? slot->ShownSprite().TextureName() : "-");
+        }
+        return names;
+    }
+    // Which page markers show, and which is on: "o" off, "*" on, "-" hidden.
+    static std::string Markers(const SelectIconDialog& _dialog, std::size_t _count) {
+        std::string marks;
+        for (std::size_t i = 0; i < _count; ++i) {
+            const Switch* marker = _dialog.Pages()[i];
+            marks += !marker->GetNode().ActiveSelf() ? '-' : marker->IsEnable() ? '*' : 'o';
+        }
+        return marks;
+    }
+
+    kwtest::FrameGame m_game;
+    bool m_removed = false;
+    int32_t m_selectIndex = -2;
+};
+
+TEST_F(SelectIconDialogTest, TheCarouselWrapsBothWaysAndOKTakesOnlyAChoosableEntry) {
+    SelectIconDialog* dialog = Open({Entry(1, false), Entry(2, true), Entry(3, false)});
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->Slots().size(), 5u);
+    // The centre slot shows the selection, its neighbours the entries around it.
+    EXPECT_EQ(Shown(*dialog),
+              (std::vector<std::string>{"icon2", "icon3", "icon1", "icon2", "icon3"}));
+    EXPECT_EQ(Markers(*dialog, 5), "*oo--");
+    EXPECT_EQ(dialog->NameText(), "name1");
+    EXPECT_EQ(dialog->InfoText(), "info1");
+    EXPECT_TRUE(dialog->IsOKEnabled());
+    EXPECT_TRUE(dialog->IsChangeEnabled());
+    EXPECT_FALSE(dialog->IsCloseEnabled());
+
+    // To the marked entry: its overlay shows and OK is refused.
+    Press(engine::KeyCommand::MOVE_RIGHT);
+    EXPECT_EQ(dialog->SelectIndex(), 1);
+    EXPECT_EQ(dialog->NameText(), "name2");
+    EXPECT_TRUE(dialog->Slots()[SelectIconDialog::kCenterSlot]->IsDisableShown());
+    EXPECT_FALSE(dialog->IsOKEnabled());
+    Press(engine::KeyCommand::ATTACK);
+    Press(engine::KeyCommand::BACK);  // no close while something can be chosen
+    EXPECT_FALSE(m_removed);
+
+    const struct {
+        engine::KeyCommand key;
+        int32_t index;
+        const char* markers;
+    } turns[] = {
+        {engine::KeyCommand::MOVE_RIGHT, 2, "oo*"},
+        {engine::KeyCommand::MOVE_RIGHT, 0, "*oo"},  // past the end to the first
+        {engine::KeyCommand::MOVE_LEFT, 2, "oo*"},   // before the first to the last
+    };
+    for (const auto& turn : turns) {
+        Press(turn.key);
+        EXPECT_EQ(dialog->SelectIndex(), turn.index);
+        EXPECT_EQ(Markers(*dialog, 3), turn.markers);
+        EXPECT_EQ(dialog->Slots()[SelectIconDialog::kCenterSlot]->ShownSprite().TextureName(),
+                  "icon" + std::to_string(turn.index + 1));
+    }
+    EXPECT_FALSE(dialog->Slots()[SelectIconDialog::kCenterSlot]->IsDisableShown());
+
+    Press(engine::KeyCommand::ATTACK);
+    ASSERT_TRUE(m_game.RunUntil([&] { return m_removed; }));
+    EXPECT_EQ(m_selectIndex, 2);
+}
+
+TEST_F(SelectIconDialogTest, FewOrUnchoosableEntries) {
+    struct Case {
+        const char* what;
+        std::vector<ElementData> entries;
+        std::vector<std::string> shown;
+        bool ok;
+        bool change;
+        bool close;
+        // What the opener reads after Enter, then Esc.
+        int32_t selectIndex;
+    };
+    const Case cases[] = {
+        {"one entry", {Entry(1, false)}, {"-", "-", "icon1", "-", "-"}, true, false, false, 0},
+        {"all marked",
+         {Entry(1, true), Entry(2, true)},
+         {"icon1", "icon2", "icon1", "icon2", "icon1"},
+         false,
+         true,
+         true,
+         -1},  // closing is no choice, so the board grants nothing
+        {"nothing", {}, {"-", "-", "-", "-", "-"}, false, false, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectIconDialog* dialog = Open(c.entries);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(Shown(*dialog), c.shown);
+        EXPECT_EQ(dialog->IsOKEnabled(), c.ok);
+        EXPECT_EQ(dialog->IsChangeEnabled(), c.change);
+        EXPECT_EQ(dialog->IsCloseEnabled(), c.close);
+        // Arrows that cannot turn leave the selection where it is.
+        const int32_t before = dialog->SelectIndex();
+        dialog->ChangeRightButtonPressed();
+        Settle();
+        if (!c.change) {
+            EXPECT_EQ(dialog->SelectIndex(), before);
+        }
+        Press(engine::KeyCommand::ATTACK);
+        if (!m_removed) {
+            Press(engine::KeyCommand::BACK);
+        }
+        ASSERT_TRUE(m_game.RunUntil([&] { return m_removed; }));
+        EXPECT_EQ(m_selectIndex, c.selectIndex);
+        Settle();
+    }
+}
+
+}  // namespace
+}  // namespace kw
