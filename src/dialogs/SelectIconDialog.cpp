@@ -83,6 +83,10 @@ void SelectIconDialog::Bind() {
             m_carouselList.push_back(marker);
         }
     }
+    if (m_carouselList.size() > 1) {
+        m_pageSpacing = m_carouselList[1]->GetNode().LocalPosition().x -
+                        m_carouselList[0]->GetNode().LocalPosition().x;
+    }
     m_selectIconNameText = Part(kNameText).GetComponent<engine::TextLabel>();
     m_selectIconInfoText = Part(kInfoText).GetComponent<engine::TextLabel>();
     m_closeButton = Part(kClose).GetComponent<engine::Button>();
@@ -155,11 +159,18 @@ void SelectIconDialog::Setup() {
     }
     SetButtonInteractable(m_changeLeftButton, several);
     SetButtonInteractable(m_changeRightButton, several);
+    // The markers of the entries there are sit centred under the carousel.
+    const float firstPage =
+        -0.5f * m_pageSpacing *
+        static_cast<float>(std::min(m_elementDataList.size(), m_carouselList.size()) - 1);
     for (std::size_t i = 0; i < m_carouselList.size(); ++i) {
         Switch* marker = m_carouselList[i];
         const bool exists = i < m_elementDataList.size();
         marker->GetNode().SetActive(exists);
         if (exists) {
+            engine::Node& node = marker->GetNode();
+            const engine::Vector3 at = node.LocalPosition();
+            node.SetLocalPosition(firstPage + m_pageSpacing * static_cast<float>(i), at.y, at.z);
             marker->Setup(static_cast<int32_t>(i) == m_selectIndex);
         }
     }

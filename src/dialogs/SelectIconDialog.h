@@ -102,6 +102,8 @@ private:
     // The slot strip's place at rest: a turn slides it by one slot and puts it back.
     engine::Node* m_strip = nullptr;
     engine::Vector3 m_stripRest;
+    // The distance between neighbouring page markers.
+    float m_pageSpacing = 0.0f;
     bool m_bound = false;
     bool m_changing = false;
     bool m_closing = false;

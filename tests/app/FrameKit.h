@@ -59,6 +59,8 @@ public:
         std::filesystem::path shippedDir;
         std::filesystem::path dataDir;
         bool start = true;
+        // Draw the frames (for pictures of the screen); the 540 by 960 default window.
+        bool draw = false;
     };
 
     FrameGame();

@@ -1,20 +1,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "actors/item/ItemBase.h"
+#include "actors/item/ItemManager.h"
+#include "app/AppHost.h"
 #include "app/Application.h"
+#include "app/BoardContent.h"
 #include "app/FrameKit.h"
+#include "app/GameBoard.h"
 #include "app/GeneralRoot.h"
 #include "app/SceneRoot.h"
+#include "board/GameCommonFunc.h"
+#include "board/GameCore.h"
+#include "data/GameServices.h"
+#include "data/ItemDropData.h"
+#include "data/MasterData.h"
 #include "dialogs/GachaDialog.h"
 #include "dialogs/GachaItemElement.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/scene/Node.h"
 #include "save/UserData.h"
+#include "spriteanim/SpriteAnimObject.h"
 
 namespace kw {
 namespace {
@@ -182,6 +197,128 @@ TEST_F(GachaDialogTest, ADropRowThatDoesNotExistShowsNoOddsAndOffersNoDraw) {
     m_game.Press(engine::KeyCommand::BACK);
     ASSERT_TRUE(RunUntilRemoved());
     EXPECT_EQ(Amber(), 25);
+}
+
+// The whole way: the gacha tree on the board opens the real dialog, and what it draws lies at the
+// player's side when the turn is over.
+TEST_F(GachaDialogTest, TheTreeOnTheBoardOpensTheDialogAndTheDrawnItemLandsBesideThePlayer) {
+    SetAmber(25);
+    Param().m_mapId = 64;
+    Param().m_mapStartId = 1;
+    std::string error;
+    std::shared_ptr<BoardContent> content = BoardContent::Load(m_game.Host(), &error);
+    ASSERT_TRUE(content) << error;
+    auto board =
+        std::make_unique<GameBoard>(m_game.Host(), content, m_game.Root().UserData().GetSaveData(),
+                                    m_game.Root().Random(), m_game.Root());
+    std::vector<std::string> dialogs;
+    board->Core().Initialize(
+        nullptr, nullptr, nullptr,
+        [](int32_t, FinishCallback _callback) { engine::Invoke(_callback); }, nullptr,
+        [&](const std::string& _name, GameCore::DialogCallback _added,
+            GameCore::DialogCallback _removed) {
+            dialogs.push_back(_name);
+            m_game.Scenes().AddScene(
+                _name, [_added](SceneBase* _scene) { engine::Invoke(_added, _scene); },
+                [this, _removed](SceneBase* _scene) {
+                    m_removed = true;
+                    engine::Invoke(_removed, _scene);
+                });
+        });
+    bool setUp = false;
+    board->StartMap(nullptr, [&] { setUp = true; });
+    ASSERT_TRUE(m_game.RunUntil([&] { return setUp && board->Core().PhaseIndex() < 0; }));
+
+    // Turning to face the tree below.
+    board->Core().DragEvent(
+        *board->Common().GetMoveParam(DirType::DOWN, GameCommonFunc::MoveParam::SpeedType::STOP));
+    GachaDialog* dialog = nullptr;
+    ASSERT_TRUE(m_game.RunUntil([&] {
+        dialog = dynamic_cast<GachaDialog*>(m_game.App().Top());
+        return dialog != nullptr && !m_game.Scenes().IsChanging() &&
+               !m_game.Root().IsForeMostRayCast();
+    }));
+    EXPECT_EQ(dialogs, std::vector<std::string>{GachaDialog::kName});
+    EXPECT_TRUE(dialog->IsPlayEnabled());
+    m_game.Press(engine::KeyCommand::ATTACK);
+    ASSERT_TRUE(m_game.RunUntil([&] { return m_removed && board->Core().PhaseIndex() < 0; }));
+
+    EXPECT_EQ(Amber(), 15);
+    const DropTableData::Table* row = GameServices::Master().ItemDropData()->Find(3);
+    ASSERT_NE(row, nullptr);
+    const auto& items = board->Items().Items();
+    ASSERT_EQ(items.size(), 1u);
+    // The player stands on its cell, so the item takes the nearest free one.
+    const Grid cell = items[0]->Basic()->Grid();
+    EXPECT_LE(std::max(std::abs(cell.x - 5), std::abs(cell.y - 5)), 1) << cell.x << "," << cell.y;
+    const auto& drops = row->DropList();
+    EXPECT_TRUE(std::any_of(drops.begin(), drops.end(), [&](const auto& _drop) {
+        return _drop.Id() == items[0]->Basic()->Id();
+    })) << items[0]->Basic()->Id();
+    board.reset();
+}
+
+// A picture of the gacha: the tree over the window and the play button, dimmed when the balance
+// is too low. KW_SCREENSHOT_DIR keeps the pictures.
+TEST(GachaDialogPicture, TheTreeIsDrawnAndAPlayButtonThatCannotBePressedIsDimmed) {
+    kwtest::FrameGame::Options options;
+    options.draw = true;
+    kwtest::FrameGame game(options);
+    ASSERT_TRUE(game.RunUntilTitle());
+    const char* keep = std::getenv("KW_SCREENSHOT_DIR");
+    // Canvas 1080 by 1920 on 540 by 960: the play button's left half and the tree's box.
+    const int buttonX = 270 - 80;
+    const int buttonY = 480 + (170 + 470) / 2;
+    for (const int32_t amber : {25, 0}) {
+        SCOPED_TRACE(amber);
+        auto& items = game.Root().UserData().GetSaveData().Param().m_specialItems;
+        items = {SaveData::Parameter::SpecialItem(GachaDialog::kAmberItemId, amber)};
+        game.Scenes().AddScene(GachaDialog::kName, [](SceneBase* _scene) {
+            static_cast<GachaDialog*>(_scene)->Initialize(3);
+        });
+        GachaDialog* dialog = nullptr;
+        ASSERT_TRUE(game.RunUntil([&] {
+            dialog = dynamic_cast<GachaDialog*>(game.App().Top());
+            return dialog != nullptr && !game.Scenes().IsChanging();
+        }));
+        game.RunUntil([] { return false; }, 60);
+        engine::Node* tree = dialog->GetNode().Find("SS");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->GetComponent<SpriteAnimObject>()->FileName(), GachaDialog::kGachaAnimation);
+
+        AppHost& host = game.Host();
+        host.Drawer().Draw(host.GetScene());
+        const engine::Renderer::PixelBuffer shown = host.GetRenderer().ReadPixels();
+        if (keep != nullptr) {
+            host.GetRenderer().SaveScreenshot(std::string(keep) + "/gacha_amber" +
+                                              std::to_string(amber) + ".png");
+        }
+        const engine::Color button = shown.At(buttonX, buttonY);
+        if (amber > 0) {
+            EXPECT_LT(button.r, 0.5f);
+            EXPECT_GT(button.g, button.r + 0.08f);
+        } else {
+            EXPECT_GT(button.r, 0.6f);
+        }
+        tree->SetActive(false);
+        host.Drawer().Draw(host.GetScene());
+        const engine::Renderer::PixelBuffer without = host.GetRenderer().ReadPixels();
+        tree->SetActive(true);
+        int differing = 0;
+        for (int y = 60; y < 300; ++y) {
+            for (int x = 170; x < 370; ++x) {
+                const engine::Color a = shown.At(x, y);
+                const engine::Color b = without.At(x, y);
+                differing += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.2f;
+            }
+        }
+        EXPECT_GT(differing, 500);
+        dialog->OnCloseButtonPressed();
+        ASSERT_TRUE(game.RunUntil([&] {
+            return !game.Scenes().IsChanging() &&
+                   dynamic_cast<GachaDialog*>(game.App().Top()) == nullptr;
+        }));
+    }
 }
 
 }  // namespace

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/AppHost.h"
 #include "app/Application.h"
 #include "app/FrameKit.h"
 #include "app/GeneralRoot.h"
 #include "app/SceneRoot.h"
 #include "dialogs/SelectIconDialog.h"
 #include "dialogs/SelectIconElement.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/scene/Node.h"
 #include "game/Switch.h"
 
@@ -20,6 +24,12 @@ using ElementData = BoardDialog::SelectIcon::ElementData;
 ElementData Entry(int32_t _id, bool _isDisable) {
     const std::string id = std::to_string(_id);
     return ElementData(_id, SpriteRef::Texture("icon" + id), "name" + id, "info" + id, _isDisable);
+}
+
+// Waits until the stack and the carousel are at rest.
+void Settle(kwtest::FrameGame& _game) {
+    _game.RunUntil(
+        [&] { return !_game.Scenes().IsChanging() && !_game.Root().IsForeMostRayCast(); });
 }
 
 class SelectIconDialogTest : public ::testing::Test {
@@ -168,6 +178,50 @@ TEST_F(SelectIconDialogTest, FewOrUnchoosableEntries) {
         EXPECT_EQ(m_selectIndex, c.selectIndex);
         Settle();
     }
+}
+
+// A picture of the choice: a marked entry in the centre slot is covered by its overlay.
+// KW_SCREENSHOT_DIR keeps the picture.
+TEST(SelectIconDialogPicture, AMarkedEntryIsCoveredInTheCentreSlot) {
+    kwtest::FrameGame::Options options;
+    options.draw = true;
+    kwtest::FrameGame game(options);
+    ASSERT_TRUE(game.RunUntilTitle());
+    const char* keep = std::getenv("KW_SCREENSHOT_DIR");
+    // The centre slot on a 540 by 960 picture of the 1080 by 1920 canvas, beside its label.
+    const int slotX = 270 - 40;
+    const int slotY = 480 - 210 / 2 - 30;
+    float brightness[2] = {0.0f, 0.0f};
+    for (const bool marked : {false, true}) {
+        game.Scenes().AddScene(SelectIconDialog::kName, [marked](SceneBase* _scene) {
+            static_cast<SelectIconDialog*>(_scene)->Initialize(
+                {Entry(1, marked), Entry(2, false), Entry(3, false)});
+        });
+        SelectIconDialog* dialog = nullptr;
+        ASSERT_TRUE(game.RunUntil([&] {
+            dialog = dynamic_cast<SelectIconDialog*>(game.App().Top());
+            return dialog != nullptr && !game.Scenes().IsChanging() &&
+                   !game.Root().IsForeMostRayCast();
+        }));
+        AppHost& host = game.Host();
+        host.Drawer().Draw(host.GetScene());
+        const engine::Renderer::PixelBuffer shown = host.GetRenderer().ReadPixels();
+        if (keep != nullptr) {
+            host.GetRenderer().SaveScreenshot(std::string(keep) + "/select_icon" +
+                                              (marked ? "_marked" : "") + ".png");
+        }
+        const engine::Color pixel = shown.At(slotX, slotY);
+        brightness[marked ? 1 : 0] = pixel.r + pixel.g + pixel.b;
+        Settle(game);
+        dialog->ChangeRightButtonPressed();
+        Settle(game);
+        dialog->OnOKButtonPressed();
+        ASSERT_TRUE(game.RunUntil([&] {
+            return !game.Scenes().IsChanging() &&
+                   dynamic_cast<SelectIconDialog*>(game.App().Top()) == nullptr;
+        }));
+    }
+    EXPECT_LT(brightness[1], brightness[0] * 0.7f);
 }
 
 }  // namespace
