@@ -14,6 +14,8 @@
 #include "support/TempDir.h"
 
 namespace kw {
+class GameBoard;
+class GameCore;
 class VersionData;
 class AppHost;
 class Application;
@@ -104,6 +106,31 @@ private:
     std::unique_ptr<kw::Application> m_app;
     // The message box answered last: the next one waited for is another.
     engine::WeakRef<kw::CommonDialog> m_answered;
+};
+
+// A board of the save's map beside the frame's screens, wired as the game screen wires it where
+// a test needs it: the dialogs the board opens are the real ones on the screen stack (their names
+// noted in Dialogs()), scenarios end at once, the rest of the screen's events are absent.
+class FrameBoard {
+public:
+    // Builds the board for map _mapId (start _startId) on _game's host and sets it up; Ready()
+    // says whether that worked.
+    FrameBoard(FrameGame& _game, int32_t _mapId, int32_t _startId);
+    ~FrameBoard();
+
+    bool Ready() const { return m_ready; }
+    kw::GameBoard& Board() { return *m_board; }
+    kw::GameCore& Core();
+    const std::vector<std::string>& Dialogs() const { return m_dialogs; }
+    // Runs frames until no turn is under way and no dialog the board opened is still open.
+    bool RunUntilIdle(int _maxFrames = 6000);
+
+private:
+    FrameGame& m_game;
+    std::unique_ptr<kw::GameBoard> m_board;
+    std::vector<std::string> m_dialogs;
+    int m_open = 0;
+    bool m_ready = false;
 };
 
 }  // namespace kwtest

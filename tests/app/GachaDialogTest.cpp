@@ -11,7 +11,6 @@
 #include "actors/item/ItemManager.h"
 #include "app/AppHost.h"
 #include "app/Application.h"
-#include "app/BoardContent.h"
 #include "app/FrameKit.h"
 #include "app/GameBoard.h"
 #include "app/GeneralRoot.h"
@@ -203,50 +202,27 @@ TEST_F(GachaDialogTest, ADropRowThatDoesNotExistShowsNoOddsAndOffersNoDraw) {
 // player's side when the turn is over.
 TEST_F(GachaDialogTest, TheTreeOnTheBoardOpensTheDialogAndTheDrawnItemLandsBesideThePlayer) {
     SetAmber(25);
-    Param().m_mapId = 64;
-    Param().m_mapStartId = 1;
-    std::string error;
-    std::shared_ptr<BoardContent> content = BoardContent::Load(m_game.Host(), &error);
-    ASSERT_TRUE(content) << error;
-    auto board =
-        std::make_unique<GameBoard>(m_game.Host(), content, m_game.Root().UserData().GetSaveData(),
-                                    m_game.Root().Random(), m_game.Root());
-    std::vector<std::string> dialogs;
-    board->Core().Initialize(
-        nullptr, nullptr, nullptr,
-        [](int32_t, FinishCallback _callback) { engine::Invoke(_callback); }, nullptr,
-        [&](const std::string& _name, GameCore::DialogCallback _added,
-            GameCore::DialogCallback _removed) {
-            dialogs.push_back(_name);
-            m_game.Scenes().AddScene(
-                _name, [_added](SceneBase* _scene) { engine::Invoke(_added, _scene); },
-                [this, _removed](SceneBase* _scene) {
-                    m_removed = true;
-                    engine::Invoke(_removed, _scene);
-                });
-        });
-    bool setUp = false;
-    board->StartMap(nullptr, [&] { setUp = true; });
-    ASSERT_TRUE(m_game.RunUntil([&] { return setUp && board->Core().PhaseIndex() < 0; }));
+    kwtest::FrameBoard board(m_game, 64, 1);
+    ASSERT_TRUE(board.Ready());
 
     // Turning to face the tree below.
-    board->Core().DragEvent(
-        *board->Common().GetMoveParam(DirType::DOWN, GameCommonFunc::MoveParam::SpeedType::STOP));
+    board.Core().DragEvent(*board.Board().Common().GetMoveParam(
+        DirType::DOWN, GameCommonFunc::MoveParam::SpeedType::STOP));
     GachaDialog* dialog = nullptr;
     ASSERT_TRUE(m_game.RunUntil([&] {
         dialog = dynamic_cast<GachaDialog*>(m_game.App().Top());
         return dialog != nullptr && !m_game.Scenes().IsChanging() &&
                !m_game.Root().IsForeMostRayCast();
     }));
-    EXPECT_EQ(dialogs, std::vector<std::string>{GachaDialog::kName});
+    EXPECT_EQ(board.Dialogs(), std::vector<std::string>{GachaDialog::kName});
     EXPECT_TRUE(dialog->IsPlayEnabled());
     m_game.Press(engine::KeyCommand::ATTACK);
-    ASSERT_TRUE(m_game.RunUntil([&] { return m_removed && board->Core().PhaseIndex() < 0; }));
+    ASSERT_TRUE(board.RunUntilIdle());
 
     EXPECT_EQ(Amber(), 15);
     const DropTableData::Table* row = GameServices::Master().ItemDropData()->Find(3);
     ASSERT_NE(row, nullptr);
-    const auto& items = board->Items().Items();
+    const auto& items = board.Board().Items().Items();
     ASSERT_EQ(items.size(), 1u);
     // The player stands on its cell, so the item takes the nearest free one.
     const Grid cell = items[0]->Basic()->Grid();
@@ -255,7 +231,6 @@ TEST_F(GachaDialogTest, TheTreeOnTheBoardOpensTheDialogAndTheDrawnItemLandsBesid
     EXPECT_TRUE(std::any_of(drops.begin(), drops.end(), [&](const auto& _drop) {
         return _drop.Id() == items[0]->Basic()->Id();
     })) << items[0]->Basic()->Id();
-    board.reset();
 }
 
 // A picture of the gacha: the tree over the window and the play button, dimmed when the balance

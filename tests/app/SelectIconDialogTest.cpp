@@ -9,12 +9,15 @@
 #include "app/FrameKit.h"
 #include "app/GeneralRoot.h"
 #include "app/SceneRoot.h"
+#include "board/GameCore.h"
+#include "data/LocalizeText.h"
 #include "dialogs/SelectIconDialog.h"
 #include "dialogs/SelectIconElement.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Node.h"
 #include "game/Switch.h"
+#include "save/UserData.h"
 
 namespace kw {
 namespace {
@@ -222,6 +225,44 @@ TEST(SelectIconDialogPicture, AMarkedEntryIsCoveredInTheCentreSlot) {
         }));
     }
     EXPECT_LT(brightness[1], brightness[0] * 0.7f);
+}
+
+// The whole way: eating a wish fruit offers the statuses that run out; the one chosen is held
+// when the turn is over.
+TEST_F(SelectIconDialogTest, AChoiceFromTheBoardBecomesTheStatusThePlayerHolds) {
+    SaveData::Parameter& param = m_game.Root().UserData().GetSaveData().Param();
+    param.m_userItems.clear();
+    param.m_playerStatuses.clear();
+    param.AddItem(29, 0, false);
+    ASSERT_EQ(param.m_userItems.size(), 1u);
+    kwtest::FrameBoard board(m_game, 64, 1);
+    ASSERT_TRUE(board.Ready());
+
+    board.Core().ItemEatEvent(param.m_userItems[0]);
+    SelectIconDialog* dialog = nullptr;
+    ASSERT_TRUE(m_game.RunUntil([&] {
+        dialog = dynamic_cast<SelectIconDialog*>(m_game.App().Top());
+        return dialog != nullptr && !m_game.Scenes().IsChanging() &&
+               !m_game.Root().IsForeMostRayCast();
+    }));
+    // The first of the content's good statuses that run out (1), then the next (2).
+    EXPECT_EQ(dialog->NameText(), LocalizeText::GetString(6001, param.m_language));
+    Press(engine::KeyCommand::MOVE_RIGHT);
+    EXPECT_EQ(dialog->NameText(), LocalizeText::GetString(6002, param.m_language));
+    Press(engine::KeyCommand::ATTACK);
+    // Whatever else the board shows on the way (the gain's notice) is answered.
+    ASSERT_TRUE(m_game.RunUntil([&] {
+        SceneBase* top = m_game.App().Top();
+        if (top != nullptr && top->GetNode().Name().rfind("TitleScene", 0) != 0 &&
+            !m_game.Scenes().IsChanging() && !m_game.Root().IsForeMostRayCast()) {
+            m_game.Press(engine::KeyCommand::ATTACK);
+        }
+        return board.RunUntilIdle(1);
+    }));
+    EXPECT_EQ(board.Dialogs().front(), SelectIconDialog::kName);
+    ASSERT_EQ(param.m_playerStatuses.size(), 1u);
+    EXPECT_EQ(param.m_playerStatuses[0].m_id, 2);
+    EXPECT_TRUE(param.m_userItems.empty());
 }
 
 }  // namespace
