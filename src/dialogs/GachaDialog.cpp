@@ -10,7 +10,7 @@
 #include "data/GameServices.h"
 #include "data/ItemDropData.h"
 #include "data/MasterData.h"
-#include "dialogs/DialogButtons.h"
+#include "dialogs/DialogInput.h"
 #include "dialogs/GachaItemElement.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -39,10 +39,6 @@ constexpr const char* kPlay = "Window/PlayButton";
 constexpr const char* kClose = "Window/CloseButton";
 constexpr const char* kCostKey = "GachaAmberCost";
 
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
-
 SaveData::Parameter::SpecialItem* AmberEntry() {
     if (!GameServices::HasSave()) {
         return nullptr;
@@ -69,22 +65,6 @@ const DropTableData::Table* DropRow(int32_t _id) {
     }
     return nullptr;
 }
-
-// Input stays blocked while a draw plays, also when the dialog goes away in the middle of it.
-class RayCastBlock {
-public:
-    RayCastBlock() { Set(true); }
-    ~RayCastBlock() { Set(false); }
-    RayCastBlock(const RayCastBlock&) = delete;
-    RayCastBlock& operator=(const RayCastBlock&) = delete;
-
-private:
-    static void Set(bool _active) {
-        if (GeneralRoot* root = GeneralRoot::Instance()) {
-            root->SetForeMostRayCast(_active);
-        }
-    }
-};
 
 }  // namespace
 
@@ -236,11 +216,15 @@ void GachaDialog::OnPlayButtonPressed() {
         return;
     }
     m_closing = true;
-    Start(PlayCoroutine(Self(this)));
+    Start(OutCoroutine(Self(this), true));
 }
 
-engine::Task<> GachaDialog::PlayCoroutine(Self _self) {
-    const RayCastBlock block;
+engine::Task<> GachaDialog::OutCoroutine(Self _self, bool _isDraw) {
+    // Nothing may interrupt a draw once the Amber is spent.
+    std::optional<RayCastBlock> block;
+    if (_isDraw) {
+        block.emplace();
+    }
     GachaDialog* self = _self.Get();
     if (self == nullptr) {
         co_return;
@@ -251,18 +235,20 @@ engine::Task<> GachaDialog::PlayCoroutine(Self _self) {
     if (self == nullptr) {
         co_return;
     }
-    if (SaveData::Parameter::SpecialItem* amber = AmberEntry()) {
-        amber->m_count -= self->m_gachaAmberCostCount;
-    }
-    self->m_dropItemIds =
-        GameCommonFunc::DropItem(self->m_gachaItemDropId, -1).value_or(std::vector<int32_t>{});
-    PlaySE(Cue(SoundSystem::SEType::GACHA));
-    // The tree was set up when the window came in; a draw pressed before that sets it up now.
-    self->m_ss->Setup(kGachaAnimation);
-    co_await PlayAnimationOnce(engine::WeakRef<SpriteAnimObject>(self->m_ss), 1);
-    self = _self.Get();
-    if (self == nullptr) {
-        co_return;
+    if (_isDraw) {
+        if (SaveData::Parameter::SpecialItem* amber = AmberEntry()) {
+            amber->m_count -= self->m_gachaAmberCostCount;
+        }
+        self->m_dropItemIds =
+            GameCommonFunc::DropItem(self->m_gachaItemDropId, -1).value_or(std::vector<int32_t>{});
+        PlaySE(Cue(SoundSystem::SEType::GACHA));
+        // The tree was set up when the window came in; a draw pressed before that sets it up now.
+        self->m_ss->Setup(kGachaAnimation);
+        co_await PlayAnimationOnce(engine::WeakRef<SpriteAnimObject>(self->m_ss), 1);
+        self = _self.Get();
+        if (self == nullptr) {
+            co_return;
+        }
     }
     if (SceneRoot* root = SceneRoot::Instance()) {
         root->RemoveScene(self);
@@ -274,23 +260,7 @@ void GachaDialog::OnCloseButtonPressed() {
         return;
     }
     m_closing = true;
-    Start(CloseCoroutine(Self(this)));
-}
-
-engine::Task<> GachaDialog::CloseCoroutine(Self _self) {
-    GachaDialog* self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "Out");
-    self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    if (SceneRoot* root = SceneRoot::Instance()) {
-        root->RemoveScene(self);
-    }
+    Start(OutCoroutine(Self(this), false));
 }
 
 void GachaDialog::Finish(Callback _callback) {

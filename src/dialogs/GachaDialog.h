@@ -56,8 +56,8 @@ public:
     // Enter or Space draw, Esc closes.
     bool OnKeyCommand(engine::KeyCommand _command) override;
 
-    // The odds of each entry of _row in table order, in hundredths of a percent (the integer
-    // part of weight / sum x 10000; all 0 when the weights sum to nothing).
+    // The odds of drop entries of these weights, in hundredths of a percent (the integer part
+    // of weight / sum x 10000; all 0 when the weights sum to nothing).
     static std::vector<int32_t> Percents(const std::vector<int32_t>& _weights);
     // The Amber balance of the current save (0 without an entry).
     static int32_t AmberCount();
@@ -80,10 +80,9 @@ private:
     void SetupOdds();
     void SetPlayInteractable(bool _interactable);
     static engine::Task<> GoCoroutine(Self _self);
-    static engine::Task<> PlayCoroutine(Self _self);
-    static engine::Task<> CloseCoroutine(Self _self);
+    // Hides the window, draws (when _isDraw) and takes the dialog off the stack.
+    static engine::Task<> OutCoroutine(Self _self, bool _isDraw);
     static engine::Task<> FinishCoroutine(Self _self, Callback _callback);
-    static engine::Task<> PlayOnce(engine::WeakRef<SpriteAnimObject> _ss, int _id);
 
     engine::AnimatorController* m_animator = nullptr;
     engine::Button* m_closeButton = nullptr;

@@ -5,7 +5,7 @@
 #include "app/GeneralRoot.h"
 #include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
-#include "dialogs/DialogButtons.h"
+#include "dialogs/DialogInput.h"
 #include "dialogs/SelectIconElement.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -31,26 +31,6 @@ constexpr const char* kLeft = "Window/LeftButton";
 constexpr const char* kRight = "Window/RightButton";
 constexpr const char* kOK = "Window/OKButton";
 constexpr const char* kClose = "Window/CloseButton";
-
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
-
-// Input waits while the carousel moves, also when the dialog goes away in the middle of it.
-class RayCastBlock {
-public:
-    RayCastBlock() { Set(true); }
-    ~RayCastBlock() { Set(false); }
-    RayCastBlock(const RayCastBlock&) = delete;
-    RayCastBlock& operator=(const RayCastBlock&) = delete;
-
-private:
-    static void Set(bool _active) {
-        if (GeneralRoot* root = GeneralRoot::Instance()) {
-            root->SetForeMostRayCast(_active);
-        }
-    }
-};
 
 }  // namespace
 

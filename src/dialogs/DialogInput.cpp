@@ -1,4 +1,6 @@
-#include "dialogs/DialogButtons.h"
+#include "dialogs/DialogInput.h"
+
+#include "app/GeneralRoot.h"
 
 #include "engine/scene/CanvasGroup.h"
 #include "engine/scene/Node.h"
@@ -9,7 +11,21 @@ namespace {
 
 constexpr float kDisabledAlpha = 0.4f;
 
+void SetForeMostRayCast(bool _active) {
+    if (GeneralRoot* root = GeneralRoot::TryInstance()) {
+        root->SetForeMostRayCast(_active);
+    }
+}
+
 }  // namespace
+
+RayCastBlock::RayCastBlock() {
+    SetForeMostRayCast(true);
+}
+
+RayCastBlock::~RayCastBlock() {
+    SetForeMostRayCast(false);
+}
 
 void SetButtonInteractable(engine::Button* _button, bool _interactable) {
     if (_button == nullptr) {
