@@ -22,6 +22,7 @@
 #include "data/MasterData.h"
 #include "dialogs/GachaDialog.h"
 #include "dialogs/GachaItemElement.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/render/Renderer.h"
@@ -75,8 +76,20 @@ protected:
     }
     int32_t Amber() { return GachaDialog::AmberCount(); }
 
+    // The effects played since the dialog was opened, as "play SE <cue>".
+    std::vector<std::string> Effects() {
+        std::vector<std::string> played;
+        for (const auto& call : m_game.Host().Audio().Calls()) {
+            if (call.what == "play" && call.sheet == "SE") {
+                played.push_back(call.Text());
+            }
+        }
+        return played;
+    }
+
     // Opens the gacha on drop row _dropId and waits until it takes input.
     GachaDialog* Open(int32_t _dropId) {
+        m_game.Host().Audio().ClearCalls();
         m_removed = false;
         m_drawn.reset();
         m_game.Scenes().AddScene(
@@ -139,6 +152,7 @@ TEST_F(GachaDialogTest, TheBalanceBeforeAndAfterADrawDecidesWhetherPlayIsOffered
         ASSERT_TRUE(m_drawn.has_value());
         EXPECT_TRUE(m_drawn->empty());
         EXPECT_EQ(Amber(), c.amber.value_or(0));
+        EXPECT_EQ(Effects(), (std::vector<std::string>{"play SE 3", "play SE 4"}));
     }
 }
 
@@ -161,6 +175,8 @@ TEST_F(GachaDialogTest, ADrawSpendsTheCostAndHandsBackTheSameItemsForTheSameSeed
             EXPECT_TRUE(id == 10 || id == 11) << id;
         }
         draws.push_back(*m_drawn);
+        // The draw has its own sound and no window-closing one.
+        EXPECT_EQ(Effects(), (std::vector<std::string>{"play SE 3", "play SE 31"}));
     }
     EXPECT_EQ(draws[0], draws[1]);
     EXPECT_EQ(Amber(), 5);
