@@ -10,6 +10,7 @@
 #include "app/GeneralRoot.h"
 #include "app/SceneRoot.h"
 #include "board/GameCore.h"
+#include "data/IconLists.h"
 #include "data/LocalizeText.h"
 #include "dialogs/SelectIconDialog.h"
 #include "dialogs/SelectIconElement.h"
@@ -197,8 +198,14 @@ TEST(SelectIconDialogPicture, AMarkedEntryIsCoveredInTheCentreSlot) {
     float brightness[2] = {0.0f, 0.0f};
     for (const bool marked : {false, true}) {
         game.Scenes().AddScene(SelectIconDialog::kName, [marked](SceneBase* _scene) {
-            static_cast<SelectIconDialog*>(_scene)->Initialize(
-                {Entry(1, marked), Entry(2, false), Entry(3, false)});
+            // The content's own status icons, as the board hands them over.
+            std::vector<ElementData> entries;
+            for (int32_t i = 0; i < 3; ++i) {
+                const IconData::Data* icon = IconLists::StatusIcon().At(i);
+                entries.emplace_back(i + 1, icon != nullptr ? icon->IconSprite() : SpriteRef(),
+                                     "name", "info", marked && i == 0);
+            }
+            static_cast<SelectIconDialog*>(_scene)->Initialize(std::move(entries));
         });
         SelectIconDialog* dialog = nullptr;
         ASSERT_TRUE(game.RunUntil([&] {
