@@ -14,6 +14,7 @@
 #include "data/LocalizeText.h"
 #include "dialogs/SelectIconDialog.h"
 #include "dialogs/SelectIconElement.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Node.h"
@@ -91,6 +92,7 @@ protected:
 };
 
 TEST_F(SelectIconDialogTest, TheCarouselWrapsBothWaysAndOKTakesOnlyAChoosableEntry) {
+    m_game.Host().Audio().ClearCalls();
     SelectIconDialog* dialog = Open({Entry(1, false), Entry(2, true), Entry(3, false)});
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->Slots().size(), 5u);
@@ -135,6 +137,16 @@ TEST_F(SelectIconDialogTest, TheCarouselWrapsBothWaysAndOKTakesOnlyAChoosableEnt
     Press(engine::KeyCommand::ATTACK);
     ASSERT_TRUE(m_game.RunUntil([&] { return m_removed; }));
     EXPECT_EQ(m_selectIndex, 2);
+    // The window opens and closes with its sounds; each turn and the choice sound a press, the
+    // refused OK and close none.
+    std::vector<std::string> effects;
+    for (const auto& call : m_game.Host().Audio().Calls()) {
+        if (call.what == "play" && call.sheet == "SE") {
+            effects.push_back(call.Text());
+        }
+    }
+    EXPECT_EQ(effects, (std::vector<std::string>{"play SE 3", "play SE 5", "play SE 5", "play SE 5",
+                                                 "play SE 5", "play SE 5", "play SE 4"}));
 }
 
 TEST_F(SelectIconDialogTest, FewOrUnchoosableEntries) {
