@@ -7,7 +7,9 @@
 #include "app/Splash.h"
 #include "app/TitleScene.h"
 #include "dialogs/CommonDialog.h"
+#include "dialogs/GachaDialog.h"
 #include "dialogs/PlayerInfoDialog.h"
+#include "dialogs/SelectIconDialog.h"
 #include "dialogs/SettingDialog.h"
 #include "game/GameWidgets.h"
 #include "game/ScenarioDialog.h"
@@ -26,6 +28,8 @@ void AppWidgets::Register(engine::TemplateLibrary& _library) {
     ScenarioDialog::RegisterWidget(_library);
     SettingDialog::RegisterWidget(_library);
     PlayerInfoDialog::RegisterWidget(_library);
+    GachaDialog::RegisterWidget(_library);
+    SelectIconDialog::RegisterWidget(_library);
 }
 
 }  // namespace kw

@@ -275,6 +275,9 @@ engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, st
     SceneBase* scene = self->LoadUnit(_name);
     if (scene == nullptr) {
         SetBlocker(false);
+        // The opener may be waiting for the dialog to end (the board's turn does): it ends now,
+        // with nothing to read.
+        engine::Invoke(_removed, nullptr);
         co_return;
     }
     self->Push(scene);

@@ -56,7 +56,8 @@ public:
     // Changes the screen behind the curtain; every unit on the stack goes.
     void ChangeScene(std::string _name);
     // Opens dialog _name on top. _added runs once the dialog exists, before it prepares;
-    // _removed when it finishes. Either may be empty.
+    // _removed when it finishes, or with null when no such unit could be loaded (so an opener
+    // that waits for the end never waits for ever). Either may be empty.
     void AddScene(std::string _name, AddedCallback _added = {}, RemovedCallback _removed = {});
     // Closes _scene when it is on the stack (a dialog closes itself this way).
     void RemoveScene(SceneBase* _scene);

@@ -21,15 +21,20 @@ void ItemIcon::Setup(const Data* _data) {
     Icon::Data data(Icon::Data::ParamType::LEVEL, {}, 0);
     if (_data != nullptr) {
         data.m_param = _data->m_level;
-        const kw::ItemData* items = GameServices::Master().ItemData();
-        const ItemData::Table* row = items != nullptr ? items->Find(_data->m_itemId) : nullptr;
-        if (row != nullptr) {
-            if (const IconData::Data* entry = IconLists::ItemIcon().At(row->IconIndex())) {
-                data.m_iconSprite = entry->IconSprite();
-            }
-        }
+        data.m_iconSprite = IconSprite(_data->m_itemId);
     }
     icon->Setup(data);
+}
+
+SpriteRef ItemIcon::IconSprite(int32_t _itemId) {
+    const kw::ItemData* items = GameServices::Master().ItemData();
+    const ItemData::Table* row = items != nullptr ? items->Find(_itemId) : nullptr;
+    if (row != nullptr) {
+        if (const IconData::Data* entry = IconLists::ItemIcon().At(row->IconIndex())) {
+            return entry->IconSprite();
+        }
+    }
+    return {};
 }
 
 void ItemIcon::SetIcon(Icon* _icon) {

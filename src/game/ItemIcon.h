@@ -32,6 +32,10 @@ public:
     void Setup(const Data* _data);
     void Setup(const Data& _data) { Setup(&_data); }
 
+    // The picture of item row _itemId in the bundle's item icon list; empty for a missing row or
+    // icon.
+    static SpriteRef IconSprite(int32_t _itemId);
+
     Icon* GetIcon() const noexcept { return m_icon.Get(); }
     void SetIcon(Icon* _icon);
 

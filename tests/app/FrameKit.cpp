@@ -7,15 +7,22 @@
 
 #include "app/AppHost.h"
 #include "app/Application.h"
+#include "app/BoardContent.h"
+#include "app/GameBoard.h"
 #include "app/GeneralRoot.h"
 #include "app/SceneRoot.h"
+#include "board/GameCore.h"
 #include "content/ContentBuilder.h"
+#include "data/GameServices.h"
 #include "data/Settings.h"
 #include "data/VersionData.h"
 #include "dialogs/CommonDialog.h"
 #include "engine/input/InputEvent.h"
 #include "engine/tasks/FrameLoop.h"
 #include "support/PngPixels.h"
+#include "engine/tasks/Invoke.h"
+#include "save/UserData.h"
+#include "spriteanim/SpriteAnimData.h"
 
 namespace kwtest {
 
@@ -71,6 +78,10 @@ FrameContent::FrameContent() : m_content(std::make_unique<FixtureContent>()) {
                                           "tutorial,3,true\n"
                                           "wait,command\n"
                                           "end,setup\n");
+    // Gacha tables: three equal weights, and three sure draws from two uneven ones.
+    c.Append("ItemDropData.csv", "95301,1,1,100,10,1,11,1,12,1\n95302,3,3,100,10,1234,11,8766\n");
+    // Map 64: an open room with the player on (5, 5) above the gacha tree on (5, 6).
+    c.AddOpenRoom(64, "Frame_Gacha", "0,PLAYER_BASIC,1,5,5\n0,MINOR_BASIC,1,5,6\n");
     m_shipped = c.Shipped();
     m_storage = c.Path() / "storage";
     kw::ContentBuilder::Build(c.Source(), m_shipped, kw::ContentBuilder::ALL, m_storage);
@@ -270,6 +281,57 @@ void FrameGame::ChangeStorageRecord(const std::function<void(kw::VersionData&)>&
     _change(*read.record);
     fs::remove(file);
     std::ofstream(file, std::ios::binary) << read.record->ToPackage();
+}
+
+FrameBoard::FrameBoard(FrameGame& _game, int32_t _mapId, int32_t _startId) : m_game(_game) {
+    kw::SaveData& save = m_game.Root().UserData().GetSaveData();
+    save.Param().m_mapId = _mapId;
+    save.Param().m_mapStartId = _startId;
+    std::string error;
+    std::shared_ptr<kw::BoardContent> content = kw::BoardContent::Load(m_game.Host(), &error);
+    if (!content) {
+        ADD_FAILURE() << error;
+        return;
+    }
+    m_board = std::make_unique<kw::GameBoard>(m_game.Host(), content, save, m_game.Root().Random(),
+                                              m_game.Root());
+    const auto scenario = [](int32_t, kw::FinishCallback _callback) { engine::Invoke(_callback); };
+    const auto dialog = [this](const std::string& _name, kw::GameCore::DialogCallback _added,
+                               kw::GameCore::DialogCallback _removed) {
+        m_dialogs.push_back(_name);
+        ++m_open;
+        m_game.Scenes().AddScene(
+            _name, [_added](kw::SceneBase* _scene) { engine::Invoke(_added, _scene); },
+            [this, _removed](kw::SceneBase* _scene) {
+                --m_open;
+                engine::Invoke(_removed, _scene);
+            });
+    };
+    Core().Initialize(nullptr, nullptr, nullptr, scenario, nullptr, dialog);
+    bool setUp = false;
+    m_board->StartMap(nullptr, [&setUp] { setUp = true; });
+    m_ready = m_game.RunUntil([&] { return setUp && Core().PhaseIndex() < 0; });
+}
+
+FrameBoard::~FrameBoard() {
+    m_board.reset();
+    // The board leaves no services behind: the root's go back for the screens that outlive it.
+    kw::GeneralRoot& root = m_game.Root();
+    kw::GameServices::SetRandom(&root.Random());
+    kw::GameServices::SetMaster(&root.MasterData());
+    kw::GameServices::SetSave(&root.UserData().GetSaveData());
+    kw::GameServices::SetAnalytics(&root);
+    kw::SpriteAnimData::Install(&root.SSData());
+}
+
+kw::GameCore& FrameBoard::Core() {
+    return m_board->Core();
+}
+
+bool FrameBoard::RunUntilIdle(int _maxFrames) {
+    return m_game.RunUntil(
+        [&] { return m_open == 0 && Core().PhaseIndex() < 0 && !m_game.Scenes().IsChanging(); },
+        _maxFrames);
 }
 
 }  // namespace kwtest

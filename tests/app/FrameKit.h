@@ -16,6 +16,8 @@
 #include "support/TempDir.h"
 
 namespace kw {
+class GameBoard;
+class GameCore;
 class VersionData;
 class AppHost;
 class Application;
@@ -36,6 +38,8 @@ namespace kwtest {
 //   95105 one message with a colour and a text id that do not parse
 //   95106 bgm stop, then end
 //   95107 start / ss once / core / camera / tutorial / end: every hook
+// and the gacha's: item drop rows 95301 (weights 1, 1, 1) and 95302 (three sure draws, weights
+// 1234 and 8766), map 64 (an open room, the player on (5, 5) above the gacha tree on (5, 6)).
 class FrameContent {
 public:
     static const FrameContent& Get();
@@ -121,6 +125,31 @@ private:
     std::unique_ptr<kw::Application> m_app;
     // The message box answered last: the next one waited for is another.
     engine::WeakRef<kw::CommonDialog> m_answered;
+};
+
+// A board of the save's map beside the frame's screens, wired as the game screen wires it where
+// a test needs it: the dialogs the board opens are the real ones on the screen stack (their names
+// noted in Dialogs()), scenarios end at once, the rest of the screen's events are absent.
+class FrameBoard {
+public:
+    // Builds the board for map _mapId (start _startId) on _game's host and sets it up; Ready()
+    // says whether that worked.
+    FrameBoard(FrameGame& _game, int32_t _mapId, int32_t _startId);
+    ~FrameBoard();
+
+    bool Ready() const { return m_ready; }
+    kw::GameBoard& Board() { return *m_board; }
+    kw::GameCore& Core();
+    const std::vector<std::string>& Dialogs() const { return m_dialogs; }
+    // Runs frames until no turn is under way and no dialog the board opened is still open.
+    bool RunUntilIdle(int _maxFrames = 6000);
+
+private:
+    FrameGame& m_game;
+    std::unique_ptr<kw::GameBoard> m_board;
+    std::vector<std::string> m_dialogs;
+    int m_open = 0;
+    bool m_ready = false;
 };
 
 }  // namespace kwtest

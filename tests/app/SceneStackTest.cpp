@@ -172,8 +172,15 @@ TEST_F(SceneStackTest, AScreenChangeFinishesAndDestroysEveryDialog) {
 TEST_F(SceneStackTest, AUnitThatLoadsNothingLeavesTheStackAndHidesTheBlocker) {
     for (const char* name : {"Nope", "NoController"}) {
         engine::LogCapture log;
-        Stack().AddScene(name, [](SceneBase*) { ADD_FAILURE() << "added for nothing"; });
+        bool removed = false;
+        Stack().AddScene(
+            name, [](SceneBase*) { ADD_FAILURE() << "added for nothing"; },
+            [&removed](SceneBase* _scene) {
+                removed = true;
+                EXPECT_EQ(_scene, nullptr);
+            });
         Settle();
+        EXPECT_TRUE(removed);
         EXPECT_TRUE(log.Contains(std::string("Error!!:Not Find SceneBase ") + name));
         EXPECT_FALSE(m_game.Root().IsForeMostRayCast());
         EXPECT_EQ(Names(), std::vector<std::string>{"TitleScene"});
