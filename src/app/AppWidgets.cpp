@@ -6,7 +6,11 @@
 #include "app/SceneRoot.h"
 #include "app/Splash.h"
 #include "app/TitleScene.h"
+#include "dialogs/BackMenuDialog.h"
+#include "dialogs/BoxDialog.h"
 #include "dialogs/CommonDialog.h"
+#include "dialogs/ItemConfirmationDialog.h"
+#include "dialogs/NotificationDialog.h"
 #include "game/GameWidgets.h"
 #include "game/ScenarioDialog.h"
 
@@ -22,6 +26,10 @@ void AppWidgets::Register(engine::TemplateLibrary& _library) {
     GameStandIn::RegisterWidget(_library);
     CommonDialog::RegisterWidget(_library);
     ScenarioDialog::RegisterWidget(_library);
+    BackMenuDialog::RegisterWidget(_library);
+    ItemConfirmationDialog::RegisterWidget(_library);
+    NotificationDialog::RegisterWidget(_library);
+    BoxDialog::RegisterWidget(_library);
 }
 
 }  // namespace kw

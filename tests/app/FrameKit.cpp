@@ -69,6 +69,8 @@ FrameContent::FrameContent() : m_content(std::make_unique<FixtureContent>()) {
                                           "tutorial,3,true\n"
                                           "wait,command\n"
                                           "end,setup\n");
+    // A floor where the first step to the right lands on an edible item (level table 3).
+    c.AddOpenRoom(95, "FrameKit_Item", "0,PLAYER_BASIC,1,5,5\n0,ITEM_BASIC,11,6,5\n");
     m_shipped = c.Shipped();
     m_storage = c.Path() / "storage";
     kw::ContentBuilder::Build(c.Source(), m_shipped, kw::ContentBuilder::ALL, m_storage);

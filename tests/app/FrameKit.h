@@ -33,6 +33,7 @@ namespace kwtest {
 //   95105 one message with a colour and a text id that do not parse
 //   95106 bgm stop, then end
 //   95107 start / ss once / core / camera / tutorial / end: every hook
+// and map 95, an open floor with the player at (5, 5) and item 11 at (6, 5).
 class FrameContent {
 public:
     static const FrameContent& Get();

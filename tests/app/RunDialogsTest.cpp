@@ -1,0 +1,362 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/FrameKit.h"
+#include "app/GeneralRoot.h"
+#include "app/SceneBase.h"
+#include "app/SceneRoot.h"
+#include "data/ActionEffectData.h"
+#include "data/LocalizeText.h"
+#include "data/MasterData.h"
+#include "dialogs/BackMenuDialog.h"
+#include "dialogs/BoxDialog.h"
+#include "dialogs/CommonDialog.h"
+#include "dialogs/ItemConfirmationDialog.h"
+#include "dialogs/NotificationDialog.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Node.h"
+#include "save/ItemBox.h"
+#include "save/UserData.h"
+
+namespace kw {
+namespace {
+
+using Item = SaveData::Parameter::Item;
+using engine::KeyCommand;
+
+// The run's dialogs on the real stack of a headless game at the title, opened as the board and
+// the game screen open them and driven with the keys a desktop player presses.
+class RunDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_game.RunUntilTitle()) << "stopped on " << m_game.Top(); }
+
+    SaveData::Parameter& Param() { return m_game.Root().UserData().GetSaveData().Param(); }
+
+    // Opens dialog _name, fills it with _fill, and returns it once it takes keys. *_removed
+    // turns true when it has finished.
+    template <class T>
+    T* Open(const char* _name, std::function<void(T&)> _fill = {}) {
+        m_removed = std::make_shared<bool>(false);
+        m_game.Scenes().AddScene(
+            _name,
+            [_fill](SceneBase* _scene) {
+                if (auto* dialog = dynamic_cast<T*>(_scene); dialog != nullptr && _fill) {
+                    _fill(*dialog);
+                }
+            },
+            [removed = m_removed](SceneBase*) { *removed = true; });
+        Settle();
+        T* dialog = dynamic_cast<T*>(m_game.Scenes().Top());
+        EXPECT_NE(dialog, nullptr) << "top is " << m_game.Top();
+        return dialog;
+    }
+    void Settle() {
+        m_game.RunUntil(
+            [&] { return !m_game.Scenes().IsChanging() && !m_game.Root().IsForeMostRayCast(); });
+    }
+    bool Removed() const { return m_removed != nullptr && *m_removed; }
+    // A dialog's closing runs beside the stack's changes: wait for its "removed" callback.
+    bool WaitRemoved() {
+        const bool removed = m_game.RunUntil([&] { return Removed(); }, 300);
+        m_game.Frame();
+        return removed;
+    }
+    void CloseWithEsc() {
+        m_game.Press(KeyCommand::BACK);
+        EXPECT_TRUE(WaitRemoved()) << "still open: " << m_game.Top();
+    }
+    void Carry(int32_t _itemId, int32_t _param, int32_t _count) {
+        for (int32_t i = 0; i < _count; ++i) {
+            Param().AddItem(_itemId, _param, false);
+        }
+    }
+
+    kwtest::FrameGame m_game;
+    std::shared_ptr<bool> m_removed;
+};
+
+TEST_F(RunDialogsTest, ItemConfirmationOffersTakeAndEatByBagNauseaAndLevel) {
+    struct Case {
+        const char* name;
+        int32_t itemId;
+        int32_t bagItems;
+        int32_t boxedItems;
+        bool nausea;
+        bool getEvent;
+        bool eatEvent;
+        bool getEnabled;
+        int32_t getText;
+        bool eatEnabled;
+        int32_t eatText;
+    };
+    const Case cases[] = {
+        {"room, edible", 11, 0, 0, false, true, true, true, 1551, true, 1552},
+        {"bag full", 11, 5, 0, false, true, true, false, 1553, true, 1552},
+        {"boxed items leave room", 11, 4, 3, false, true, true, true, 1551, true, 1552},
+        {"nausea", 11, 0, 0, true, true, true, true, 1551, false, 1554},
+        {"level not edible", 10, 0, 0, false, true, true, true, 1551, false, 1554},
+        {"no take event", 11, 0, 0, false, false, true, false, 1553, true, 1552},
+        {"no eat event", 11, 0, 0, false, true, false, true, 1551, false, 1554},
+        {"item without a row", 9999, 0, 0, false, true, true, true, 1551, false, 1554},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Param().m_userItems.clear();
+        Param().m_playerStatuses.clear();
+        Carry(10, 0, c.bagItems + c.boxedItems);
+        for (int32_t i = 0; i < c.boxedItems; ++i) {
+            ASSERT_EQ(ItemBox::PutInBox(Param(), Param().m_userItems[i].m_id),
+                      ItemBox::MoveResult::MOVED);
+        }
+        if (c.nausea) {
+            Param().m_playerStatuses.emplace_back(62, 5);
+        }
+        auto chosen = std::make_shared<std::string>();
+        auto* dialog = Open<ItemConfirmationDialog>(
+            ItemConfirmationDialog::kName, [&c, chosen](ItemConfirmationDialog& _dialog) {
+                _dialog.Initialize(
+                    c.itemId, 0,
+                    c.getEvent ? std::function<void()>([chosen] { *chosen += "get"; }) : nullptr,
+                    c.eatEvent ? std::function<void()>([chosen] { *chosen += "eat"; }) : nullptr);
+            });
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->IsGetEnabled(), c.getEnabled);
+        EXPECT_EQ(dialog->GetButtonTextId(), c.getText);
+        EXPECT_EQ(dialog->IsEatEnabled(), c.eatEnabled);
+        EXPECT_EQ(dialog->EatButtonTextId(), c.eatText);
+        if (c.itemId == 9999) {
+            EXPECT_EQ(dialog->InfoText(), "");
+        }
+        // Closing chooses nothing.
+        CloseWithEsc();
+        EXPECT_EQ(*chosen, "");
+    }
+}
+
+TEST_F(RunDialogsTest, NotificationsPickTheirFlourishAndLevelRows) {
+    Carry(11, 0, 1);   // level 1 of table 3
+    Carry(11, 8, 1);   // level 2
+    Carry(10, 30, 1);  // level 3 of table 2, never edible
+    const std::vector<Item> items = Param().m_userItems;
+    const std::string heal = LocalizeText::GetString(
+        m_game.Root().MasterData().ActionEffectData()->Find(23)->InfoTextId(),
+        GeneralRoot::CurrentLanguage());
+    struct Case {
+        const char* name;
+        BoardDialog::Notification::Type type;
+        int32_t id;
+        const char* animation;
+        bool goodParticles;
+        bool named;
+        // Alpha and text of the three cost rows and the three eat rows.
+        std::vector<float> costAlpha;
+        std::vector<std::string> costText;
+        std::vector<float> eatAlpha;
+        std::vector<std::string> eatText;
+    };
+    using Type = BoardDialog::Notification::Type;
+    const std::vector<float> none = {0, 0, 0};
+    const Case cases[] = {
+        {"bad status", Type::STATUS, 50, "Bad", false, true, none, {}, none, {}},
+        {"good status without a row", Type::STATUS, 49, "Good", true, false, none, {}, none, {}},
+        {"good status", Type::STATUS, 2, "Good", true, true, none, {}, none, {}},
+        {"item level 1", Type::ITEM, items[0].m_id, "Good", true, true, none, {}, none, {}},
+        {"item level 2",
+         Type::ITEM,
+         items[1].m_id,
+         "LevelUp",
+         true,
+         true,
+         {0.2f, 1, 0.2f},
+         {"2", "2", "1"},
+         {0.2f, 1, 0.2f},
+         {heal, heal, heal}},
+        {"item level 3, never edible",
+         Type::ITEM,
+         items[2].m_id,
+         "LevelUp2",
+         true,
+         true,
+         {0.2f, 0.2f, 1},
+         {"1", "1", "0"},
+         {0.2f, 0.2f, 0.2f},
+         {"", "", ""}},
+        {"no such carried item", Type::ITEM, 77, "", true, false, none, {}, none, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* dialog = Open<NotificationDialog>(
+            NotificationDialog::kName,
+            [&c](NotificationDialog& _dialog) { _dialog.Initialize(c.type, c.id); });
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(m_game.RunUntil([&] { return dialog->IsShown(); }, 300));
+        EXPECT_EQ(dialog->AnimationName(), c.animation);
+        EXPECT_EQ(dialog->IsGoodParticleShown(), c.goodParticles);
+        EXPECT_EQ(dialog->IsBadParticleShown(), !c.goodParticles);
+        EXPECT_EQ(!dialog->NameText().empty(), c.named) << dialog->NameText();
+        for (int32_t rank = 0; rank < 3; ++rank) {
+            EXPECT_FLOAT_EQ(dialog->CostRowAlpha(rank), c.costAlpha[rank]) << rank;
+            EXPECT_FLOAT_EQ(dialog->EatRowAlpha(rank), c.eatAlpha[rank]) << rank;
+            if (!c.costText.empty()) {
+                EXPECT_EQ(dialog->CostRowText(rank), c.costText[rank]) << rank;
+                EXPECT_EQ(dialog->EatRowText(rank), c.eatText[rank]) << rank;
+            }
+        }
+        // Enter presses the one button: the whole window closes it.
+        m_game.Press(KeyCommand::ATTACK);
+        EXPECT_TRUE(WaitRemoved());
+    }
+}
+
+TEST_F(RunDialogsTest, BackMenuIsWalkedWithArrowsAndClosedWithEsc) {
+    struct Case {
+        const char* name;
+        std::vector<KeyCommand> keys;
+        const char* chosen;
+    };
+    const Case cases[] = {
+        // The first arrow shows the focus on the close button; the next ones walk it down.
+        {"title", {KeyCommand::MOVE_DOWN, KeyCommand::MOVE_DOWN, KeyCommand::ATTACK}, "title"},
+        {"document",
+         {KeyCommand::MOVE_DOWN, KeyCommand::MOVE_DOWN, KeyCommand::MOVE_DOWN, KeyCommand::ATTACK},
+         "document"},
+        {"back up to close",
+         {KeyCommand::MOVE_DOWN, KeyCommand::MOVE_DOWN, KeyCommand::MOVE_UP, KeyCommand::ATTACK},
+         ""},
+        {"nothing further down",
+         {KeyCommand::MOVE_DOWN, KeyCommand::MOVE_DOWN, KeyCommand::MOVE_DOWN,
+          KeyCommand::MOVE_DOWN, KeyCommand::ATTACK},
+         "document"},
+        {"esc", {KeyCommand::MOVE_DOWN, KeyCommand::MOVE_DOWN, KeyCommand::BACK}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chosen = std::make_shared<std::string>();
+        auto* dialog =
+            Open<BackMenuDialog>(BackMenuDialog::kName, [chosen](BackMenuDialog& _dialog) {
+                _dialog.Initialize([chosen] { *chosen += "title"; },
+                                   [chosen] { *chosen += "document"; });
+            });
+        ASSERT_NE(dialog, nullptr);
+        for (KeyCommand key : c.keys) {
+            if (key == KeyCommand::ATTACK || key == KeyCommand::BACK) {
+                // The focus is drawn on the button Enter is about to press.
+                engine::Button* focused = dialog->FocusedButton();
+                ASSERT_NE(focused, nullptr);
+                engine::Node* frame = focused->GetNode().Find("FocusFrame");
+                ASSERT_NE(frame, nullptr);
+                EXPECT_TRUE(frame->ActiveInHierarchy());
+            }
+            m_game.Press(key);
+        }
+        EXPECT_TRUE(WaitRemoved());
+        EXPECT_EQ(*chosen, c.chosen);
+    }
+}
+
+TEST_F(RunDialogsTest, CommonDialogAnswersWhatTheFocusShows) {
+    struct Case {
+        std::vector<KeyCommand> keys;
+        bool yes;
+    };
+    const Case cases[] = {
+        {{KeyCommand::ATTACK}, true},  // Enter at once: yes, as before
+        {{KeyCommand::MOVE_LEFT, KeyCommand::MOVE_LEFT, KeyCommand::ATTACK}, false},
+        {{KeyCommand::MOVE_LEFT, KeyCommand::MOVE_LEFT, KeyCommand::MOVE_RIGHT, KeyCommand::ATTACK},
+         true},
+        {{KeyCommand::BACK}, false},
+    };
+    for (const Case& c : cases) {
+        auto answer = std::make_shared<int>(-1);
+        m_removed = std::make_shared<bool>(false);
+        m_game.Scenes().AddScene(
+            CommonDialog::kName,
+            [](SceneBase* _scene) {
+                dynamic_cast<CommonDialog*>(_scene)->SetupConfirmation("Leave?", "Really?");
+            },
+            [answer, removed = m_removed](SceneBase* _scene) {
+                *answer = dynamic_cast<CommonDialog*>(_scene)->IsYes() ? 1 : 0;
+                *removed = true;
+            });
+        Settle();
+        for (KeyCommand key : c.keys) {
+            m_game.Press(key);
+        }
+        EXPECT_TRUE(WaitRemoved());
+        EXPECT_EQ(*answer, c.yes ? 1 : 0) << c.keys.size();
+    }
+}
+
+TEST_F(RunDialogsTest, TheScreenAtTheBottomKeepsItsMovesForThePlayer) {
+    SceneBase* title = m_game.Scenes().Top();
+    ASSERT_EQ(m_game.Scenes().GetSceneCount(), 1);
+    m_game.Press(KeyCommand::MOVE_LEFT);
+    m_game.Press(KeyCommand::MOVE_RIGHT);
+    EXPECT_EQ(title->FocusedButton(), nullptr);
+    EXPECT_EQ(m_game.Scenes().Top(), title);
+}
+
+TEST_F(RunDialogsTest, BoxMovesItemsWithinTheBagLimit) {
+    Carry(10, 0, 7);
+    for (int32_t id : {5, 6}) {
+        ASSERT_EQ(ItemBox::PutInBox(Param(), id), ItemBox::MoveResult::MOVED);
+    }
+    auto* box = Open<BoxDialog>(BoxDialog::kName);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->BagShown(), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(box->BoxShown(), (std::vector<int32_t>{5, 6}));
+
+    // A full bag takes nothing out of the box, and says so.
+    box->OnBoxCellPressed(0);
+    EXPECT_EQ(box->LastResult(), ItemBox::MoveResult::BAG_FULL);
+    EXPECT_EQ(box->MessageTextId(), BoxDialog::kBagFullTextId);
+    EXPECT_EQ(box->BoxShown(), (std::vector<int32_t>{5, 6}));
+
+    // The item of bag slot 1 goes into the box's first free slot...
+    box->OnBagCellPressed(1);
+    EXPECT_EQ(box->LastResult(), ItemBox::MoveResult::MOVED);
+    EXPECT_EQ(box->BagShown(), (std::vector<int32_t>{0, 2, 3, 4}));
+    EXPECT_EQ(box->BoxShown(), (std::vector<int32_t>{5, 6, 1}));
+    EXPECT_EQ(Param().m_userItems[1].m_boxIndex, 2);
+    EXPECT_EQ(Param().m_userItems[1].m_listIndex, -1);
+
+    // ...and a boxed one, taken out through its cell's button, fills the freed bag slot.
+    engine::Node* cell = box->GetNode().Find("Window/Box/Cell0");
+    ASSERT_NE(cell, nullptr);
+    cell->GetComponent<engine::Button>()->Click();
+    EXPECT_EQ(box->LastResult(), ItemBox::MoveResult::MOVED);
+    EXPECT_EQ(Param().m_userItems[5].m_boxIndex, -1);
+    EXPECT_EQ(Param().m_userItems[5].m_listIndex, 1);
+    EXPECT_EQ(box->BoxShown(), (std::vector<int32_t>{6, 1}));
+
+    CloseWithEsc();
+}
+
+TEST_F(RunDialogsTest, BoxTurnsPagesWhenItHoldsMoreThanAPage) {
+    Carry(10, 0, 13);
+    for (int32_t id = 0; id < 13; ++id) {
+        ASSERT_EQ(ItemBox::PutInBox(Param(), id), ItemBox::MoveResult::MOVED);
+    }
+    auto* box = Open<BoxDialog>(BoxDialog::kName);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->BoxShown().size(), 10u);
+    box->TurnPage(true, 1);
+    EXPECT_EQ(box->BoxShown(), (std::vector<int32_t>{10, 11, 12}));
+    // Past the last page stays on it; emptying a page falls back to the one before.
+    box->TurnPage(true, 1);
+    EXPECT_EQ(box->BoxShown(), (std::vector<int32_t>{10, 11, 12}));
+    for (int i = 0; i < 3; ++i) {
+        box->OnBoxCellPressed(0);
+    }
+    EXPECT_EQ(box->BoxShown().size(), 10u);
+    EXPECT_EQ(ItemBox::BagCount(Param()), 3);
+    CloseWithEsc();
+}
+
+}  // namespace
+}  // namespace kw
