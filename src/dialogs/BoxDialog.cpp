@@ -199,6 +199,15 @@ void BoxDialog::ShowGrid(Grid& _grid, const std::vector<SaveData::Parameter::Ite
     SetButtonEnabled(*_grid.next, _grid.page < pages - 1);
 }
 
+engine::Button* BoxDialog::PreferredFocus() const {
+    for (const Grid* grid : {&m_bag, &m_box}) {
+        if (!grid->shown.empty()) {
+            return grid->cells.front()->GetComponent<engine::Button>();
+        }
+    }
+    return nullptr;
+}
+
 std::vector<int32_t> BoxDialog::BagShown() const {
     return m_bag.shown;
 }

@@ -56,6 +56,10 @@ public:
 
     static void RegisterWidget(engine::TemplateLibrary& _library);
 
+protected:
+    // The first item of the bag, else of the box: the focus starts where a move can be made.
+    engine::Button* PreferredFocus() const override;
+
 private:
     struct Grid {
         std::vector<engine::Node*> cells;

@@ -58,6 +58,8 @@ public:
         std::filesystem::path shippedDir;
         std::filesystem::path dataDir;
         bool start = true;
+        // Frames are drawn (for screenshot probes); nobody looks otherwise.
+        bool draw = false;
     };
 
     FrameGame();

@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "app/AppHost.h"
 #include "app/Application.h"
 #include "app/FrameKit.h"
 #include "app/GeneralRoot.h"
 #include "app/SceneBase.h"
 #include "app/SceneRoot.h"
 #include "data/ActionEffectData.h"
+#include "data/ItemData.h"
+#include "data/ItemLevelData.h"
 #include "data/LocalizeText.h"
 #include "data/MasterData.h"
+#include "data/StatusData.h"
 #include "dialogs/BackMenuDialog.h"
 #include "dialogs/BoxDialog.h"
 #include "dialogs/CommonDialog.h"
@@ -20,6 +24,8 @@
 #include "dialogs/NotificationDialog.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/Node.h"
+#include "engine/text/TextLabel.h"
+#include "engine/text/TextLayout.h"
 #include "save/ItemBox.h"
 #include "save/UserData.h"
 
@@ -28,6 +34,45 @@ namespace {
 
 using Item = SaveData::Parameter::Item;
 using engine::KeyCommand;
+
+// Every shown label of _unit whose text, laid out as the renderer lays it out, is wider or taller
+// than its box: its own rect, or the button (or other small rect) it sits on, less a margin.
+std::vector<std::string> Overflows(const engine::Node& _unit, engine::FontChain& _fonts) {
+    constexpr float kMargin = 12.0f;
+    constexpr float kScreenSized = 2000.0f;
+    std::vector<engine::TextLabel*> labels;
+    _unit.GetComponentsInChildren(labels, false);
+    std::vector<std::string> overflows;
+    for (const engine::TextLabel* label : labels) {
+        const engine::Node& node = label->GetNode();
+        if (label->Text().empty() || !node.ActiveInHierarchy()) {
+            continue;
+        }
+        const engine::Node* box = &node;
+        while (box != nullptr && (!box->HasRect() || box->Rect().size.x >= kScreenSized)) {
+            box = box->Parent();
+        }
+        if (box == nullptr) {
+            continue;
+        }
+        engine::TextLayout::Settings settings;
+        settings.fontSize = label->FontSize();
+        settings.wrap = label->WrapWidth() > 0.0f;
+        settings.width = label->WrapWidth();
+        settings.lineSpacing = label->LineSpacing();
+        const engine::TextLayout::Result layout =
+            engine::TextLayout::Layout(_fonts, label->Text(), settings);
+        const float margin = box == &node ? 0.0f : kMargin;
+        const engine::Vector2 size = box->Rect().size;
+        if (layout.width > size.x - margin || layout.height > size.y - margin / 2) {
+            overflows.push_back(node.Path() + ": \"" + label->Text() + "\" is " +
+                                std::to_string(layout.width) + " x " +
+                                std::to_string(layout.height) + " in " + std::to_string(size.x) +
+                                " x " + std::to_string(size.y));
+        }
+    }
+    return overflows;
+}
 
 // The run's dialogs on the real stack of a headless game at the title, opened as the board and
 // the game screen open them and driven with the keys a desktop player presses.
@@ -356,6 +401,80 @@ TEST_F(RunDialogsTest, BoxTurnsPagesWhenItHoldsMoreThanAPage) {
     EXPECT_EQ(box->BoxShown().size(), 10u);
     EXPECT_EQ(ItemBox::BagCount(Param()), 3);
     CloseWithEsc();
+}
+
+TEST_F(RunDialogsTest, EveryTextFitsItsBoxInEveryLanguage) {
+    const MasterData& master = m_game.Root().MasterData();
+    engine::FontChain& fonts = m_game.Host().Fonts();
+    using Language = LocalizeData::LanguageType;
+    for (Language language : {Language::JA, Language::EN, Language::ZH}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        Param().m_language = language;
+        Param().m_userItems.clear();
+
+        auto* menu = Open<BackMenuDialog>(BackMenuDialog::kName);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(Overflows(menu->GetNode(), fonts), std::vector<std::string>{});
+        CloseWithEsc();
+
+        // Every item's name and text, with both buttons offered and both refused.
+        auto* confirmation = Open<ItemConfirmationDialog>(ItemConfirmationDialog::kName);
+        ASSERT_NE(confirmation, nullptr);
+        bool offered = false;
+        for (const ItemData::Table& row : master.ItemData()->Tables()) {
+            if (row.ItemType() != ItemData::Table::Type::ITEM) {
+                continue;
+            }
+            offered = !offered;
+            const std::function<void()> some = offered ? [] {} : std::function<void()>();
+            confirmation->Initialize(row.Id(), 0, some, some);
+            confirmation->Setup();
+            EXPECT_EQ(Overflows(confirmation->GetNode(), fonts), std::vector<std::string>{})
+                << "item " << row.Id();
+        }
+        CloseWithEsc();
+
+        // Every status, and every item at its second level with its cost and eat rows.
+        std::vector<std::pair<BoardDialog::Notification::Type, int32_t>> notices;
+        for (const StatusData::Table& row : master.StatusData()->Tables()) {
+            notices.emplace_back(BoardDialog::Notification::Type::STATUS, row.Id());
+        }
+        for (const ItemData::Table& row : master.ItemData()->Tables()) {
+            const ItemLevelData::Table* levels = master.ItemLevelData()->Find(row.LevelDataId());
+            if (row.ItemType() == ItemData::Table::Type::ITEM && levels != nullptr &&
+                levels->LevelDatas().size() >= 2) {
+                Param().m_userItems.push_back(
+                    Param().CreateItem(row.Id(), levels->LevelDatas()[1].Param(), false));
+                notices.emplace_back(BoardDialog::Notification::Type::ITEM,
+                                     Param().m_userItems.back().m_id);
+            }
+        }
+        for (const auto& [type, id] : notices) {
+            auto* notification = Open<NotificationDialog>(
+                NotificationDialog::kName,
+                [type, id](auto& _dialog) { _dialog.Initialize(type, id); });
+            ASSERT_NE(notification, nullptr);
+            ASSERT_TRUE(m_game.RunUntil([&] { return notification->IsShown(); }, 300));
+            EXPECT_EQ(Overflows(notification->GetNode(), fonts), std::vector<std::string>{})
+                << static_cast<int>(type) << " " << id;
+            CloseWithEsc();
+        }
+
+        // The box with every message it can show, each item's name in the moved-item lines.
+        Param().m_userItems.resize(std::min<std::size_t>(Param().m_userItems.size(), 6));
+        auto* box = Open<BoxDialog>(BoxDialog::kName);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(Overflows(box->GetNode(), fonts), std::vector<std::string>{});
+        for (int i = 0; i < 6; ++i) {
+            box->OnBagCellPressed(0);
+            EXPECT_EQ(Overflows(box->GetNode(), fonts), std::vector<std::string>{});
+        }
+        for (int i = 0; i < 6; ++i) {
+            box->OnBoxCellPressed(0);
+            EXPECT_EQ(Overflows(box->GetNode(), fonts), std::vector<std::string>{});
+        }
+        CloseWithEsc();
+    }
 }
 
 }  // namespace
