@@ -4,7 +4,6 @@
 #include "engine/scene/AnimatorController.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/TemplateObject.h"
-#include "engine/tasks/Invoke.h"
 
 namespace kw {
 
@@ -14,10 +13,6 @@ constexpr const char* kWindow = "Window";
 constexpr const char* kClose = "Window/CloseButton";
 constexpr const char* kTitleBack = "Window/TitleBackButton";
 constexpr const char* kDocument = "Window/DocumentButton";
-
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
 
 }  // namespace
 
@@ -35,20 +30,6 @@ void BackMenuDialog::Setup() {
     OnClick(Part(kDocument), this, &BackMenuDialog::OnDocumentButtonPressed);
 }
 
-void BackMenuDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
-    engine::WeakRef<BackMenuDialog> self(this);
-    SceneBase::Ready(std::move(_finishEvent), [self, callback = std::move(_callback)] {
-        if (BackMenuDialog* dialog = self.Get()) {
-            dialog->Setup();
-        }
-        engine::Invoke(callback);
-    });
-}
-
-void BackMenuDialog::Go() {
-    PlayIn();
-}
-
 void BackMenuDialog::OnCloseButtonPressed() {
     Close(Cue(SoundSystem::SEType::BUTTON_PRESS));
 }
@@ -59,16 +40,6 @@ void BackMenuDialog::OnTitleBackButtonPressed() {
 
 void BackMenuDialog::OnDocumentButtonPressed() {
     Choose(m_documentButtonEvent);
-}
-
-void BackMenuDialog::Choose(const std::function<void()>& _event) {
-    // The choice is made once: a second tap while the menu slides out does nothing.
-    if (IsClosing()) {
-        return;
-    }
-    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
-    engine::Invoke(_event);
-    Close(-1);
 }
 
 void BackMenuDialog::RegisterWidget(engine::TemplateLibrary& _library) {

@@ -31,14 +31,12 @@ public:
     void OnTitleBackButtonPressed();
     void OnDocumentButtonPressed();
 
-    void Ready(FinishEvent _finishEvent, Callback _callback) override;
-    void Go() override;
-
     static void RegisterWidget(engine::TemplateLibrary& _library);
 
-private:
-    void Choose(const std::function<void()>& _event);
+protected:
+    void Prepared() override { Setup(); }
 
+private:
     std::function<void()> m_titleBackButtonEvent;
     std::function<void()> m_documentButtonEvent;
 };

@@ -27,10 +27,6 @@ constexpr const char* kMessage = "Window/Message";
 constexpr const char* kBag = "Window/Bag";
 constexpr const char* kBox = "Window/Box";
 
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
-
 std::string CellName(std::size_t _index) {
     return "Cell" + std::to_string(_index);
 }
@@ -95,15 +91,6 @@ void BoxDialog::Setup() {
     }
     m_message->SetText(kHintTextId, GeneralRoot::CurrentLanguage());
     Refresh();
-}
-
-void BoxDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
-    Setup();
-    SceneBase::Ready(std::move(_finishEvent), std::move(_callback));
-}
-
-void BoxDialog::Go() {
-    PlayIn();
 }
 
 void BoxDialog::OnCloseButtonPressed() {

@@ -45,9 +45,6 @@ public:
     void OnBoxCellPressed(int32_t _cell);
     void TurnPage(bool _isBox, int32_t _step);
 
-    void Ready(FinishEvent _finishEvent, Callback _callback) override;
-    void Go() override;
-
     // What the grids show: the item numbers of the current pages, in cell order.
     std::vector<int32_t> BagShown() const;
     std::vector<int32_t> BoxShown() const;
@@ -59,6 +56,7 @@ public:
 protected:
     // The first item of the bag, else of the box: the focus starts where a move can be made.
     engine::Button* PreferredFocus() const override;
+    void Prepared() override { Setup(); }
 
 private:
     struct Grid {

@@ -23,10 +23,6 @@ constexpr const char* kYes = "Window/YesButton";
 constexpr const char* kNo = "Window/NoButton";
 constexpr const char* kClose = "Window/CloseButton";
 
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
-
 }  // namespace
 
 void CommonDialog::Bind() {
@@ -102,11 +98,7 @@ void CommonDialog::Answer(bool _isYes, bool _withSound) {
 void CommonDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
     Bind();
     // Labels set from strings keep their text: only labels showing an id refresh.
-    SceneBase::Ready(std::move(_finishEvent), std::move(_callback));
-}
-
-void CommonDialog::Go() {
-    PlayIn();
+    WindowDialog::Ready(std::move(_finishEvent), std::move(_callback));
 }
 
 engine::Task<> CommonDialog::ShowNotification(std::string _title, std::string _message) {

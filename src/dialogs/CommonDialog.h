@@ -40,7 +40,6 @@ public:
     void Setup() {}
 
     void Ready(FinishEvent _finishEvent, Callback _callback) override;
-    void Go() override;
     // Back answers no (or closes a notification); Enter presses the focused button, yes at first.
     bool OnKeyCommand(engine::KeyCommand _command) override;
 

@@ -12,7 +12,6 @@
 #include "engine/scene/AnimatorController.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/TemplateObject.h"
-#include "engine/tasks/Invoke.h"
 #include "engine/text/TextLabel.h"
 #include "game/ItemIcon.h"
 #include "save/ItemBox.h"
@@ -32,10 +31,6 @@ constexpr const char* kGet = "Window/GetButton";
 constexpr const char* kGetLabel = "Window/GetButton/Label";
 constexpr const char* kEat = "Window/EatButton";
 constexpr const char* kEatLabel = "Window/EatButton/Label";
-
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
 
 bool IsEnabled(const engine::Node* _button) {
     const auto* button = _button != nullptr ? _button->GetComponent<engine::Button>() : nullptr;
@@ -111,20 +106,6 @@ void ItemConfirmationDialog::Setup() {
     OnClick(*m_eatButton, this, &ItemConfirmationDialog::OnEatButtonPressed);
 }
 
-void ItemConfirmationDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
-    engine::WeakRef<ItemConfirmationDialog> self(this);
-    SceneBase::Ready(std::move(_finishEvent), [self, callback = std::move(_callback)] {
-        if (ItemConfirmationDialog* dialog = self.Get()) {
-            dialog->Setup();
-        }
-        engine::Invoke(callback);
-    });
-}
-
-void ItemConfirmationDialog::Go() {
-    PlayIn();
-}
-
 void ItemConfirmationDialog::OnCloseButtonPressed() {
     Close(Cue(SoundSystem::SEType::BUTTON_PRESS));
 }
@@ -139,15 +120,6 @@ void ItemConfirmationDialog::OnEatButtonPressed() {
     if (IsEnabled(m_eatButton)) {
         Choose(m_eatButtonEvent);
     }
-}
-
-void ItemConfirmationDialog::Choose(const std::function<void()>& _event) {
-    if (IsClosing()) {
-        return;
-    }
-    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
-    engine::Invoke(_event);
-    Close(-1);
 }
 
 engine::Button* ItemConfirmationDialog::PreferredFocus() const {

@@ -41,9 +41,6 @@ public:
     void OnGetButtonPressed();
     void OnEatButtonPressed();
 
-    void Ready(FinishEvent _finishEvent, Callback _callback) override;
-    void Go() override;
-
     // What the buttons offer, for tests and the headless driver.
     bool IsGetEnabled() const;
     bool IsEatEnabled() const;
@@ -56,10 +53,9 @@ public:
 protected:
     // Take, else eat, else close: the choice that keeps the item comes first under Enter.
     engine::Button* PreferredFocus() const override;
+    void Prepared() override { Setup(); }
 
 private:
-    void Choose(const std::function<void()>& _event);
-
     ItemIcon* m_itemIcon = nullptr;
     LocalizeText* m_itemNameText = nullptr;
     LocalizeText* m_itemInfoText = nullptr;

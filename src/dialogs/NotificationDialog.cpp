@@ -41,10 +41,6 @@ constexpr const char* kAnimBad = "Bad";
 constexpr const char* kAnimLevelUp = "LevelUp";
 constexpr const char* kAnimLevelUp2 = "LevelUp2";
 
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
-
 std::string RowPath(const char* _kind, int32_t _rank) {
     return std::string(kRanks) + "/" + _kind + std::to_string(_rank + 1);
 }
@@ -82,7 +78,7 @@ void NotificationDialog::Bind() {
 
 void NotificationDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
     Bind();
-    SceneBase::Ready(std::move(_finishEvent), std::move(_callback));
+    WindowDialog::Ready(std::move(_finishEvent), std::move(_callback));
 }
 
 void NotificationDialog::Go() {

@@ -4,6 +4,7 @@
 #include "engine/render/Image.h"
 #include "engine/scene/AnimatorController.h"
 #include "engine/scene/AnimatorWait.h"
+#include "engine/tasks/Invoke.h"
 
 namespace kw {
 
@@ -14,7 +15,17 @@ void WindowDialog::SetWindow(engine::AnimatorController* _animator, int32_t _ope
     m_closeSound = _closeSound;
 }
 
-void WindowDialog::PlayIn() {
+void WindowDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
+    engine::WeakRef<WindowDialog> self(this);
+    SceneBase::Ready(std::move(_finishEvent), [self, callback = std::move(_callback)] {
+        if (WindowDialog* dialog = self.Get()) {
+            dialog->Prepared();
+        }
+        engine::Invoke(callback);
+    });
+}
+
+void WindowDialog::Go() {
     if (m_openSound >= 0) {
         PlaySE(m_openSound);
     }
@@ -35,6 +46,15 @@ bool WindowDialog::Close(int32_t _pressSound) {
         root->RemoveScene(this);
     }
     return true;
+}
+
+void WindowDialog::Choose(const std::function<void()>& _event) {
+    if (m_closing) {
+        return;
+    }
+    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
+    engine::Invoke(_event);
+    Close(-1);
 }
 
 void WindowDialog::SetButtonEnabled(engine::Node& _button, bool _isEnabled) {

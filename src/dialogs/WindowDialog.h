@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/SceneBase.h"
+#include "app/SoundSystem.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/Node.h"
 #include "engine/tasks/WeakRef.h"
@@ -18,6 +19,11 @@ namespace kw {
 // per dialog (a second tap during "Out" changes nothing).
 class WindowDialog : public SceneBase {
 public:
+    // Prepares the unit, then runs Prepared() before _callback: what a dialog fills from the
+    // opener's Initialize.
+    void Ready(FinishEvent _finishEvent, Callback _callback) override;
+    // Plays the open cue and "In".
+    void Go() override;
     void Finish(Callback _callback) override;
 
     // Whether a button has already asked to close the dialog.
@@ -30,11 +36,15 @@ protected:
     // played with them (negative: silent).
     void SetWindow(engine::AnimatorController* _animator, int32_t _openSound, int32_t _closeSound);
     engine::AnimatorController* Window() const { return m_animator; }
-    // Plays the open cue and "In".
-    void PlayIn();
+    static int32_t Cue(SoundSystem::SEType _type) { return static_cast<int32_t>(_type); }
+    // Runs once the unit is ready, before the opener's callback.
+    virtual void Prepared() {}
     // Asks the stack to remove the dialog, after the cue _pressSound (negative: silent); false
     // (and nothing happens) when it is already closing.
     bool Close(int32_t _pressSound);
+    // A choice button: its press cue, the opener's event for it (when set), then the close;
+    // nothing once the dialog is closing.
+    void Choose(const std::function<void()>& _event);
 
     // Enables or disables a button and shows which it is (a disabled one is faded).
     static void SetButtonEnabled(engine::Node& _button, bool _isEnabled);
