@@ -196,6 +196,7 @@ TEST_F(RunDialogsTest, NotificationsPickTheirFlourishAndLevelRows) {
         BoardDialog::Notification::Type type;
         int32_t id;
         const char* animation;
+        int32_t cue;  // ITEM_RANKUP 28, GOOD_STATUS 29, BAD_STATUS 30; -1 silent
         bool goodParticles;
         bool named;
         // Alpha and text of the three cost rows and the three eat rows.
@@ -207,14 +208,15 @@ TEST_F(RunDialogsTest, NotificationsPickTheirFlourishAndLevelRows) {
     using Type = BoardDialog::Notification::Type;
     const std::vector<float> none = {0, 0, 0};
     const Case cases[] = {
-        {"bad status", Type::STATUS, 50, "Bad", false, true, none, {}, none, {}},
-        {"good status without a row", Type::STATUS, 49, "Good", true, false, none, {}, none, {}},
-        {"good status", Type::STATUS, 2, "Good", true, true, none, {}, none, {}},
-        {"item level 1", Type::ITEM, items[0].m_id, "Good", true, true, none, {}, none, {}},
+        {"bad status", Type::STATUS, 50, "Bad", 30, false, true, none, {}, none, {}},
+        {"good status without a row", Type::STATUS, 49, "Good", 29, true, false, none, {}, none, {}},
+        {"good status", Type::STATUS, 2, "Good", 29, true, true, none, {}, none, {}},
+        {"item level 1", Type::ITEM, items[0].m_id, "Good", 29, true, true, none, {}, none, {}},
         {"item level 2",
          Type::ITEM,
          items[1].m_id,
          "LevelUp",
+         28,
          true,
          true,
          {0.2f, 1, 0.2f},
@@ -225,13 +227,14 @@ TEST_F(RunDialogsTest, NotificationsPickTheirFlourishAndLevelRows) {
          Type::ITEM,
          items[2].m_id,
          "LevelUp2",
+         28,
          true,
          true,
          {0.2f, 0.2f, 1},
          {"1", "1", "0"},
          {0.2f, 0.2f, 0.2f},
          {"", "", ""}},
-        {"no such carried item", Type::ITEM, 77, "", true, false, none, {}, none, {}},
+        {"no such carried item", Type::ITEM, 77, "", -1, true, false, none, {}, none, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +244,7 @@ TEST_F(RunDialogsTest, NotificationsPickTheirFlourishAndLevelRows) {
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(m_game.RunUntil([&] { return dialog->IsShown(); }, 300));
         EXPECT_EQ(dialog->AnimationName(), c.animation);
+        EXPECT_EQ(dialog->SoundCue(), c.cue);
         EXPECT_EQ(dialog->IsGoodParticleShown(), c.goodParticles);
         EXPECT_EQ(dialog->IsBadParticleShown(), !c.goodParticles);
         EXPECT_EQ(!dialog->NameText().empty(), c.named) << dialog->NameText();
