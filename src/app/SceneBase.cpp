@@ -81,7 +81,7 @@ bool SceneBase::HandleKeyCommand(engine::KeyCommand _command, bool _isDialog) {
     if (OnKeyCommand(_command)) {
         return true;
     }
-    if (!_isDialog) {
+    if (!_isDialog || !TakesFocus()) {
         return false;
     }
     if (!m_focus) {

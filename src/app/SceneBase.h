@@ -84,6 +84,8 @@ protected:
 
     // The button the keyboard focus starts on; null: the first shown button of the unit.
     virtual engine::Button* PreferredFocus() const { return nullptr; }
+    // False for a dialog whose own keys cover its buttons: it gets no focus.
+    virtual bool TakesFocus() const { return true; }
 
 private:
     static engine::Task<> EndOfFrameThen(Callback _callback);
