@@ -6,8 +6,12 @@
 #include "app/SceneRoot.h"
 #include "app/Splash.h"
 #include "app/TitleScene.h"
+#include "dialogs/BackMenuDialog.h"
+#include "dialogs/BoxDialog.h"
 #include "dialogs/CommonDialog.h"
 #include "dialogs/GachaDialog.h"
+#include "dialogs/ItemConfirmationDialog.h"
+#include "dialogs/NotificationDialog.h"
 #include "dialogs/PlayerInfoDialog.h"
 #include "dialogs/SelectIconDialog.h"
 #include "dialogs/SettingDialog.h"
@@ -30,6 +34,10 @@ void AppWidgets::Register(engine::TemplateLibrary& _library) {
     PlayerInfoDialog::RegisterWidget(_library);
     GachaDialog::RegisterWidget(_library);
     SelectIconDialog::RegisterWidget(_library);
+    BackMenuDialog::RegisterWidget(_library);
+    ItemConfirmationDialog::RegisterWidget(_library);
+    NotificationDialog::RegisterWidget(_library);
+    BoxDialog::RegisterWidget(_library);
 }
 
 }  // namespace kw

@@ -103,7 +103,7 @@ void Application::HandleKey(const engine::InputEvent& _event) {
         return;
     }
     if (SceneBase* top = scenes->Top()) {
-        top->OnKeyCommand(_event.command);
+        top->HandleKeyCommand(_event.command, top != scenes->GetScene(0));
     }
 }
 

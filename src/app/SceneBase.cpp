@@ -1,5 +1,6 @@
 #include "app/SceneBase.h"
 
+#include "app/DialogFocus.h"
 #include "app/GeneralRoot.h"
 #include "app/SoundSystem.h"
 #include "data/LocalizeText.h"
@@ -15,6 +16,8 @@
 #include "engine/tasks/NextFrame.h"
 #include "engine/text/TextLabel.h"
 #include "game/Gauge.h"
+#include "game/Icon.h"
+#include "game/ItemIcon.h"
 #include "game/Progress.h"
 #include "game/Switch.h"
 #include "spriteanim/SpriteAnimObject.h"
@@ -48,12 +51,17 @@ bool HasComponent(const engine::Node& _node, std::string_view _name, bool* _know
         return _node.GetComponent<engine::Slider>() != nullptr;
     if (_name == "Switch")
         return _node.GetComponent<Switch>() != nullptr;
+    if (_name == "Icon")
+        return _node.GetComponent<Icon>() != nullptr;
+    if (_name == "ItemIcon")
+        return _node.GetComponent<ItemIcon>() != nullptr;
     *_known = false;
     return false;
 }
 
 }  // namespace
 
+SceneBase::SceneBase() = default;
 SceneBase::~SceneBase() = default;
 
 void SceneBase::Ready(FinishEvent _finishEvent, Callback _callback) {
@@ -73,6 +81,23 @@ void SceneBase::Finish(Callback _callback) {
     m_finishEvent = nullptr;
     engine::Invoke(finishEvent, this);
     Start(EndOfFrameThen(std::move(_callback)));
+}
+
+bool SceneBase::HandleKeyCommand(engine::KeyCommand _command, bool _isDialog) {
+    if (OnKeyCommand(_command)) {
+        return true;
+    }
+    if (!_isDialog || !TakesFocus()) {
+        return false;
+    }
+    if (!m_focus) {
+        m_focus = std::make_unique<DialogFocus>(GetNode());
+    }
+    return m_focus->OnKeyCommand(_command, PreferredFocus());
+}
+
+engine::Button* SceneBase::FocusedButton() const {
+    return m_focus ? m_focus->Focused() : nullptr;
 }
 
 engine::CanvasGroup* SceneBase::TopCanvasGroup() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,14 @@
 #include "engine/tasks/WeakRef.h"
 
 namespace engine {
+class Button;
 class CanvasGroup;
 class TemplateObject;
 }  // namespace engine
 
 namespace kw {
 
+class DialogFocus;
 class LocalizeText;
 
 // The base of every screen and dialog: the controller on the root of a unit that the screen
@@ -53,12 +56,18 @@ public:
         (void)_command;
         return false;
     }
+    // Where the program's keys enter the topmost unit: its own OnKeyCommand first; what that
+    // leaves, on a dialog (_isDialog: not the screen at the bottom of the stack, whose moves step
+    // the player), walks and presses a focus among the dialog's buttons (DialogFocus).
+    bool HandleKeyCommand(engine::KeyCommand _command, bool _isDialog);
+    // The button the keyboard focus rests on, or null.
+    engine::Button* FocusedButton() const;
 
     // Effect cue _cueId on the root services' sound system (nothing without one).
     static void PlaySE(int32_t _cueId);
 
 protected:
-    SceneBase() = default;
+    SceneBase();
 
     // The node at _path under the unit's root; the template check guarantees it for the paths
     // listed in the unit's widget (RequireParts).
@@ -67,17 +76,23 @@ protected:
     // Makes the factory of the unit's widget fail the template when a part is missing or lacks
     // the component it needs: each entry is "path" or "path:Component", Component being one of
     // Button, TextLabel, Image, CanvasGroup, Animator, LocalizeText, SpriteAnimObject, Gauge,
-    // Progress, Slider, Switch.
+    // Progress, Slider, Switch, Icon, ItemIcon.
     static void RequireParts(const engine::TemplateObject& _o, std::vector<std::string> _parts);
 
     // A task on the unit's node (cancelled when the unit is destroyed).
     void Start(engine::Task<> _task);
+
+    // The button the keyboard focus starts on; null: the first shown button of the unit.
+    virtual engine::Button* PreferredFocus() const { return nullptr; }
+    // False for a dialog whose own keys cover its buttons: it gets no focus.
+    virtual bool TakesFocus() const { return true; }
 
 private:
     static engine::Task<> EndOfFrameThen(Callback _callback);
 
     std::vector<LocalizeText*> m_localizeTextList;
     FinishEvent m_finishEvent;
+    std::unique_ptr<DialogFocus> m_focus;
 };
 
 }  // namespace kw

@@ -25,10 +25,22 @@ public:
         "LocalizeText",    "Icon",      "ItemIcon", "Gauge",
         "GaugeController", "LifeGauge", "Progress", "Switch"};
     // The units' controllers: the screen stack and its canvases, the screens and the dialogs.
-    static constexpr std::array<std::string_view, 12> kUnits = {
-        "SceneRoot",        "CanvasManager",         "Splash",         "TitleScene",
-        "GameStandIn",      "CommonDialog",          "ScenarioDialog", "SettingDialog",
-        "PlayerInfoDialog", "PlayerInfoIconElement", "GachaDialog",    "SelectIconDialog"};
+    static constexpr std::array<std::string_view, 16> kUnits = {"SceneRoot",
+                                                                "CanvasManager",
+                                                                "Splash",
+                                                                "TitleScene",
+                                                                "GameStandIn",
+                                                                "CommonDialog",
+                                                                "ScenarioDialog",
+                                                                "SettingDialog",
+                                                                "PlayerInfoDialog",
+                                                                "PlayerInfoIconElement",
+                                                                "GachaDialog",
+                                                                "SelectIconDialog",
+                                                                "BackMenuDialog",
+                                                                "BoxDialog",
+                                                                "ItemConfirmationDialog",
+                                                                "NotificationDialog"};
 
     // Registers every name with a factory that adds nothing, so that _library checks the
     // templates' structure, nesting and widget types. The widgets' own fields are checked by

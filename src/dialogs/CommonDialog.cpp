@@ -5,7 +5,6 @@
 #include "app/SoundSystem.h"
 #include "data/LocalizeText.h"
 #include "engine/scene/AnimatorController.h"
-#include "engine/scene/AnimatorWait.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -24,10 +23,6 @@ constexpr const char* kYes = "Window/YesButton";
 constexpr const char* kNo = "Window/NoButton";
 constexpr const char* kClose = "Window/CloseButton";
 
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
-
 }  // namespace
 
 void CommonDialog::Bind() {
@@ -35,27 +30,15 @@ void CommonDialog::Bind() {
         return;
     }
     m_bound = true;
-    m_animator = Part(kWindow).GetComponent<engine::AnimatorController>();
+    SetWindow(Part(kWindow).GetComponent<engine::AnimatorController>(),
+              Cue(SoundSystem::SEType::WINDOW_OPEN), Cue(SoundSystem::SEType::WINDOW_CLOSE));
     m_titleText = Part(kTitle).GetComponent<LocalizeText>();
     m_messageText = Part(kMessage).GetComponent<LocalizeText>();
     m_yesButtonObject = &Part(kYes);
     m_noButtonObject = &Part(kNo);
-    engine::WeakRef<CommonDialog> self(this);
-    m_yesButtonObject->GetComponent<engine::Button>()->AddOnClick([self] {
-        if (CommonDialog* dialog = self.Get()) {
-            dialog->OnYesButtonPressed();
-        }
-    });
-    m_noButtonObject->GetComponent<engine::Button>()->AddOnClick([self] {
-        if (CommonDialog* dialog = self.Get()) {
-            dialog->OnNoButtonPressed();
-        }
-    });
-    Part(kClose).GetComponent<engine::Button>()->AddOnClick([self] {
-        if (CommonDialog* dialog = self.Get()) {
-            dialog->OnCloseButtonPressed();
-        }
-    });
+    OnClick(*m_yesButtonObject, this, &CommonDialog::OnYesButtonPressed);
+    OnClick(*m_noButtonObject, this, &CommonDialog::OnNoButtonPressed);
+    OnClick(Part(kClose), this, &CommonDialog::OnCloseButtonPressed);
 }
 
 void CommonDialog::SetupNotification(const std::string& _title, const std::string& _message) {
@@ -92,59 +75,30 @@ void CommonDialog::SetupConfirmation(int32_t _titleId, int32_t _messageId) {
 }
 
 void CommonDialog::OnYesButtonPressed() {
-    Close(true, true);
+    Answer(true, true);
 }
 
 void CommonDialog::OnNoButtonPressed() {
-    Close(false, true);
+    Answer(false, true);
 }
 
 void CommonDialog::OnCloseButtonPressed() {
-    Close(false, false);
+    Answer(false, false);
 }
 
-void CommonDialog::Close(bool _isYes, bool _withSound) {
+void CommonDialog::Answer(bool _isYes, bool _withSound) {
     // One answer per dialog: a second tap during the "Out" animation changes nothing.
-    if (m_closing) {
+    if (IsClosing()) {
         return;
     }
-    m_closing = true;
-    if (_withSound) {
-        PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
-    }
     m_isYes = _isYes;
-    if (SceneRoot* root = SceneRoot::Instance()) {
-        root->RemoveScene(this);
-    }
+    Close(_withSound ? Cue(SoundSystem::SEType::BUTTON_PRESS) : -1);
 }
 
 void CommonDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
     Bind();
     // Labels set from strings keep their text: only labels showing an id refresh.
-    SceneBase::Ready(std::move(_finishEvent), std::move(_callback));
-}
-
-void CommonDialog::Go() {
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_OPEN));
-    m_animator->Play("In", {});
-}
-
-void CommonDialog::Finish(Callback _callback) {
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_CLOSE));
-    Start(FinishCoroutine(engine::WeakRef<CommonDialog>(this), std::move(_callback)));
-}
-
-engine::Task<> CommonDialog::FinishCoroutine(engine::WeakRef<CommonDialog> _self,
-                                             Callback _callback) {
-    CommonDialog* self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "Out");
-    if (CommonDialog* dialog = _self.Get()) {
-        dialog->SceneBase::Finish(std::move(_callback));
-    }
+    WindowDialog::Ready(std::move(_finishEvent), std::move(_callback));
 }
 
 engine::Task<> CommonDialog::ShowNotification(std::string _title, std::string _message) {
@@ -189,11 +143,12 @@ engine::Task<bool> CommonDialog::Show(std::string _title, std::string _message, 
     co_return answer->yes;
 }
 
+engine::Button* CommonDialog::PreferredFocus() const {
+    return m_yesButtonObject != nullptr ? m_yesButtonObject->GetComponent<engine::Button>()
+                                        : nullptr;
+}
+
 bool CommonDialog::OnKeyCommand(engine::KeyCommand _command) {
-    if (_command == engine::KeyCommand::ATTACK) {
-        OnYesButtonPressed();
-        return true;
-    }
     if (_command == engine::KeyCommand::BACK) {
         if (IsNoButtonShown()) {
             OnNoButtonPressed();

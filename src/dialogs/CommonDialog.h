@@ -3,12 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/SceneBase.h"
 #include "board/BoardDialog.h"
-#include "engine/tasks/WeakRef.h"
+#include "dialogs/WindowDialog.h"
 
 namespace engine {
-class AnimatorController;
 class Node;
 class TemplateLibrary;
 }  // namespace engine
@@ -24,7 +22,7 @@ class LocalizeText;
 // The unit "CommonDialog": a root with the widget "CommonDialog" and the parts Window (Animator
 // with "In" and "Out"), Window/Title and Window/Message (LocalizeText), Window/YesButton,
 // Window/NoButton and Window/CloseButton (Button).
-class CommonDialog final : public SceneBase, public BoardDialog::Common {
+class CommonDialog final : public WindowDialog, public BoardDialog::Common {
 public:
     static constexpr const char* kName = "CommonDialog";
 
@@ -42,8 +40,7 @@ public:
     void Setup() {}
 
     void Ready(FinishEvent _finishEvent, Callback _callback) override;
-    void Go() override;
-    void Finish(Callback _callback) override;
+    // Back answers no (or closes a notification); Enter presses the focused button, yes at first.
     bool OnKeyCommand(engine::KeyCommand _command) override;
 
     // Opens a notification with these texts and ends when the player has closed it.
@@ -58,21 +55,21 @@ public:
 
     static void RegisterWidget(engine::TemplateLibrary& _library);
 
+protected:
+    engine::Button* PreferredFocus() const override;
+
 private:
     void Bind();
-    void Close(bool _isYes, bool _withSound);
+    void Answer(bool _isYes, bool _withSound);
     void ShowButtons(bool _both);
     static engine::Task<bool> Show(std::string _title, std::string _message, bool _question);
-    static engine::Task<> FinishCoroutine(engine::WeakRef<CommonDialog> _self, Callback _callback);
 
-    engine::AnimatorController* m_animator = nullptr;
     LocalizeText* m_titleText = nullptr;
     LocalizeText* m_messageText = nullptr;
     engine::Node* m_yesButtonObject = nullptr;
     engine::Node* m_noButtonObject = nullptr;
     bool m_isYes = false;
     bool m_bound = false;
-    bool m_closing = false;
 };
 
 }  // namespace kw

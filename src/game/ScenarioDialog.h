@@ -89,6 +89,11 @@ public:
 
     static void RegisterWidget(engine::TemplateLibrary& _library);
 
+protected:
+    // Enter reads on and Esc skips whatever the arrows would point at, so the scenario shows no
+    // focus of its own.
+    bool TakesFocus() const override { return false; }
+
 private:
     struct TapWaiter {
         std::uint64_t token = 0;

@@ -72,11 +72,12 @@ void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId) {
     param.m_mapRandomIndex = 0;
     param.m_mapStartId = _mapStartId;
 
-    // Special items and memories outlive the run.
+    // Special items, memories and what lies in the storage box outlive the run; the bag goes.
     param.m_playerStatuses.clear();
     param.m_life = 0;
     param.m_lifeMax = -1;
-    param.m_userItems.clear();
+    std::erase_if(param.m_userItems,
+                  [](const Parameter::Item& _item) { return _item.m_boxIndex < 0; });
 
     param.m_randomSeed = Clock()();
     param.m_callProgress = 0;
@@ -126,6 +127,10 @@ SaveData::Parameter::Item SaveData::Parameter::CreateItem(int32_t _itemId, int32
         ++number;
     }
 
+    return Item(number, _itemId, _param, -1, FreeListIndex());
+}
+
+int32_t SaveData::Parameter::FreeListIndex() const {
     constexpr int32_t kSlotCount = 100;
     bool used[kSlotCount] = {};
     for (const Item& item : m_userItems) {
@@ -133,14 +138,12 @@ SaveData::Parameter::Item SaveData::Parameter::CreateItem(int32_t _itemId, int32
             used[item.m_listIndex] = true;
         }
     }
-    int32_t slot = -1;
     for (int32_t index = 0; index < kSlotCount; ++index) {
         if (!used[index]) {
-            slot = index;
-            break;
+            return index;
         }
     }
-    return Item(number, _itemId, _param, -1, slot);
+    return -1;
 }
 
 void SaveData::Parameter::RemoveUserItem(int32_t _id) {

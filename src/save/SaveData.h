@@ -27,7 +27,7 @@ public:
             int32_t m_limitTurn = 0;  // turns left
         };
 
-        // One item carried in the bag.
+        // One item carried in the bag, or kept in the storage box (ItemBox).
         class Item {
         public:
             Item() = default;
@@ -43,8 +43,8 @@ public:
             int32_t m_id = 0;          // unique among the bag's items
             int32_t m_itemId = 0;      // ItemData row id
             int32_t m_param = 0;       // the item's own value; 0 after it evolves
-            int32_t m_boxIndex = -1;   // -1: in the bag (the only value the game makes)
-            int32_t m_listIndex = -1;  // bag slot 0..99; -1 when no slot was free
+            int32_t m_boxIndex = -1;   // -1: in the bag; 0 and up: its slot in the box
+            int32_t m_listIndex = -1;  // bag slot 0..99; -1 when no slot was free or boxed
         };
 
         // A counted special item. An entry stays when its count falls to 0.
@@ -105,6 +105,8 @@ public:
         // A new bag item with the smallest free number and the lowest free slot (-1 when the
         // bag's 100 slots are all taken); it is not added.
         Item CreateItem(int32_t _itemId, int32_t _param, bool _isBox) const;
+        // The lowest bag slot (0..99) no bag item uses; -1 when all are taken.
+        int32_t FreeListIndex() const;
         // Removes the first bag item numbered _id, if any.
         void RemoveUserItem(int32_t _id);
 

@@ -82,6 +82,8 @@ FrameContent::FrameContent() : m_content(std::make_unique<FixtureContent>()) {
     c.Append("ItemDropData.csv", "95301,1,1,100,10,1,11,1,12,1\n95302,3,3,100,10,1234,11,8766\n");
     // Map 64: an open room with the player on (5, 5) above the gacha tree on (5, 6).
     c.AddOpenRoom(64, "Frame_Gacha", "0,PLAYER_BASIC,1,5,5\n0,MINOR_BASIC,1,5,6\n");
+    // A floor where the first step to the right lands on an edible item (level table 3).
+    c.AddOpenRoom(95, "FrameKit_Item", "0,PLAYER_BASIC,1,5,5\n0,ITEM_BASIC,11,6,5\n");
     m_shipped = c.Shipped();
     m_storage = c.Path() / "storage";
     kw::ContentBuilder::Build(c.Source(), m_shipped, kw::ContentBuilder::ALL, m_storage);

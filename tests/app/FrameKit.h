@@ -40,6 +40,7 @@ namespace kwtest {
 //   95107 start / ss once / core / camera / tutorial / end: every hook
 // and the gacha's: item drop rows 95301 (weights 1, 1, 1) and 95302 (three sure draws, weights
 // 1234 and 8766), map 64 (an open room, the player on (5, 5) above the gacha tree on (5, 6)).
+// Map 95: an open floor with the player at (5, 5) and item 11 at (6, 5).
 class FrameContent {
 public:
     static const FrameContent& Get();

@@ -22,6 +22,7 @@ const std::string kMinors =
     "10,minor,300\n"
     "11,minor,25\n"
     "30,minor,0\n"
+    "40,minor,0\n"
     "130,minor,77\n"
     "300,minor,88\n";
 
@@ -150,6 +151,24 @@ TEST(MinorTurnTest, BigTreesLeadToTheirMapWithAnAdvertisementBeforeMap300) {
         EXPECT_EQ(board.Count("Dialog CommonDialog"), c.dialog ? 1 : 0);
         EXPECT_EQ(board.Count(c.next), 1);
     }
+}
+
+TEST(MinorTurnTest, TheStorageChestOpensTheBoxWhenFaced) {
+    MinorBoard board("0,MINOR_BASIC,40,5,6\n");
+    auto& game = board.m_game;
+    EXPECT_EQ(board.m_minors->GetObjectStatus({5, 6}), ObjectStatus::CLOSE);
+    // Walking past it opens nothing; turning to face it opens the box, and the turn goes on
+    // once the box has closed.
+    ASSERT_TRUE(board.CommandUntilDialog(DirType::LEFT, SpeedType::LOW));
+    EXPECT_TRUE(game.RunUntilIdle());
+    EXPECT_EQ(board.Count("Dialog BoxDialog"), 0);
+    ASSERT_TRUE(board.CommandUntilDialog(DirType::RIGHT, SpeedType::LOW));
+    EXPECT_TRUE(game.RunUntilIdle());
+    ASSERT_TRUE(board.CommandUntilDialog(DirType::DOWN, SpeedType::STOP));
+    ASSERT_TRUE(game.m_dialogRemoved);
+    EXPECT_EQ(board.Count("Dialog BoxDialog"), 1);
+    game.CloseDialog();
+    EXPECT_TRUE(game.RunUntilIdle());
 }
 
 TEST(MinorTurnTest, GuidesWalkInOpenTurnToThePlayerAndOpenTheirScenario) {

@@ -272,7 +272,8 @@ TEST_F(SaveDataTest, RetireKeepsBestRecordsOverRunsAndResetsTheRun) {
     m_param.m_lifeMax = 30;
     m_param.m_callProgress = 6;
     m_param.m_playerStatuses = {{1, 3}};
-    m_param.m_userItems = {{0, 10, 0, -1, 0}};
+    // One item in the bag, one in the storage box.
+    m_param.m_userItems = {{0, 10, 0, -1, 0}, {1, 10, 4, 3, -1}};
     m_param.m_specialItems = {{static_cast<int32_t>(SpecialItem::Type::Amber), 25}};
     m_param.AddMemory(Memory::Type::SCENARIO, 8);
     m_param.m_dungeonRecode = {40, -1, 6, -1};
@@ -285,7 +286,7 @@ TEST_F(SaveDataTest, RetireKeepsBestRecordsOverRunsAndResetsTheRun) {
     EXPECT_TRUE(m_param.m_playerStatuses.empty());
     EXPECT_EQ(m_param.m_life, 0);
     EXPECT_EQ(m_param.m_lifeMax, -1);
-    EXPECT_TRUE(m_param.m_userItems.empty());
+    EXPECT_EQ(m_param.m_userItems, (std::vector<Item>{{1, 10, 4, 3, -1}}));
     EXPECT_EQ(m_param.m_specialItems, (std::vector<SpecialItem>{{1, 25}}));
     ASSERT_EQ(m_param.m_memories.size(), 1u);
     EXPECT_EQ(m_param.m_memories[0].m_ids, std::vector<int32_t>{8});

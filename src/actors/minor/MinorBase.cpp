@@ -197,6 +197,8 @@ std::vector<ObjectActionData> MinorBase::Answer() {
         datas.push_back(OpenDialog(OpenDialogType::SCENARIO, commonParam));
     } else if (IsSoundGuide(id)) {
         datas.push_back(OpenDialog(OpenDialogType::SCENARIO, commonParam));
+    } else if (id == static_cast<int32_t>(Type::STORAGE_BOX)) {
+        datas.push_back(OpenDialog(OpenDialogType::BOX, 0));
     }
     return datas;
 }

@@ -20,6 +20,7 @@ public:
         BIGTREE = 10,
         BIGTREE_MAX = 19,
         GUIDE = 30,
+        STORAGE_BOX = 40,  // the camp's chest: facing it opens the storage box
         TUTORIAL_GUIDE = 100,
         TUTORIAL_GUIDE_MAX = 199,
         SOUND_GUIDE = 300,

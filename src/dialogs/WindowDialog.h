@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/SceneBase.h"
+#include "app/SoundSystem.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Node.h"
+#include "engine/tasks/WeakRef.h"
+
+namespace engine {
+class AnimatorController;
+}  // namespace engine
+
+namespace kw {
+
+// What the small dialogs of a run share: a window that opens with its "In" state and closes with
+// "Out" before the stack goes on, buttons that call the dialog only while it lives, and one close
+// per dialog (a second tap during "Out" changes nothing).
+class WindowDialog : public SceneBase {
+public:
+    // Prepares the unit, then runs Prepared() before _callback: what a dialog fills from the
+    // opener's Initialize.
+    void Ready(FinishEvent _finishEvent, Callback _callback) override;
+    // Plays the open cue and "In".
+    void Go() override;
+    void Finish(Callback _callback) override;
+
+    // Whether a button has already asked to close the dialog.
+    bool IsClosing() const { return m_closing; }
+
+protected:
+    WindowDialog() = default;
+
+    // The animator of the window with "In" and "Out"; _openSound and _closeSound are effect cues
+    // played with them (negative: silent).
+    void SetWindow(engine::AnimatorController* _animator, int32_t _openSound, int32_t _closeSound);
+    engine::AnimatorController* Window() const { return m_animator; }
+    static int32_t Cue(SoundSystem::SEType _type) { return static_cast<int32_t>(_type); }
+    // Runs once the unit is ready, before the opener's callback.
+    virtual void Prepared() {}
+    // Asks the stack to remove the dialog, after the cue _pressSound (negative: silent); false
+    // (and nothing happens) when it is already closing.
+    bool Close(int32_t _pressSound);
+    // A choice button: its press cue, the opener's event for it (when set), then the close;
+    // nothing once the dialog is closing.
+    void Choose(const std::function<void()>& _event);
+
+    // Enables or disables a button and shows which it is (a disabled one is faded).
+    static void SetButtonEnabled(engine::Node& _button, bool _isEnabled);
+
+    // Calls _method on the dialog when _button is clicked, while the dialog lives.
+    template <class T>
+    static void OnClick(engine::Node& _button, T* _self, void (T::*_method)()) {
+        engine::WeakRef<T> self(_self);
+        auto* button = _button.GetComponent<engine::Button>();
+        button->ClearOnClick();
+        button->AddOnClick([self, _method] {
+            if (T* dialog = self.Get()) {
+                (dialog->*_method)();
+            }
+        });
+    }
+
+private:
+    static engine::Task<> FinishCoroutine(engine::WeakRef<WindowDialog> _self, Callback _callback);
+
+    engine::AnimatorController* m_animator = nullptr;
+    int32_t m_openSound = -1;
+    int32_t m_closeSound = -1;
+    bool m_closing = false;
+};
+
+}  // namespace kw
