@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/AnimationClip.h"
 #include "engine/scene/AnimatorController.h"
+#include "engine/scene/AnimatorWait.h"
 #include "engine/scene/CanvasGroup.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -158,6 +159,26 @@ TEST_F(AnimatorControllerTest, EasesShapeTheSegments) {
     EXPECT_FLOAT_EQ(AnimationClip::Sample(track, 0.5f)[0], 1.5f);
     EXPECT_FLOAT_EQ(AnimationClip::Sample(track, 1.5f)[0], 2.25f);
     EXPECT_FLOAT_EQ(AnimationClip::Sample(track, 9.0f)[0], 3.0f);
+}
+
+engine::Task<> WaitForOut(engine::WeakRef<AnimatorController> _animator, bool* _ended) {
+    co_await engine::PlayToEnd(_animator, "Out");
+    *_ended = true;
+}
+
+// A wait for the end of a state ends when the animator can no longer play: shown, it waits for
+// the state's end; hidden (a window closed before it was first shown), it ends at once.
+TEST_F(AnimatorControllerTest, PlayToEndWaitsForTheEndOnlyWhileTheAnimatorIsShown) {
+    for (const bool hidden : {false, true}) {
+        m_node.SetActive(!hidden);
+        bool ended = false;
+        engine::TaskOwner owner;
+        m_loop.Start(owner, WaitForOut(engine::WeakRef<AnimatorController>(m_animator), &ended));
+        Frames(2);
+        EXPECT_EQ(ended, hidden) << "hidden " << hidden;
+        Frames(20);
+        EXPECT_TRUE(ended) << "hidden " << hidden;
+    }
 }
 
 }  // namespace
