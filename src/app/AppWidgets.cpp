@@ -7,6 +7,8 @@
 #include "app/Splash.h"
 #include "app/TitleScene.h"
 #include "dialogs/CommonDialog.h"
+#include "dialogs/DocumentDialog.h"
+#include "dialogs/DocumentElement.h"
 #include "game/GameWidgets.h"
 #include "game/ScenarioDialog.h"
 
@@ -22,6 +24,8 @@ void AppWidgets::Register(engine::TemplateLibrary& _library) {
     GameStandIn::RegisterWidget(_library);
     CommonDialog::RegisterWidget(_library);
     ScenarioDialog::RegisterWidget(_library);
+    DocumentDialog::RegisterWidget(_library);
+    DocumentElement::RegisterWidget(_library);
 }
 
 }  // namespace kw

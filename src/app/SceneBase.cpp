@@ -14,6 +14,7 @@
 #include "engine/tasks/NextFrame.h"
 #include "engine/text/TextLabel.h"
 #include "game/Gauge.h"
+#include "game/Icon.h"
 #include "game/Progress.h"
 #include "spriteanim/SpriteAnimObject.h"
 
@@ -40,6 +41,8 @@ bool HasComponent(const engine::Node& _node, std::string_view _name, bool* _know
         return _node.GetComponent<SpriteAnimObject>() != nullptr;
     if (_name == "Gauge")
         return _node.GetComponent<Gauge>() != nullptr;
+    if (_name == "Icon")
+        return _node.GetComponent<Icon>() != nullptr;
     if (_name == "Progress")
         return _node.GetComponent<Progress>() != nullptr;
     *_known = false;

@@ -67,7 +67,7 @@ protected:
     // Makes the factory of the unit's widget fail the template when a part is missing or lacks
     // the component it needs: each entry is "path" or "path:Component", Component being one of
     // Button, TextLabel, Image, CanvasGroup, Animator, LocalizeText, SpriteAnimObject, Gauge,
-    // Progress.
+    // Icon, Progress.
     static void RequireParts(const engine::TemplateObject& _o, std::vector<std::string> _parts);
 
     // A task on the unit's node (cancelled when the unit is destroyed).

@@ -25,9 +25,9 @@ public:
         "LocalizeText",    "Icon",      "ItemIcon", "Gauge",
         "GaugeController", "LifeGauge", "Progress", "Switch"};
     // The units' controllers: the screen stack and its canvases, the screens and the dialogs.
-    static constexpr std::array<std::string_view, 7> kUnits = {
-        "SceneRoot",   "CanvasManager", "Splash",        "TitleScene",
-        "GameStandIn", "CommonDialog",  "ScenarioDialog"};
+    static constexpr std::array<std::string_view, 9> kUnits = {
+        "SceneRoot",    "CanvasManager",  "Splash",         "TitleScene",     "GameStandIn",
+        "CommonDialog", "ScenarioDialog", "DocumentDialog", "DocumentElement"};
 
     // Registers every name with a factory that adds nothing, so that _library checks the
     // templates' structure, nesting and widget types. The widgets' own fields are checked by
