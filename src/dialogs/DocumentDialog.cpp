@@ -67,6 +67,7 @@ constexpr const char* kAmberCount = "Window/Pages/Detail/EvolutionView/Icons/Amb
 constexpr const char* kEvolutionButton = "Window/Pages/Detail/Buttons/Evolution";
 constexpr const char* kDropButton = "Window/Pages/Detail/Buttons/Drop";
 constexpr const char* kEatButton = "Window/Pages/Detail/Buttons/Eat";
+constexpr float kOtherTabAlpha = 0.55f;
 // Every button's label is a LocalizeText on its child "Label".
 constexpr const char* kLabel = "Label";
 
@@ -290,8 +291,13 @@ void DocumentDialog::ShowPanels(bool _list, bool _isChange) {
 void DocumentDialog::SetupList(bool _isChange) {
     ShowPanels(true, _isChange);
     for (int i = 0; i < kTypeCount; ++i) {
-        m_tabButtonList[static_cast<std::size_t>(i)]->SetInteractable(
-            static_cast<DocumentType>(i) != m_documentType);
+        engine::Button* tab = m_tabButtonList[static_cast<std::size_t>(i)];
+        const bool current = static_cast<DocumentType>(i) == m_documentType;
+        tab->SetInteractable(!current);
+        // The open tab stands out; the others wait faintly.
+        if (auto* group = tab->GetNode().GetComponent<engine::CanvasGroup>()) {
+            group->SetAlpha(current ? 1.0f : kOtherTabAlpha);
+        }
     }
     std::size_t count = 0;
     engine::WeakRef<DocumentDialog> self(this);

@@ -29,6 +29,7 @@ namespace {
 constexpr float kGaugeFrameSize = 480.0f;
 constexpr float kGaugeValueMax = 448.0f;
 constexpr float kOtherLevelAlpha = 0.2f;
+constexpr float kDisabledAlpha = 0.5f;
 constexpr int32_t kGaugeMessageNextLevel = 1255;
 constexpr int32_t kGaugeMessageLife = 1256;
 constexpr int32_t kTextEvolve = 1251;
@@ -106,6 +107,10 @@ void DocumentDialog::SetButton(engine::Button* _button, bool _shown, bool _enabl
     }
     _button->GetNode().SetActive(_shown);
     _button->SetInteractable(_shown && _enabled);
+    // A button that cannot be pressed now is faint; its label says why.
+    if (auto* group = _button->GetNode().GetComponent<engine::CanvasGroup>()) {
+        group->SetAlpha(_enabled ? 1.0f : kDisabledAlpha);
+    }
     if (engine::Node* label = _button->GetNode().Find("Label")) {
         if (LocalizeText* text = label->GetComponent<LocalizeText>(); text != nullptr && _shown) {
             text->SetText(_textId, Language());
