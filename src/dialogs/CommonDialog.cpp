@@ -5,7 +5,6 @@
 #include "app/SoundSystem.h"
 #include "data/LocalizeText.h"
 #include "engine/scene/AnimatorController.h"
-#include "engine/scene/AnimatorWait.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -131,20 +130,7 @@ void CommonDialog::Go() {
 
 void CommonDialog::Finish(Callback _callback) {
     PlaySE(Cue(SoundSystem::SEType::WINDOW_CLOSE));
-    Start(FinishCoroutine(engine::WeakRef<CommonDialog>(this), std::move(_callback)));
-}
-
-engine::Task<> CommonDialog::FinishCoroutine(engine::WeakRef<CommonDialog> _self,
-                                             Callback _callback) {
-    CommonDialog* self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "Out");
-    if (CommonDialog* dialog = _self.Get()) {
-        dialog->SceneBase::Finish(std::move(_callback));
-    }
+    FinishAfter(m_animator, "Out", std::move(_callback));
 }
 
 engine::Task<> CommonDialog::ShowNotification(std::string _title, std::string _message) {

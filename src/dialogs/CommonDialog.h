@@ -63,7 +63,6 @@ private:
     void Close(bool _isYes, bool _withSound);
     void ShowButtons(bool _both);
     static engine::Task<bool> Show(std::string _title, std::string _message, bool _question);
-    static engine::Task<> FinishCoroutine(engine::WeakRef<CommonDialog> _self, Callback _callback);
 
     engine::AnimatorController* m_animator = nullptr;
     LocalizeText* m_titleText = nullptr;

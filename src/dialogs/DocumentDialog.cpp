@@ -13,7 +13,6 @@
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/scene/AnimatorController.h"
-#include "engine/scene/AnimatorWait.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/CanvasGroup.h"
 #include "engine/scene/Node.h"
@@ -323,29 +322,11 @@ void DocumentDialog::SetupList(bool _isChange) {
             element->Initialize(static_cast<int>(_index), {}, m_emptyIconSprite);
         }
     };
-    switch (m_documentType) {
-        case DocumentType::ENEMY:
-            count = m_enemyDocumentDatas.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                setup(i, DocumentType::ENEMY, m_enemyDocumentDatas[i]->Id(),
-                      m_enemyDocumentDatas[i]->IconIndex());
-            }
-            break;
-        case DocumentType::ITEM:
-            count = m_itemDocumentDatas.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                setup(i, DocumentType::ITEM, m_itemDocumentDatas[i]->Id(),
-                      m_itemDocumentDatas[i]->IconIndex());
-            }
-            break;
-        case DocumentType::STATUS:
-            count = m_statusDocumentDatas.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                setup(i, DocumentType::STATUS, m_statusDocumentDatas[i]->Id(),
-                      m_statusDocumentDatas[i]->IconIndex());
-            }
-            break;
+    const std::vector<Entry> entries = Entries(m_documentType);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        setup(i, m_documentType, entries[i].id, entries[i].iconIndex);
     }
+    count = entries.size();
     for (std::size_t i = count; i < m_elementList.size(); ++i) {
         if (DocumentElement* element = m_elementList[i].Get()) {
             element->GetNode().SetActive(false);
@@ -367,6 +348,27 @@ void DocumentDialog::SetupDetail(bool _isChange) {
             SetupDetailEnemy();
             break;
     }
+}
+
+std::vector<DocumentDialog::Entry> DocumentDialog::Entries(DocumentType _type) const {
+    std::vector<Entry> entries;
+    const auto add = [&entries](const auto& _rows) {
+        for (const auto* row : _rows) {
+            entries.push_back({row->Id(), row->IconIndex()});
+        }
+    };
+    switch (_type) {
+        case DocumentType::ENEMY:
+            add(m_enemyDocumentDatas);
+            break;
+        case DocumentType::ITEM:
+            add(m_itemDocumentDatas);
+            break;
+        case DocumentType::STATUS:
+            add(m_statusDocumentDatas);
+            break;
+    }
+    return entries;
 }
 
 bool DocumentDialog::IsRemembered(DocumentType _type, int32_t _id) const {
@@ -417,15 +419,9 @@ void DocumentDialog::OnElementButtonPressed(DocumentType _type, int _index) {
     if (_index < 0 || m_closing) {
         return;
     }
+    const std::vector<Entry> entries = Entries(_type);
     const auto index = static_cast<std::size_t>(_index);
-    int32_t id = -1;
-    if (_type == DocumentType::ENEMY && index < m_enemyDocumentDatas.size()) {
-        id = m_enemyDocumentDatas[index]->Id();
-    } else if (_type == DocumentType::ITEM && index < m_itemDocumentDatas.size()) {
-        id = m_itemDocumentDatas[index]->Id();
-    } else if (_type == DocumentType::STATUS && index < m_statusDocumentDatas.size()) {
-        id = m_statusDocumentDatas[index]->Id();
-    }
+    const int32_t id = index < entries.size() ? entries[index].id : -1;
     if (id < 0) {
         return;
     }
@@ -495,20 +491,7 @@ void DocumentDialog::Go() {
 void DocumentDialog::Finish(Callback _callback) {
     m_closing = true;
     PlaySE(Cue(SoundSystem::SEType::WINDOW_CLOSE));
-    Start(FinishCoroutine(engine::WeakRef<DocumentDialog>(this), std::move(_callback)));
-}
-
-engine::Task<> DocumentDialog::FinishCoroutine(engine::WeakRef<DocumentDialog> _self,
-                                               Callback _callback) {
-    DocumentDialog* self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "Out");
-    if (DocumentDialog* dialog = _self.Get()) {
-        dialog->SceneBase::Finish(std::move(_callback));
-    }
+    FinishAfter(m_animator, "Out", std::move(_callback));
 }
 
 bool DocumentDialog::OnKeyCommand(engine::KeyCommand _command) {

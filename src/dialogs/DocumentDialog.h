@@ -111,6 +111,11 @@ public:
     static void RegisterWidget(engine::TemplateLibrary& _library);
 
 private:
+    // One row of a tab: its id and its icon's place in the tab's icon list.
+    struct Entry {
+        int32_t id = -1;
+        int32_t iconIndex = 0;
+    };
     struct RankRow {
         engine::CanvasGroup* group = nullptr;
         engine::TextLabel* text = nullptr;
@@ -126,6 +131,8 @@ private:
     void ShowPanels(bool _list, bool _isChange);
     void ShowViews(bool _mana, bool _eatEffect, bool _evolution);
     void HideItemButtons();
+    // A page of an id without a row: no icon, name or text.
+    void ClearDetail();
     void ShowGauge(int32_t _messageId, const std::string& _number, float _value);
     void SetupRankRows(const ItemData::Table& _item, int32_t _level);
     void SetupEvolution(const ItemData::Table& _item);
@@ -133,13 +140,12 @@ private:
     void SetButton(engine::Button* _button, bool _shown, bool _enabled, int32_t _textId);
     void PressItemButton(const Callback& _event);
     void OnElementButtonPressed(DocumentType _type, int _index);
+    std::vector<Entry> Entries(DocumentType _type) const;
     bool IsRemembered(DocumentType _type, int32_t _id) const;
     SpriteRef IconOf(DocumentType _type, int32_t _iconIndex) const;
     void RemoveSelf();
     static engine::Task<> SetupCoroutine(engine::WeakRef<DocumentDialog> _self, Callback _callback,
                                          bool _isChange);
-    static engine::Task<> FinishCoroutine(engine::WeakRef<DocumentDialog> _self,
-                                          Callback _callback);
 
     bool m_isDirectInfo = false;
     Callback m_goEvent;

@@ -125,6 +125,12 @@ void DocumentDialog::ShowGauge(int32_t _messageId, const std::string& _number, f
     m_gauge->Setup(kGaugeFrameSize, _value, kGaugeValueMax);
 }
 
+void DocumentDialog::ClearDetail() {
+    m_detailIcon->Setup(Icon::Data(Icon::Data::ParamType::NONE, {}, 0));
+    m_detailNameText->SetRawText({});
+    m_detailInfoText->SetRawText({});
+}
+
 void DocumentDialog::SetupDetailEnemy() {
     HideItemButtons();
     ShowViews(false, false, false);
@@ -132,9 +138,7 @@ void DocumentDialog::SetupDetailEnemy() {
     const EnemyData::Table* enemy =
         Lookup(GameServices::Master().EnemyData(), "EnemyData", m_documentId);
     if (enemy == nullptr) {
-        m_detailIcon->Setup(Icon::Data(Icon::Data::ParamType::NONE, {}, 0));
-        m_detailNameText->SetRawText({});
-        m_detailInfoText->SetRawText({});
+        ClearDetail();
         return;
     }
     m_detailIcon->Setup(Icon::Data(Icon::Data::ParamType::NONE,
@@ -162,15 +166,12 @@ void DocumentDialog::SetupDetailStatus() {
     SetActive(m_gaugeObject, false);
     const StatusData::Table* status =
         Lookup(GameServices::Master().StatusData(), "StatusData", m_documentId);
-    m_detailIcon->Setup(Icon::Data(
-        Icon::Data::ParamType::NONE,
-        status != nullptr ? ListIcon(IconLists::StatusIcon(), status->IconIndex()) : SpriteRef(),
-        0));
     if (status == nullptr) {
-        m_detailNameText->SetRawText({});
-        m_detailInfoText->SetRawText({});
+        ClearDetail();
         return;
     }
+    m_detailIcon->Setup(Icon::Data(Icon::Data::ParamType::NONE,
+                                   ListIcon(IconLists::StatusIcon(), status->IconIndex()), 0));
     m_detailNameText->SetText(status->NameId(), Language());
     m_detailInfoText->SetText(status->InfoId(), Language());
 }
@@ -232,9 +233,7 @@ void DocumentDialog::SetupDetailItem() {
         SetActive(m_manaViewObject, false);
         SetActive(m_eatEffectViewObject, false);
         SetActive(m_evolutionViewObject, false);
-        m_detailIcon->Setup(Icon::Data(Icon::Data::ParamType::NONE, {}, 0));
-        m_detailNameText->SetRawText({});
-        m_detailInfoText->SetRawText({});
+        ClearDetail();
         return;
     }
     m_detailNameText->SetText(item->NameId(), Language());
