@@ -9,6 +9,7 @@
 #include "app/SceneBase.h"
 #include "data/EnemyData.h"
 #include "data/ItemData.h"
+#include "data/ItemLevelData.h"
 #include "data/SpriteRef.h"
 #include "data/StatusData.h"
 #include "engine/tasks/WeakRef.h"
@@ -134,9 +135,10 @@ private:
     // A page of an id without a row: no icon, name or text.
     void ClearDetail();
     void ShowGauge(int32_t _messageId, const std::string& _number, float _value);
-    void SetupRankRows(const ItemData::Table& _item, int32_t _level);
+    void SetupRankRows(const ItemLevelData::Table* _table, int32_t _level);
     void SetupEvolution(const ItemData::Table& _item);
-    void SetupItemButtons(const ItemData::Table& _item, int32_t _levelEatId);
+    void SetupItemButtons(const ItemData::Table& _item,
+                          const ItemLevelData::Table::LevelData* _level);
     void SetButton(engine::Button* _button, bool _shown, bool _enabled, int32_t _textId);
     void PressItemButton(const Callback& _event);
     void OnElementButtonPressed(DocumentType _type, int _index);

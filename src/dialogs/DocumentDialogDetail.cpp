@@ -176,18 +176,16 @@ void DocumentDialog::SetupDetailStatus() {
     m_detailInfoText->SetText(status->InfoId(), Language());
 }
 
-void DocumentDialog::SetupRankRows(const ItemData::Table& _item, int32_t _level) {
-    const ItemLevelData::Table* table =
-        Lookup(GameServices::Master().ItemLevelData(), "ItemLevelData", _item.LevelDataId());
+void DocumentDialog::SetupRankRows(const ItemLevelData::Table* _table, int32_t _level) {
     for (std::size_t i = 0; i < m_costRows.size(); ++i) {
         RankRow& cost = m_costRows[i];
         RankRow& eat = m_eatActionEffectRows[i];
-        if (table == nullptr || i >= table->LevelDatas().size()) {
+        if (_table == nullptr || i >= _table->LevelDatas().size()) {
             cost.group->SetAlpha(0.0f);
             eat.group->SetAlpha(0.0f);
             continue;
         }
-        const ItemLevelData::Table::LevelData& row = table->LevelDatas()[i];
+        const ItemLevelData::Table::LevelData& row = _table->LevelDatas()[i];
         const float alpha = row.Level() == _level ? 1.0f : kOtherLevelAlpha;
         cost.group->SetAlpha(alpha);
         cost.text->SetText(std::to_string(row.NecessaryMagic()));
@@ -242,7 +240,7 @@ void DocumentDialog::SetupDetailItem() {
     const ItemLevelData::Table::LevelData* current =
         table != nullptr ? table->Search(std::max(m_param, 0)) : nullptr;
     const int32_t level = current != nullptr ? current->Level() : 0;
-    SetupRankRows(*item, level);
+    SetupRankRows(table, level);
     m_detailInfoText->SetText(item->InfoTextId(), {EffectInfo(item->ActionEffectId())}, Language());
     SetupEvolution(*item);
     const SpriteRef icon = ListIcon(IconLists::ItemIcon(), item->IconIndex());
@@ -263,12 +261,16 @@ void DocumentDialog::SetupDetailItem() {
         SetActive(&m_amberIconImage->GetNode(), true);
         m_amberCountText->SetText(engine::Format("×{0}", item->EvolutionAmberCount()));
     }
-    SetupItemButtons(*item, current != nullptr ? current->EatActionEffectId() : -1);
+    SetupItemButtons(*item, current);
     m_detailIcon->Setup(Icon::Data(Icon::Data::ParamType::LEVEL, icon, level));
+    if (current == nullptr) {
+        // Without its level row there is no progress to show.
+        SetActive(m_gaugeObject, false);
+        return;
+    }
 
     const ItemLevelData::Table::LevelData* next =
-        table != nullptr && current != nullptr && level >= 0 &&
-                static_cast<std::size_t>(level) < table->LevelDatas().size()
+        level >= 0 && static_cast<std::size_t>(level) < table->LevelDatas().size()
             ? &table->LevelDatas()[static_cast<std::size_t>(level)]
             : nullptr;
     if (next == nullptr) {
@@ -283,10 +285,16 @@ void DocumentDialog::SetupDetailItem() {
     ShowGauge(kGaugeMessageNextLevel, engine::Format("{0} / {1}", gained, needed), value);
 }
 
-void DocumentDialog::SetupItemButtons(const ItemData::Table& _item, int32_t _levelEatId) {
+void DocumentDialog::SetupItemButtons(const ItemData::Table& _item,
+                                      const ItemLevelData::Table::LevelData* _level) {
     const SaveData::Parameter& save = GameServices::Save().Param();
+    // Without a level row the item is not at its top level: the rules need not look again.
+    const ItemRules::EvolutionState state =
+        _level == nullptr
+            ? ItemRules::EvolutionState::LEVEL_NOT_MAX
+            : ItemRules::GetEvolutionState(_item.Id(), m_param, ItemRules::AmberCount(save));
     int32_t evolveText = kTextEvolve;
-    switch (ItemRules::GetEvolutionState(_item.Id(), m_param, ItemRules::AmberCount(save))) {
+    switch (state) {
         case ItemRules::EvolutionState::ENABLE:
             break;
         case ItemRules::EvolutionState::LEVEL_NOT_MAX:
@@ -303,7 +311,7 @@ void DocumentDialog::SetupItemButtons(const ItemData::Table& _item, int32_t _lev
               evolveText == kTextEvolve, evolveText);
     SetButton(m_itemDropButton, static_cast<bool>(m_itemDropButtonPressEvent), true, kTextDrop);
     int32_t eatText = kTextEat;
-    if (_levelEatId < 0) {
+    if (_level == nullptr || _level->EatActionEffectId() < 0) {
         eatText = kTextNotEdible;
     } else if (save.GetStatus(StatusData::Type::NAUSEA) != nullptr) {
         eatText = kTextNausea;

@@ -22,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "game/Gauge.h"
 #include "save/SaveData.h"
+#include "support/MasterFixture.h"
 #include "support/PngPixels.h"
 
 namespace kw {
@@ -411,6 +412,28 @@ TEST_F(DocumentDialogTest, AnIdWithoutARowOpensWithWhatItHasAndSaysSoOnce) {
         m_game.Press(engine::KeyCommand::BACK);
         ASSERT_TRUE(Closed()) << c.line;
     }
+}
+
+TEST_F(DocumentDialogTest, AnItemWhoseLevelTableIsMissingOpensWithoutProgressAndSaysSoOnce) {
+    kwtest::MasterFixture master(
+        {{"ItemData",
+          "Id,Type,LevelDataId,IconIndex,ActionEffectId,EvolutionId,EvolutionAmberCount,NameId,"
+          "InfoTextId,EnableSoundRoom\n"
+          "50,ITEM,77,0,-1,-1,0,5010,5110,false\n"}});
+    engine::LogCapture log;
+    DocumentDialog* dialog = OpenDirect(Type::ITEM, 50, 4);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(log.Count("DocumentDialog: ItemLevelData has no row with id 77"), 1);
+    EXPECT_FALSE(log.Contains("Not Found:id = 77")) << "only the dialog's own line names it";
+    EXPECT_FALSE(dialog->IsGaugeShown());
+    EXPECT_EQ(dialog->ButtonTextId(dialog->ItemEvolutionButton()), 1265);
+    EXPECT_EQ(dialog->ButtonTextId(dialog->ItemEatButton()), 1263);
+    EXPECT_EQ(dialog->ButtonTextId(dialog->ItemDropButton()), 1252) << "it can still be dropped";
+    for (int rank = 1; rank <= 3; ++rank) {
+        EXPECT_FLOAT_EQ(dialog->CostRowAlpha(rank), 0.0f);
+    }
+    m_game.Press(engine::KeyCommand::BACK);
+    EXPECT_TRUE(Closed());
 }
 
 // Pictures for people: the list and an item page, drawn headless. KW_SCREENSHOT_DIR keeps them.
