@@ -54,6 +54,8 @@ constexpr std::array<const char*, 3> kEatRows = {"Window/Pages/Detail/EatEffectV
                                                  "Window/Pages/Detail/EatEffectView/Eat3"};
 constexpr const char* kInfoView = "Window/Pages/Detail/InfoView";
 constexpr const char* kInfoText = "Window/Pages/Detail/InfoView/Text";
+// Where the text goes on pages without the item's views (enemies, statuses): up under the name.
+constexpr const char* kInfoViewTop = "Window/Pages/Detail/InfoViewTop";
 constexpr const char* kEvolutionView = "Window/Pages/Detail/EvolutionView";
 constexpr const char* kEvolutionIcons = "Window/Pages/Detail/EvolutionView/Icons";
 constexpr const char* kEvolutionBefore = "Window/Pages/Detail/EvolutionView/Icons/Before";
@@ -128,6 +130,8 @@ void DocumentDialog::Bind() {
     m_manaViewObject = &Part(kManaView);
     m_eatEffectViewObject = &Part(kEatEffectView);
     m_infoViewObject = &Part(kInfoView);
+    m_infoViewItemPosition = m_infoViewObject->LocalPosition();
+    m_infoViewTopPosition = Part(kInfoViewTop).LocalPosition();
     m_evolutionViewObject = &Part(kEvolutionView);
     m_detailIcon = Part(kDetailIcon).GetComponent<Icon>();
     m_detailNameText = Part(kDetailName).GetComponent<LocalizeText>();
@@ -571,6 +575,7 @@ void DocumentDialog::RegisterWidget(engine::TemplateLibrary& _library) {
             kEatEffectView,
             kInfoView,
             std::string(kInfoText) + ":LocalizeText",
+            kInfoViewTop,
             kEvolutionView,
             kEvolutionIcons,
             std::string(kEvolutionBefore) + ":Image",

@@ -12,6 +12,7 @@
 #include "data/ItemLevelData.h"
 #include "data/SpriteRef.h"
 #include "data/StatusData.h"
+#include "engine/base/Vector3.h"
 #include "engine/tasks/WeakRef.h"
 
 namespace engine {
@@ -174,6 +175,8 @@ private:
     engine::Node* m_manaViewObject = nullptr;
     engine::Node* m_eatEffectViewObject = nullptr;
     engine::Node* m_infoViewObject = nullptr;
+    engine::Vector3 m_infoViewItemPosition;
+    engine::Vector3 m_infoViewTopPosition;
     engine::Node* m_evolutionViewObject = nullptr;
     Icon* m_detailIcon = nullptr;
     LocalizeText* m_detailNameText = nullptr;

@@ -92,6 +92,7 @@ void DocumentDialog::ShowViews(bool _mana, bool _eatEffect, bool _evolution) {
     SetActive(m_manaViewObject, _mana);
     SetActive(m_eatEffectViewObject, _eatEffect);
     SetActive(m_evolutionViewObject, _evolution);
+    m_infoViewObject->SetLocalPosition(_mana ? m_infoViewItemPosition : m_infoViewTopPosition);
 }
 
 void DocumentDialog::HideItemButtons() {
