@@ -190,6 +190,18 @@ TEST_F(DocumentDialogTest, TheListShowsMetEntriesPressableAndTheOthersAsUnknown)
             EXPECT_TRUE(shown[1]->IconSprite().IsEmpty());
         }
     }
+    // A status opens its page from the list: name and text, no gauge, no item buttons.
+    dialog->ShownElements()[0]->GetButton()->Click();
+    EXPECT_EQ(dialog->DocumentId(), Master().StatusData()->Tables().front().Id());
+    EXPECT_FALSE(dialog->DetailNameText().empty());
+    EXPECT_FALSE(dialog->DetailInfoText().empty());
+    EXPECT_FALSE(dialog->IsGaugeShown());
+    EXPECT_EQ(dialog->ButtonTextId(dialog->ItemDropButton()), -1);
+    m_game.Press(engine::KeyCommand::ITEM_1);
+    EXPECT_EQ(dialog->GetDocumentType(), Type::STATUS) << "tabs wait while a page is open";
+    m_game.Press(engine::KeyCommand::BACK);
+    ASSERT_TRUE(dialog->IsListShown());
+
     m_game.Press(engine::KeyCommand::MOVE_RIGHT);
     EXPECT_EQ(dialog->GetDocumentType(), Type::ENEMY);
     m_game.Press(engine::KeyCommand::MOVE_LEFT);
