@@ -9,6 +9,8 @@
 #include "dialogs/BackMenuDialog.h"
 #include "dialogs/BoxDialog.h"
 #include "dialogs/CommonDialog.h"
+#include "dialogs/DocumentDialog.h"
+#include "dialogs/DocumentElement.h"
 #include "dialogs/GachaDialog.h"
 #include "dialogs/ItemConfirmationDialog.h"
 #include "dialogs/NotificationDialog.h"
@@ -38,6 +40,8 @@ void AppWidgets::Register(engine::TemplateLibrary& _library) {
     ItemConfirmationDialog::RegisterWidget(_library);
     NotificationDialog::RegisterWidget(_library);
     BoxDialog::RegisterWidget(_library);
+    DocumentDialog::RegisterWidget(_library);
+    DocumentElement::RegisterWidget(_library);
 }
 
 }  // namespace kw

@@ -6,6 +6,7 @@
 #include "data/LocalizeText.h"
 #include "engine/render/Image.h"
 #include "engine/scene/AnimatorController.h"
+#include "engine/scene/AnimatorWait.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/CanvasGroup.h"
 #include "engine/scene/Node.h"
@@ -45,6 +46,8 @@ bool HasComponent(const engine::Node& _node, std::string_view _name, bool* _know
         return _node.GetComponent<SpriteAnimObject>() != nullptr;
     if (_name == "Gauge")
         return _node.GetComponent<Gauge>() != nullptr;
+    if (_name == "Icon")
+        return _node.GetComponent<Icon>() != nullptr;
     if (_name == "Progress")
         return _node.GetComponent<Progress>() != nullptr;
     if (_name == "Slider")
@@ -141,6 +144,24 @@ void SceneBase::RequireParts(const engine::TemplateObject& _o, std::vector<std::
 
 void SceneBase::Start(engine::Task<> _task) {
     GetNode().StartTask(std::move(_task));
+}
+
+void SceneBase::FinishAfter(engine::AnimatorController* _animator, std::string _state,
+                            Callback _callback) {
+    engine::WeakRef<engine::AnimatorController> animator =
+        _animator != nullptr ? engine::WeakRef<engine::AnimatorController>(_animator)
+                             : engine::WeakRef<engine::AnimatorController>();
+    Start(FinishAfterCoroutine(engine::WeakRef<SceneBase>(this), animator, std::move(_state),
+                               std::move(_callback)));
+}
+
+engine::Task<> SceneBase::FinishAfterCoroutine(
+    engine::WeakRef<SceneBase> _self, engine::WeakRef<engine::AnimatorController> _animator,
+    std::string _state, Callback _callback) {
+    co_await engine::PlayToEnd(_animator, std::move(_state));
+    if (SceneBase* self = _self.Get()) {
+        self->SceneBase::Finish(std::move(_callback));
+    }
 }
 
 void SceneBase::PlaySE(int32_t _cueId) {

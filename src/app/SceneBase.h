@@ -13,6 +13,7 @@
 
 namespace engine {
 class Button;
+class AnimatorController;
 class CanvasGroup;
 class TemplateObject;
 }  // namespace engine
@@ -81,6 +82,9 @@ protected:
 
     // A task on the unit's node (cancelled when the unit is destroyed).
     void Start(engine::Task<> _task);
+    // How a dialog closes: plays _state on _animator to its end (at once without an animator),
+    // then runs the base Finish with _callback.
+    void FinishAfter(engine::AnimatorController* _animator, std::string _state, Callback _callback);
 
     // The button the keyboard focus starts on; null: the first shown button of the unit.
     virtual engine::Button* PreferredFocus() const { return nullptr; }
@@ -89,6 +93,9 @@ protected:
 
 private:
     static engine::Task<> EndOfFrameThen(Callback _callback);
+    static engine::Task<> FinishAfterCoroutine(
+        engine::WeakRef<SceneBase> _self, engine::WeakRef<engine::AnimatorController> _animator,
+        std::string _state, Callback _callback);
 
     std::vector<LocalizeText*> m_localizeTextList;
     FinishEvent m_finishEvent;

@@ -25,7 +25,7 @@ public:
         "LocalizeText",    "Icon",      "ItemIcon", "Gauge",
         "GaugeController", "LifeGauge", "Progress", "Switch"};
     // The units' controllers: the screen stack and its canvases, the screens and the dialogs.
-    static constexpr std::array<std::string_view, 16> kUnits = {"SceneRoot",
+    static constexpr std::array<std::string_view, 18> kUnits = {"SceneRoot",
                                                                 "CanvasManager",
                                                                 "Splash",
                                                                 "TitleScene",
@@ -40,7 +40,9 @@ public:
                                                                 "BackMenuDialog",
                                                                 "BoxDialog",
                                                                 "ItemConfirmationDialog",
-                                                                "NotificationDialog"};
+                                                                "NotificationDialog",
+                                                                "DocumentDialog",
+                                                                "DocumentElement"};
 
     // Registers every name with a factory that adds nothing, so that _library checks the
     // templates' structure, nesting and widget types. The widgets' own fields are checked by

@@ -3,7 +3,6 @@
 #include "app/SceneRoot.h"
 #include "engine/render/Image.h"
 #include "engine/scene/AnimatorController.h"
-#include "engine/scene/AnimatorWait.h"
 #include "engine/tasks/Invoke.h"
 
 namespace kw {
@@ -72,22 +71,7 @@ void WindowDialog::Finish(Callback _callback) {
     if (m_closeSound >= 0) {
         PlaySE(m_closeSound);
     }
-    Start(FinishCoroutine(engine::WeakRef<WindowDialog>(this), std::move(_callback)));
-}
-
-engine::Task<> WindowDialog::FinishCoroutine(engine::WeakRef<WindowDialog> _self,
-                                             Callback _callback) {
-    WindowDialog* self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    if (self->m_animator != nullptr) {
-        co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                                   "Out");
-    }
-    if (WindowDialog* dialog = _self.Get()) {
-        dialog->SceneBase::Finish(std::move(_callback));
-    }
+    FinishAfter(m_animator, "Out", std::move(_callback));
 }
 
 }  // namespace kw

@@ -63,8 +63,6 @@ protected:
     }
 
 private:
-    static engine::Task<> FinishCoroutine(engine::WeakRef<WindowDialog> _self, Callback _callback);
-
     engine::AnimatorController* m_animator = nullptr;
     int32_t m_openSound = -1;
     int32_t m_closeSound = -1;

@@ -138,19 +138,7 @@ void ScenarioDialog::Go() {
 }
 
 void ScenarioDialog::Finish(Callback _callback) {
-    Start(FinishCoroutine(Self(this), std::move(_callback)));
-}
-
-engine::Task<> ScenarioDialog::FinishCoroutine(Self _self, Callback _callback) {
-    ScenarioDialog* self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "Out");
-    if (ScenarioDialog* dialog = _self.Get()) {
-        dialog->SceneBase::Finish(std::move(_callback));
-    }
+    FinishAfter(m_animator, "Out", std::move(_callback));
 }
 
 bool ScenarioDialog::OnKeyCommand(engine::KeyCommand _command) {

@@ -129,7 +129,6 @@ private:
     static engine::Task<> TypeText(Self _self, std::string _text, std::uint64_t _token,
                                    int32_t _order);
     static engine::Task<> FadeMessage(Self _self, float _from, float _to, float _time);
-    static engine::Task<> FinishCoroutine(Self _self, Callback _callback);
     static engine::Task<> WaitUntilNothingOutstanding(Self _self);
 
 public:

@@ -142,6 +142,28 @@ TEST_F(SceneRendererTest, AlphaOfImagesAndCanvasGroupsMultipliesDown) {
     EXPECT_NEAR(pixels.At(20, 40).R8(), 64, 2);
 }
 
+// A gauge bar is a plain colour filled to its value: a small fill must still show.
+TEST_F(SceneRendererTest, APlainColourFillShowsItsFilledPartAtAnyAmount) {
+    struct Case {
+        Image::FillMethod method;
+        float amount;
+        int inX, inY;    // a pixel inside the filled part
+        int outX, outY;  // a pixel of the image outside it
+    };
+    // A 40-unit image centred on the origin covers pixels 30..69 and 20..59.
+    for (const Case c : {Case{Image::FillMethod::HORIZONTAL, 0.1f, 31, 40, 40, 40},
+                         Case{Image::FillMethod::HORIZONTAL, 0.6f, 50, 40, 60, 40},
+                         Case{Image::FillMethod::VERTICAL, 0.1f, 50, 58, 50, 40}}) {
+        Image& bar = AddImage("Bar", 0.0f, 0.0f, 0.0f, kRed, 40.0f);
+        bar.SetFillMethod(c.method);
+        bar.SetFillAmount(c.amount);
+        const auto pixels = Frame();
+        EXPECT_EQ(Rgb(pixels.At(c.inX, c.inY)), Rgb(kRed)) << c.amount;
+        EXPECT_EQ(Rgb(pixels.At(c.outX, c.outY)), Rgb(kBlack)) << c.amount;
+        bar.GetNode().SetActive(false);
+    }
+}
+
 TEST_F(SceneRendererTest, ScreenCanvasScalesFromTheReferenceAndDrawsOverTheCameras) {
     renderer = Renderer::CreateOffscreen(108, 192);
     drawer = std::make_unique<SceneRenderer>(*renderer, *fonts);

@@ -489,15 +489,22 @@ void SceneRenderer::DrawImage(const Image& _image, const Node& _node, const Affi
     tint.a *= _alpha;
 
     const float amount = _image.FillAmount();
+    // A plain colour has a one-pixel source that cannot be cut (a fill under one half would
+    // round it away): only a picture is cut, a colour is drawn over the filled part whole.
+    const bool cut = texture != m_white.get();
     if (_image.GetFillMethod() == Image::FillMethod::HORIZONTAL) {
         // Grows from the left: the picture is cut, not squeezed.
         right = left + size.x * amount;
-        source.w = static_cast<int>(std::lround(static_cast<float>(source.w) * amount));
+        if (cut) {
+            source.w = static_cast<int>(std::lround(static_cast<float>(source.w) * amount));
+        }
     } else if (_image.GetFillMethod() == Image::FillMethod::VERTICAL) {
         top = bottom + size.y * amount;
-        const int kept = static_cast<int>(std::lround(static_cast<float>(source.h) * amount));
-        source.y += source.h - kept;
-        source.h = kept;
+        if (cut) {
+            const int kept = static_cast<int>(std::lround(static_cast<float>(source.h) * amount));
+            source.y += source.h - kept;
+            source.h = kept;
+        }
     }
     const Image::Border& border = _image.GetBorder();
     if (border.IsZero() || _image.GetFillMethod() != Image::FillMethod::NONE) {
