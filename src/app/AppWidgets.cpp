@@ -2,11 +2,11 @@
 
 #include "actors/BoardWidgets.h"
 #include "app/CanvasManager.h"
-#include "app/GameStandIn.h"
 #include "app/SceneRoot.h"
 #include "app/Splash.h"
 #include "app/TitleScene.h"
 #include "dialogs/CommonDialog.h"
+#include "game/Game.h"
 #include "game/GameWidgets.h"
 #include "game/ScenarioDialog.h"
 
@@ -19,7 +19,7 @@ void AppWidgets::Register(engine::TemplateLibrary& _library) {
     CanvasManager::RegisterWidget(_library);
     Splash::RegisterWidget(_library);
     TitleScene::RegisterWidget(_library);
-    GameStandIn::RegisterWidget(_library);
+    Game::RegisterWidget(_library);
     CommonDialog::RegisterWidget(_library);
     ScenarioDialog::RegisterWidget(_library);
 }

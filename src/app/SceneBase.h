@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/InputEvent.h"
 #include "engine/input/KeyCommand.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
@@ -52,6 +53,15 @@ public:
     virtual bool OnKeyCommand(engine::KeyCommand _command) {
         (void)_command;
         return false;
+    }
+    // Every key or controller event for the topmost unit, presses, repeats and releases (a unit
+    // that acts while a key is held wants all three). By default a first press goes to
+    // OnKeyCommand and the rest is ignored.
+    virtual bool OnKeyEvent(const engine::InputEvent& _event) {
+        if (_event.type != engine::InputEvent::Type::COMMAND_DOWN || _event.repeat) {
+            return false;
+        }
+        return OnKeyCommand(_event.command);
     }
 
     // Effect cue _cueId on the root services' sound system (nothing without one).

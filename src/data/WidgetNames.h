@@ -21,13 +21,14 @@ public:
         "EnemyManager",     "EnemyBase",    "ItemManager", "ItemBase",      "GimmickManager",
         "GimmickBase",      "MinorManager", "MinorBase"};
     // The screens' (GameWidgets).
-    static constexpr std::array<std::string_view, 8> kScreen = {
-        "LocalizeText",    "Icon",      "ItemIcon", "Gauge",
-        "GaugeController", "LifeGauge", "Progress", "Switch"};
+    static constexpr std::array<std::string_view, 11> kScreen = {
+        "LocalizeText", "Icon",     "ItemIcon",       "Gauge",          "GaugeController",
+        "LifeGauge",    "Progress", "Switch",         "ActionItemIcon", "GamePadHandler",
+        "GameUi"};
     // The units' controllers: the screen stack and its canvases, the screens and the dialogs.
     static constexpr std::array<std::string_view, 7> kUnits = {
         "SceneRoot",   "CanvasManager", "Splash",        "TitleScene",
-        "GameStandIn", "CommonDialog",  "ScenarioDialog"};
+        "Game",        "CommonDialog",  "ScenarioDialog"};
 
     // Registers every name with a factory that adds nothing, so that _library checks the
     // templates' structure, nesting and widget types. The widgets' own fields are checked by
