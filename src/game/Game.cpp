@@ -302,6 +302,11 @@ engine::Task<> Game::MapStartCoroutine(Self _self) {
             }
         };
         co_await WaitFor(open);
+        // A script that ends with its board set-up closes the wipe behind it; the map is
+        // played in view.
+        if (GameUi* shown = ui.Get(); shown != nullptr && shown->WipeCovers()) {
+            co_await shown->RowImage(RowImage::FIXED_IN);
+        }
     } else {
         if (GameUi* shown = ui.Get()) {
             co_await shown->Out();

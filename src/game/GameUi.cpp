@@ -499,6 +499,20 @@ void GameUi::SetupMapName() {
 }
 
 void GameUi::SetupRowImageAnimation(RowImageAnimationType _type, Callback _callback) {
+    switch (_type) {
+        case RowImageAnimationType::FIXED_OUT:
+        case RowImageAnimationType::ASCEND_OUT:
+        case RowImageAnimationType::DESCEND_OUT:
+            m_wipeCovers = true;
+            break;
+        case RowImageAnimationType::FIXED_IN:
+        case RowImageAnimationType::ASCEND_IN:
+        case RowImageAnimationType::DESCEND_IN:
+            m_wipeCovers = false;
+            break;
+        default:
+            break;
+    }
     Play(m_changeMapAnim.Get(), RowImageStateName(_type), std::move(_callback));
 }
 

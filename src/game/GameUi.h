@@ -129,6 +129,8 @@ public:
     int32_t StatusIconTurns(int32_t _index) const;
     bool IsItemBarShown() const;
     bool TakesTouches() const;
+    // The last wipe played covers the board (an "out" wipe).
+    bool WipeCovers() const noexcept { return m_wipeCovers; }
 
     static void RegisterWidget(engine::TemplateLibrary& _library);
 
@@ -174,6 +176,7 @@ private:
     int32_t m_cacheLife = 0;
     const MapData::Table* m_cacheMapMasterData = nullptr;
     bool m_bound = false;
+    bool m_wipeCovers = true;
 };
 
 }  // namespace kw

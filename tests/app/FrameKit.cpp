@@ -103,8 +103,8 @@ FrameGame::~FrameGame() {
 bool FrameGame::Start(std::string* _error) {
     kw::AppHost::Options host;
     host.headless = true;
-    // Nobody looks: the frames run the game without drawing it.
-    host.draw = false;
+    // Nobody looks unless a test takes pictures: the frames run the game without drawing it.
+    host.draw = m_options.draw;
     host.shippedDir =
         m_options.shippedDir.empty() ? FrameContent::Get().Shipped() : m_options.shippedDir;
     host.dataDir = m_dataDir;

@@ -57,6 +57,8 @@ public:
         std::filesystem::path shippedDir;
         std::filesystem::path dataDir;
         bool start = true;
+        // Draw every frame (for screenshots).
+        bool draw = false;
     };
 
     FrameGame();

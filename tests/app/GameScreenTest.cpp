@@ -23,7 +23,9 @@ Game* Screen(kwtest::FrameGame& _game) {
 }
 
 TEST(GameScreenProbe, Start) {
-    kwtest::FrameGame game;
+    kwtest::FrameGame::Options options;
+    options.draw = true;
+    kwtest::FrameGame game(options);
     ASSERT_TRUE(game.RunUntilTitle());
     game.Press(engine::KeyCommand::ATTACK);
     for (int i = 0; i < 1200; ++i) {
@@ -44,6 +46,8 @@ TEST(GameScreenProbe, Start) {
             std::cout << "\n";
         }
     }
+    game.Host().RequestScreenshot("/tmp/game_base.png");
+    game.Frame();
 }
 
 }  // namespace
