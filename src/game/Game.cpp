@@ -55,7 +55,10 @@ engine::Task<> WaitFor(Start _start) {
 
 }  // namespace
 
-Game::Game() = default;
+Game::Game() {
+    // Held keys walk frame by frame.
+    SetWantsUpdate(true);
+}
 
 Game::~Game() {
     if (engine::Node* camera = m_hiddenCamera.Get()) {

@@ -22,7 +22,7 @@ public:
 
     static constexpr float kPadHandlerLineWidth = 32.0f;
 
-    GamePadHandler() = default;
+    GamePadHandler() { SetWantsUpdate(true); }
 
     void Initialize(DragEvent _dragEvent, EndDragEvent _endDragEvent);
 

@@ -87,7 +87,7 @@ public:
     static std::vector<int32_t> BadgeNumbers(const std::vector<int32_t>& _indexes,
                                              int32_t _slotCount, int32_t _selectMax);
 
-    GameUi() = default;
+    GameUi() { SetWantsUpdate(true); }
 
     void Initialize(IndexEvent _onActionItemIconButtonPressEvent,
                     IndexEvent _onActionItemIconButtonLongPressEvent,
