@@ -22,13 +22,13 @@ public:
         "GimmickBase",      "MinorManager", "MinorBase"};
     // The screens' (GameWidgets).
     static constexpr std::array<std::string_view, 11> kScreen = {
-        "LocalizeText", "Icon",     "ItemIcon",       "Gauge",          "GaugeController",
-        "LifeGauge",    "Progress", "Switch",         "ActionItemIcon", "GamePadHandler",
-        "GameUi"};
+        "LocalizeText",    "Icon",           "ItemIcon", "Gauge",
+        "GaugeController", "LifeGauge",      "Progress", "Switch",
+        "ActionItemIcon",  "GamePadHandler", "GameUi"};
     // The units' controllers: the screen stack and its canvases, the screens and the dialogs.
     static constexpr std::array<std::string_view, 7> kUnits = {
-        "SceneRoot",   "CanvasManager", "Splash",        "TitleScene",
-        "Game",        "CommonDialog",  "ScenarioDialog"};
+        "SceneRoot", "CanvasManager", "Splash",        "TitleScene",
+        "Game",      "CommonDialog",  "ScenarioDialog"};
 
     // Registers every name with a factory that adds nothing, so that _library checks the
     // templates' structure, nesting and widget types. The widgets' own fields are checked by

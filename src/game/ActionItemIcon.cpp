@@ -12,8 +12,8 @@
 #include "engine/scene/ButtonLongPress.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/TemplateObject.h"
-#include "engine/tasks/NextFrame.h"
 #include "engine/tasks/Invoke.h"
+#include "engine/tasks/NextFrame.h"
 #include "engine/text/TextLabel.h"
 #include "game/ItemIcon.h"
 #include "game/Progress.h"
@@ -46,8 +46,8 @@ const ItemLevelData::Table* LevelTableOf(int32_t _itemId) {
         return nullptr;
     }
     const MasterData& master = GameServices::Master();
-    const ItemData::Table* row = master.ItemData() != nullptr ? master.ItemData()->Find(_itemId)
-                                                              : nullptr;
+    const ItemData::Table* row =
+        master.ItemData() != nullptr ? master.ItemData()->Find(_itemId) : nullptr;
     if (row == nullptr || master.ItemLevelData() == nullptr) {
         return nullptr;
     }
@@ -83,9 +83,9 @@ ActionItemIcon::LevelPoint ActionItemIcon::PointOf(const ItemLevelData::Table& _
     const int32_t from = levels[index].Param();
     const int32_t span = levels[index + 1].Param() - from;
     point.progress =
-        span > 0 ? std::clamp(static_cast<float>(_param - from) / static_cast<float>(span), 0.0f,
-                              1.0f)
-                 : 1.0f;
+        span > 0
+            ? std::clamp(static_cast<float>(_param - from) / static_cast<float>(span), 0.0f, 1.0f)
+            : 1.0f;
     return point;
 }
 
@@ -184,8 +184,7 @@ void ActionItemIcon::SetupTutorialPressEvent(bool _disablePressEvent, Callback _
     m_tutorialPressEvent = std::move(_callback);
 }
 
-void ActionItemIcon::SetupTutorialPressLongEvent(bool _disablePressLongEvent,
-                                                 Callback _callback) {
+void ActionItemIcon::SetupTutorialPressLongEvent(bool _disablePressLongEvent, Callback _callback) {
     m_disablePressLongEvent = _disablePressLongEvent;
     m_tutorialPressLongEvent = std::move(_callback);
 }
@@ -241,8 +240,8 @@ engine::Task<> ActionItemIcon::SetupGaugeCoroutine(engine::Image* _image, float 
         }
         engine::Invoke(_callback);
     };
-    co_await progress->SetupCoroutine(_before, _after, time > 0.0f ? time : -time,
-                                      m_progressCurve, std::move(update), std::move(done));
+    co_await progress->SetupCoroutine(_before, _after, time > 0.0f ? time : -time, m_progressCurve,
+                                      std::move(update), std::move(done));
 }
 
 engine::Task<> ActionItemIcon::Refresh(Self _self, Callback _callback) {
@@ -316,27 +315,25 @@ void ActionItemIcon::SetBadgeNumberText(engine::TextLabel* _text) {
 }
 
 void ActionItemIcon::RegisterWidget(engine::TemplateLibrary& _library) {
-    _library.RegisterComponent(
-        "ActionItemIcon", [](engine::Node& _node, const engine::TemplateObject& _o) {
-            auto& widget = _node.AddComponent<ActionItemIcon>();
-            LinkComponent<ItemIcon>(_o, "itemIcon", widget, &ActionItemIcon::SetItemIcon, false,
-                                    "ItemIcon");
-            LinkComponent<engine::Button>(_o, "button", widget, &ActionItemIcon::SetButton, false,
-                                          "Button");
-            LinkComponent<engine::ButtonLongPress>(_o, "longPress", widget,
-                                                   &ActionItemIcon::SetButtonLongPress, false,
-                                                   "ButtonLongPress");
-            LinkComponent<Progress>(_o, "progress", widget, &ActionItemIcon::SetProgress, false,
-                                    "Progress");
-            LinkComponent<engine::Image>(_o, "expGauge", widget,
-                                         &ActionItemIcon::SetExpGaugeImage, false, "Image");
-            LinkComponent<engine::TextLabel>(_o, "badgeText", widget,
-                                             &ActionItemIcon::SetBadgeNumberText, false,
-                                             "TextLabel");
-            if (_o.Has("badge")) {
-                widget.SetBadgeNumberObject(_o.NodeAt("badge"));
-            }
-        });
+    _library.RegisterComponent("ActionItemIcon", [](engine::Node& _node,
+                                                    const engine::TemplateObject& _o) {
+        auto& widget = _node.AddComponent<ActionItemIcon>();
+        LinkComponent<ItemIcon>(_o, "itemIcon", widget, &ActionItemIcon::SetItemIcon, false,
+                                "ItemIcon");
+        LinkComponent<engine::Button>(_o, "button", widget, &ActionItemIcon::SetButton, false,
+                                      "Button");
+        LinkComponent<engine::ButtonLongPress>(
+            _o, "longPress", widget, &ActionItemIcon::SetButtonLongPress, false, "ButtonLongPress");
+        LinkComponent<Progress>(_o, "progress", widget, &ActionItemIcon::SetProgress, false,
+                                "Progress");
+        LinkComponent<engine::Image>(_o, "expGauge", widget, &ActionItemIcon::SetExpGaugeImage,
+                                     false, "Image");
+        LinkComponent<engine::TextLabel>(_o, "badgeText", widget,
+                                         &ActionItemIcon::SetBadgeNumberText, false, "TextLabel");
+        if (_o.Has("badge")) {
+            widget.SetBadgeNumberObject(_o.NodeAt("badge"));
+        }
+    });
 }
 
 }  // namespace kw

@@ -15,7 +15,6 @@
 #include "data/MapRandomData.h"
 #include "data/MasterData.h"
 #include "data/ScenarioInfoData.h"
-#include "engine/text/Format.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Layers.h"
@@ -24,6 +23,7 @@
 #include "engine/tasks/Invoke.h"
 #include "engine/tasks/NextFrame.h"
 #include "engine/tasks/Until.h"
+#include "engine/text/Format.h"
 #include "game/GameDialogs.h"
 #include "game/GameUi.h"
 #include "game/ScenarioDialog.h"
@@ -94,11 +94,10 @@ void Game::Bind() {
         return;
     }
     m_gameUi = engine::WeakRef<GameUi>(Part(kHudPath).GetComponent<GameUi>());
-    m_board = std::make_unique<GameBoard>(
-        root->Host(),
-        GameBoard::Sources{root->MasterData(), root->BundleData(), root->SSData(),
-                           root->Templates()},
-        root->UserData().GetSaveData(), root->Random(), *root);
+    m_board = std::make_unique<GameBoard>(root->Host(),
+                                          GameBoard::Sources{root->MasterData(), root->BundleData(),
+                                                             root->SSData(), root->Templates()},
+                                          root->UserData().GetSaveData(), root->Random(), *root);
     // The screen goes inside a frame: its board's nodes follow at the end of that frame.
     m_board->SetDeferredTeardown(true);
     m_boardSound = std::make_unique<AppBoardSound>(root->SoundSystem());
@@ -243,10 +242,9 @@ int32_t Game::OpeningScenarioId() {
     const SaveData::Parameter& param = root->UserData().GetSaveData().Param();
     const MapData::Table* map =
         master.MapData() != nullptr ? master.MapData()->Find(param.m_mapId) : nullptr;
-    const MapRandomData::Table* random =
-        map != nullptr && master.MapRandomData() != nullptr
-            ? master.MapRandomData()->Find(map->RandomId())
-            : nullptr;
+    const MapRandomData::Table* random = map != nullptr && master.MapRandomData() != nullptr
+                                             ? master.MapRandomData()->Find(map->RandomId())
+                                             : nullptr;
     if (random == nullptr || param.m_mapRandomIndex < 0 ||
         param.m_mapRandomIndex >= static_cast<int32_t>(random->Maps().size())) {
         return -1;
@@ -373,7 +371,8 @@ engine::Task<> Game::NextMapCoroutine(Self _self) {
 
 bool Game::GetEnableScenario(int32_t _scenarioId) const {
     GeneralRoot* root = Root();
-    const ScenarioInfoData* infos = root != nullptr ? root->MasterData().ScenarioInfoData() : nullptr;
+    const ScenarioInfoData* infos =
+        root != nullptr ? root->MasterData().ScenarioInfoData() : nullptr;
     if (infos == nullptr) {
         return false;
     }
@@ -449,9 +448,9 @@ void Game::OpenScenario(int32_t _scenarioId, Callback _callback) {
         }
         SaveData& save = root->UserData().GetSaveData();
         save.Param().AddMemory(SaveData::Parameter::Memory::Type::SCENARIO, _scenarioId);
-        const int32_t ending = CommonSettingData::IntSetting(
-            root->MasterData().CommonSettingData(), CommonSettingData::KeyEndingScenarioId, "Game",
-            -1);
+        const int32_t ending =
+            CommonSettingData::IntSetting(root->MasterData().CommonSettingData(),
+                                          CommonSettingData::KeyEndingScenarioId, "Game", -1);
         if (_scenarioId == ending && ending >= 0) {
             game->Start(EndingCoroutine(self));
             return;
@@ -592,14 +591,13 @@ void Game::OnInfo(int32_t _objectType, int32_t _id, int32_t _param) {
                 g->m_isAuto = !g->m_isAuto;
             }
         };
-        OpenDialog(
-            GameDialogs::kPlayerInfoDialog,
-            [go, close, autoToggle, _id](engine::Component* _dialog) {
-                if (auto* face = dynamic_cast<GameDialogs::PlayerInfo*>(_dialog)) {
-                    face->Initialize(go, _id, autoToggle, close);
-                }
-            },
-            {});
+        OpenDialog(GameDialogs::kPlayerInfoDialog,
+                   [go, close, autoToggle, _id](engine::Component* _dialog) {
+                       if (auto* face = dynamic_cast<GameDialogs::PlayerInfo*>(_dialog)) {
+                           face->Initialize(go, _id, autoToggle, close);
+                       }
+                   },
+                   {});
         return;
     }
     if (type != ObjectType::ENEMY && type != ObjectType::ITEM) {
@@ -608,14 +606,13 @@ void Game::OnInfo(int32_t _objectType, int32_t _id, int32_t _param) {
     const auto document = type == ObjectType::ENEMY
                               ? GameDialogs::DocumentDirect::DocumentType::ENEMY
                               : GameDialogs::DocumentDirect::DocumentType::ITEM;
-    OpenDialog(
-        BoardDialog::kDocumentDialog,
-        [go, close, document, _id, _param](engine::Component* _dialog) {
-            if (auto* face = dynamic_cast<GameDialogs::DocumentDirect*>(_dialog)) {
-                face->Initialize(go, document, _id, _param, close, {}, {}, {});
-            }
-        },
-        {});
+    OpenDialog(BoardDialog::kDocumentDialog,
+               [go, close, document, _id, _param](engine::Component* _dialog) {
+                   if (auto* face = dynamic_cast<GameDialogs::DocumentDirect*>(_dialog)) {
+                       face->Initialize(go, document, _id, _param, close, {}, {}, {});
+                   }
+               },
+               {});
 }
 
 void Game::RegisterWidget(engine::TemplateLibrary& _library) {

@@ -22,8 +22,7 @@ namespace kw {
 namespace {
 
 constexpr int32_t kButtonPressSE = static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS);
-constexpr int32_t kButtonLongPressSE =
-    static_cast<int32_t>(SoundSystem::SEType::BUTTON_LONG_PRESS);
+constexpr int32_t kButtonLongPressSE = static_cast<int32_t>(SoundSystem::SEType::BUTTON_LONG_PRESS);
 // The eight moves as pad vectors of unit length, clockwise from up.
 constexpr std::array<std::array<float, 2>, 8> kMoveVectors = {
     {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}}};
@@ -120,15 +119,14 @@ void Game::OnActionItemIconButtonLongPressed(int32_t _index) {
     auto drop = command(&GameCore::ItemDropEvent);
     using EatEvent = void (GameCore::*)(const SaveData::Parameter::Item&);
     auto eat = command(static_cast<EatEvent>(&GameCore::ItemEatEvent));
-    OpenDialog(
-        BoardDialog::kDocumentDialog,
-        [go, close, item, evolve, drop, eat](engine::Component* _dialog) {
-            if (auto* face = dynamic_cast<GameDialogs::DocumentDirect*>(_dialog)) {
-                face->Initialize(go, GameDialogs::DocumentDirect::DocumentType::ITEM,
-                                 item.m_itemId, item.m_param, close, evolve, drop, eat);
-            }
-        },
-        {});
+    OpenDialog(BoardDialog::kDocumentDialog,
+               [go, close, item, evolve, drop, eat](engine::Component* _dialog) {
+                   if (auto* face = dynamic_cast<GameDialogs::DocumentDirect*>(_dialog)) {
+                       face->Initialize(go, GameDialogs::DocumentDirect::DocumentType::ITEM,
+                                        item.m_itemId, item.m_param, close, evolve, drop, eat);
+                   }
+               },
+               {});
 }
 
 void Game::OnActionCommandButtonPressed() {
@@ -173,14 +171,13 @@ void Game::OnAutoModeFinished() {
     if (text < 0) {
         return;
     }
-    OpenDialog(
-        BoardDialog::kCommonDialog,
-        [text](engine::Component* _dialog) {
-            if (auto* face = dynamic_cast<BoardDialog::Common*>(_dialog)) {
-                face->SetupNotification(kAutoStopTitleId, text);
-            }
-        },
-        {});
+    OpenDialog(BoardDialog::kCommonDialog,
+               [text](engine::Component* _dialog) {
+                   if (auto* face = dynamic_cast<BoardDialog::Common*>(_dialog)) {
+                       face->SetupNotification(kAutoStopTitleId, text);
+                   }
+               },
+               {});
 }
 
 void Game::OnBackButtonPressed() {

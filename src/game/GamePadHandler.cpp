@@ -78,14 +78,14 @@ void GamePadHandler::Update(double _deltaTime) {
 }
 
 void GamePadHandler::RegisterWidget(engine::TemplateLibrary& _library) {
-    _library.RegisterComponent(
-        "GamePadHandler", [](engine::Node& _node, const engine::TemplateObject& _o) {
-            auto& pad = _node.AddComponent<GamePadHandler>();
-            pad.SetAreaHalfSize(_o.Float("areaHalfSize", 200.0f));
-            if (_o.Has("handler")) {
-                pad.SetPadHandler(_o.NodeAt("handler"));
-            }
-        });
+    _library.RegisterComponent("GamePadHandler",
+                               [](engine::Node& _node, const engine::TemplateObject& _o) {
+                                   auto& pad = _node.AddComponent<GamePadHandler>();
+                                   pad.SetAreaHalfSize(_o.Float("areaHalfSize", 200.0f));
+                                   if (_o.Has("handler")) {
+                                       pad.SetPadHandler(_o.NodeAt("handler"));
+                                   }
+                               });
 }
 
 }  // namespace kw

@@ -52,8 +52,7 @@ constexpr const char* kMode = "Hud/Controls/Move/Mode";
 constexpr const char* kModeLabel = "Hud/Controls/Move/Mode/Label";
 constexpr const char* kWipe = "Wipe";
 // The eight direction buttons, clockwise from up as the board counts directions.
-constexpr std::array<const char*, 8> kDirectionNames = {"U", "UR", "R", "DR",
-                                                        "D", "DL", "L", "UL"};
+constexpr std::array<const char*, 8> kDirectionNames = {"U", "UR", "R", "DR", "D", "DL", "L", "UL"};
 constexpr std::array<std::array<float, 2>, 8> kDirectionVectors = {
     {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}}};
 // The panel a tutorial lifts, by number: the first slot of the bar (0, 1, 3) and the command
@@ -75,7 +74,7 @@ LocalizeData::LanguageType Language() {
 }
 
 std::vector<std::string> RequiredParts() {
-    std::vector<std::string> parts = {kControls, kMapName,   kBack,      kLife,    kLifeParam,
+    std::vector<std::string> parts = {kControls, kMapName,   kBack,         kLife, kLifeParam,
                                       kBar,      kCommand,   kCommandLabel, kPad,  kButtons,
                                       kMode,     kModeLabel, kWipe};
     for (int32_t i = 0; i < GameUi::kSlotCount; ++i) {
@@ -139,13 +138,14 @@ GameUi::SpeedType GameUi::MoveSpeed(engine::Vector2 _vector, float _areaHalfSize
     return _heldSeconds >= kHighSpeedSeconds ? SpeedType::HIGH : SpeedType::LOW;
 }
 
-std::vector<int32_t> GameUi::BadgeNumbers(const std::vector<int32_t>& _indexes,
-                                          int32_t _slotCount, int32_t _selectMax) {
+std::vector<int32_t> GameUi::BadgeNumbers(const std::vector<int32_t>& _indexes, int32_t _slotCount,
+                                          int32_t _selectMax) {
     std::vector<int32_t> badges(static_cast<std::size_t>(std::max(_slotCount, 0)), -1);
     for (std::size_t k = 0; k < _indexes.size(); ++k) {
         const int32_t slot = _indexes[k];
         if (slot >= 0 && slot < _slotCount) {
-            badges[static_cast<std::size_t>(slot)] = _selectMax == 1 ? 0 : static_cast<int32_t>(k) + 1;
+            badges[static_cast<std::size_t>(slot)] =
+                _selectMax == 1 ? 0 : static_cast<int32_t>(k) + 1;
         }
     }
     return badges;
@@ -216,17 +216,15 @@ void GameUi::Initialize(IndexEvent _onActionItemIconButtonPressEvent,
     }
     if (engine::Button* back = m_backButton.Get()) {
         back->ClearOnClick();
-        back->AddOnClick([callback = std::move(_onBackButtonPressEvent)] {
-            engine::Invoke(callback);
-        });
+        back->AddOnClick(
+            [callback = std::move(_onBackButtonPressEvent)] { engine::Invoke(callback); });
     }
     m_movePointerDownEvent = std::move(_movePointerDownEvent);
     m_movePointerUpEvent = std::move(_movePointerUpEvent);
 
     Self self(this);
-    const bool pad = GameServices::HasSave() &&
-                     GameServices::Save().Param().m_moveInterface ==
-                         SaveData::Parameter::MoveInterfaceType::TypeB;
+    const bool pad = GameServices::HasSave() && GameServices::Save().Param().m_moveInterface ==
+                                                    SaveData::Parameter::MoveInterfaceType::TypeB;
     if (engine::Node* padObject = m_moveHanderObject.Get()) {
         padObject->SetActive(pad);
     }
@@ -410,9 +408,8 @@ void GameUi::SetupSelectIconIndexes(const std::vector<int32_t>& _indexes) {
         return;
     }
     const SaveData::Parameter& param = GameServices::Save().Param();
-    const std::vector<int32_t> badges =
-        BadgeNumbers(_indexes, static_cast<int32_t>(m_actionItemIconList.size()),
-                     param.GetSelectItemMaxCount());
+    const std::vector<int32_t> badges = BadgeNumbers(
+        _indexes, static_cast<int32_t>(m_actionItemIconList.size()), param.GetSelectItemMaxCount());
     int32_t cost = 0;
     for (std::size_t i = 0; i < m_actionItemIconList.size(); ++i) {
         ActionItemIcon* slot = m_actionItemIconList[i].Get();
@@ -540,8 +537,8 @@ void GameUi::SetupScenarioUI(int32_t _id, bool _isReset, engine::Node* _mask, Ca
         engine::Invoke(_callback);
         return;
     }
-    GetNode().StartTask(TutorialCoroutine(Self(this), _id, _isReset,
-                                          engine::NodeRef(_mask), std::move(_callback)));
+    GetNode().StartTask(
+        TutorialCoroutine(Self(this), _id, _isReset, engine::NodeRef(_mask), std::move(_callback)));
 }
 
 engine::Task<> GameUi::TutorialCoroutine(Self _self, int32_t _id, bool _isReset,

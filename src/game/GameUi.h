@@ -30,7 +30,6 @@ class Icon;
 class LifeGauge;
 class LocalizeText;
 
-
 // The heads-up display of a run: map name banner, life gauge with its number and its damage or
 // heal reaction, the item bar with badges and level gauges, the action command button, status
 // icons with their turns, the back button, the move controls (eight direction buttons or a drag

@@ -20,12 +20,13 @@
 #include "engine/scene/Button.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/tasks/Invoke.h"
-#include "support/TempDir.h"
 #include "game/ActionItemIcon.h"
 #include "game/Game.h"
 #include "game/GameDialogs.h"
 #include "game/GameUi.h"
 #include "save/UserData.h"
+#include "support/PngPixels.h"
+#include "support/TempDir.h"
 
 namespace kw {
 namespace {
@@ -143,8 +144,8 @@ void Tap(kwtest::FrameGame& _game, float _x, float _y, int _holdFrames = 1) {
 
 void Key(kwtest::FrameGame& _game, engine::KeyCommand _command, bool _down) {
     engine::InputEvent event;
-    event.type = _down ? engine::InputEvent::Type::COMMAND_DOWN
-                       : engine::InputEvent::Type::COMMAND_UP;
+    event.type =
+        _down ? engine::InputEvent::Type::COMMAND_DOWN : engine::InputEvent::Type::COMMAND_UP;
     event.command = _command;
     _game.App().HandleKey(event);
 }
@@ -358,8 +359,7 @@ TEST(GameScreenTest, TheBackMenuAnsweredNoReturnsAndYesLeavesWithTheFileAsItWas)
         TestBackMenu::s_open.Get()->Choose(true);
         CommonDialog* confirm = game->WaitForDialog();
         ASSERT_NE(confirm, nullptr);
-        EXPECT_EQ(confirm->MessageText(),
-                  LocalizeText::GetString(1210, game->Root().Language()));
+        EXPECT_EQ(confirm->MessageText(), LocalizeText::GetString(1210, game->Root().Language()));
         if (_yes) {
             game->Press(engine::KeyCommand::ATTACK);
         } else {
@@ -388,8 +388,7 @@ TEST(GameScreenTest, TheNextMapWritesTheFileAndTheEndingRetiresTheRun) {
     screen->SetupNextMap(3, 1);
     ASSERT_TRUE(Settle(*game)) << "stopped on " << game->Top();
     EXPECT_EQ(FileSave(*game).Param().m_mapId, 3);
-    EXPECT_EQ(screen->Ui()->MapNameText(),
-              LocalizeText::GetString(2003, game->Root().Language()));
+    EXPECT_EQ(screen->Ui()->MapNameText(), LocalizeText::GetString(2003, game->Root().Language()));
 
     // The ending script, once played through, retires the run to the camp and saves.
     EXPECT_TRUE(screen->GetEnableScenario(90001));
@@ -410,6 +409,37 @@ TEST(GameScreenTest, TheNextMapWritesTheFileAndTheEndingRetiresTheRun) {
     EXPECT_EQ(file.Param().m_mapId, 1);
     EXPECT_EQ(file.Param().m_mapStartId, 1);
     EXPECT_LT(file.Param().m_lifeMax, 0);
+}
+
+// Close enough to _rgb (the software raster blends edges and scaled art).
+bool Near(const engine::Color& _c, int _r, int _g, int _b) {
+    auto near = [](float _v, int _want) {
+        return std::abs(static_cast<int>(_v * 255.0f) - _want) <= 10;
+    };
+    return near(_c.r, _r) && near(_c.g, _g) && near(_c.b, _b);
+}
+
+TEST(GameScreenTest, DISABLED_TheDungeonDisplayDrawsOverTheBoard) {
+    kwtest::TempDir data;
+    auto game =
+        GameWith(data.Path(), DungeonSave(SaveData::Parameter::MoveInterfaceType::TypeB), true);
+    ASSERT_TRUE(StartRun(*game)) << "stopped on " << game->Top();
+    // The map's name banner has come and gone.
+    game->RunUntil([] { return false; }, 150);
+    const fs::path shot = data.Path() / "dungeon.png";
+    game->Host().RequestScreenshot(shot);
+    game->Frame();
+    const auto pixels = kwtest::ReadPng(shot);
+    ASSERT_EQ(pixels.width, 540);
+    // The action command button (bottom right of the bar) and the back button (top left).
+    EXPECT_TRUE(Near(pixels.At(425, 690), 0xb5, 0x53, 0x2d));
+    EXPECT_TRUE(Near(pixels.At(15, 30), 0x5d, 0x7f, 0x36));
+    // The wipe is open: the middle of the screen is the board, not the wipe's colour.
+    EXPECT_FALSE(Near(pixels.At(270, 400), 0x0b, 0x12, 0x0c));
+    if (const char* keep = std::getenv("KW_KEEP_SHOTS")) {
+        fs::copy_file(shot, fs::path(keep) / "game-dungeon.png",
+                      fs::copy_options::overwrite_existing);
+    }
 }
 
 }  // namespace

@@ -76,8 +76,7 @@ TEST(GameUiRulesTest, HoldingADirectionAtLowTurnsHighAfterFourTenths) {
 
 TEST(GameUiRulesTest, WipeStatesByType) {
     EXPECT_STREQ(GameUi::RowImageStateName(GameUi::RowImageAnimationType::FIXED_IN), "FixedIn");
-    EXPECT_STREQ(GameUi::RowImageStateName(GameUi::RowImageAnimationType::DIALOG_OUT),
-                 "DialogOut");
+    EXPECT_STREQ(GameUi::RowImageStateName(GameUi::RowImageAnimationType::DIALOG_OUT), "DialogOut");
     EXPECT_STREQ(GameUi::RowImageStateName(static_cast<GameUi::RowImageAnimationType>(9)), "");
 }
 
