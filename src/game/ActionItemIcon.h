@@ -99,6 +99,11 @@ public:
     // "badge": "Badge", "badgeText": "Badge/Text"} (node paths; the progress curve is linear).
     static void RegisterWidget(engine::TemplateLibrary& _library);
 
+protected:
+    Activity CurrentActivity() const override {
+        return IsRefreshing() ? Activity::BUSY : Activity::REST;
+    }
+
 private:
     using Self = engine::WeakRef<ActionItemIcon>;
     static engine::Task<> Refresh(Self _self, Callback _callback);

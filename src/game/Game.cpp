@@ -50,7 +50,8 @@ template <class Start>
 engine::Task<> WaitFor(Start _start) {
     auto done = std::make_shared<bool>(false);
     _start([done] { *done = true; });
-    co_await engine::Until([done] { return *done; });
+    auto finished = [done] { return *done; };
+    co_await engine::Until(finished);
 }
 
 }  // namespace
@@ -319,11 +320,13 @@ engine::Task<> Game::MapStartCoroutine(Self _self) {
         auto first = std::make_shared<bool>(false);
         auto second = std::make_shared<bool>(false);
         self->m_board->StartMap([first] { *first = true; }, [second] { *second = true; });
-        co_await engine::Until([first] { return *first; });
+        auto placed = [first] { return *first; };
+        co_await engine::Until(placed);
         if (GameUi* shown = ui.Get()) {
             co_await shown->RowImage(RowImage::FIXED_IN);
         }
-        co_await engine::Until([second] { return *second; });
+        auto entered = [second] { return *second; };
+        co_await engine::Until(entered);
         if (GameUi* shown = ui.Get()) {
             co_await shown->In();
         }

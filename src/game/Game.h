@@ -92,6 +92,10 @@ public:
 
 protected:
     void Update(double _deltaTime) override;
+    // At rest unless a key is held or a map is starting, so an idle screen is not redrawn.
+    Activity CurrentActivity() const override {
+        return m_heldMove >= 0 || m_starting ? Activity::BUSY : Activity::REST;
+    }
 
 private:
     using Self = engine::WeakRef<Game>;

@@ -516,19 +516,22 @@ void GameUi::SetupRowImageAnimation(RowImageAnimationType _type, Callback _callb
 engine::Task<> GameUi::In() {
     auto done = std::make_shared<bool>(false);
     SetupIn([done] { *done = true; });
-    co_await engine::Until([done] { return *done; });
+    auto finished = [done] { return *done; };
+    co_await engine::Until(finished);
 }
 
 engine::Task<> GameUi::Out() {
     auto done = std::make_shared<bool>(false);
     SetupOut([done] { *done = true; });
-    co_await engine::Until([done] { return *done; });
+    auto finished = [done] { return *done; };
+    co_await engine::Until(finished);
 }
 
 engine::Task<> GameUi::RowImage(RowImageAnimationType _type) {
     auto done = std::make_shared<bool>(false);
     SetupRowImageAnimation(_type, [done] { *done = true; });
-    co_await engine::Until([done] { return *done; });
+    auto finished = [done] { return *done; };
+    co_await engine::Until(finished);
 }
 
 void GameUi::SetupScenarioUI(int32_t _id, bool _isReset, engine::Node* _mask, Callback _callback) {
@@ -572,6 +575,7 @@ engine::Task<> GameUi::TutorialCoroutine(Self _self, int32_t _id, bool _isReset,
     }
     auto pressed = std::make_shared<bool>(false);
     auto mark = [pressed] { *pressed = true; };
+    auto answered = [pressed, iconRef] { return *pressed || !iconRef.IsAlive(); };
     switch (_id) {
         case 0:
             if (icon != nullptr) {
@@ -586,7 +590,7 @@ engine::Task<> GameUi::TutorialCoroutine(Self _self, int32_t _id, bool _isReset,
             }
             icon->SetupTutorialPressEvent(true, {});
             icon->SetupTutorialPressLongEvent(false, mark);
-            co_await engine::Until([pressed, iconRef] { return *pressed || !iconRef.IsAlive(); });
+            co_await engine::Until(answered);
             break;
         case 3:
             if (icon == nullptr) {
@@ -594,7 +598,7 @@ engine::Task<> GameUi::TutorialCoroutine(Self _self, int32_t _id, bool _isReset,
             }
             icon->SetupTutorialPressEvent(false, mark);
             icon->SetupTutorialPressLongEvent(true, {});
-            co_await engine::Until([pressed, iconRef] { return *pressed || !iconRef.IsAlive(); });
+            co_await engine::Until(answered);
             break;
         default:
             co_await engine::NextFrame{};

@@ -419,7 +419,7 @@ bool Near(const engine::Color& _c, int _r, int _g, int _b) {
     return near(_c.r, _r) && near(_c.g, _g) && near(_c.b, _b);
 }
 
-TEST(GameScreenTest, DISABLED_TheDungeonDisplayDrawsOverTheBoard) {
+TEST(GameScreenTest, TheDungeonDisplayDrawsOverTheBoard) {
     kwtest::TempDir data;
     auto game =
         GameWith(data.Path(), DungeonSave(SaveData::Parameter::MoveInterfaceType::TypeB), true);
