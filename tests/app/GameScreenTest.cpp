@@ -442,5 +442,53 @@ TEST(GameScreenTest, TheDungeonDisplayDrawsOverTheBoard) {
     }
 }
 
+TEST(GameScreenTest, TutorialPanelsLiftTheFirstSlotAndWaitForItsTouch) {
+    kwtest::TempDir data;
+    auto game = GameWith(data.Path(), DungeonSave(SaveData::Parameter::MoveInterfaceType::TypeA));
+    InstallStandIns(*game);
+    ASSERT_TRUE(StartRun(*game)) << "stopped on " << game->Top();
+    Game* screen = Screen(*game);
+    GameUi* ui = screen->Ui();
+    engine::Node& slot = ui->Slot(0)->GetNode();
+    engine::Node* piece = slot.Find("Body");
+    ASSERT_NE(piece, nullptr);
+    // Where a script puts its panels: above everything on a canvas.
+    engine::Node* mask = screen->GetNode().Find("UI")->CreateChild("Mask");
+    mask->SetLayer(piece->Layer());
+
+    // Panel 3: the tap goes through (and is heard), the long press is blocked.
+    bool done = false;
+    ui->SetupScenarioUI(3, false, mask, [&done] { done = true; });
+    game->RunUntil([] { return false; }, 2);
+    EXPECT_EQ(piece->Parent(), mask);
+    EXPECT_FALSE(done);
+    TestDocument::s_open = {};
+    Tap(*game, SlotX(0), kSlotY, 45);
+    game->RunUntil([] { return false; }, 20);
+    EXPECT_FALSE(TestDocument::s_open.IsAlive());
+    Tap(*game, SlotX(0), kSlotY);
+    EXPECT_TRUE(game->RunUntil([&done] { return done; }, 30));
+    EXPECT_EQ(screen->SelectIconIndexes(), (std::vector<int32_t>{0}));
+
+    // Panel 0 blocks both touches and reports at once; the reset puts the piece home.
+    done = false;
+    ui->SetupScenarioUI(0, false, mask, [&done] { done = true; });
+    EXPECT_TRUE(done);
+    Tap(*game, SlotX(0), kSlotY);
+    EXPECT_EQ(screen->SelectIconIndexes(), (std::vector<int32_t>{0}));
+    done = false;
+    ui->SetupScenarioUI(0, true, mask, [&done] { done = true; });
+    EXPECT_TRUE(game->RunUntil([&done] { return done; }, 5));
+    EXPECT_EQ(piece->Parent(), &slot);
+    Tap(*game, SlotX(0), kSlotY);
+    EXPECT_TRUE(screen->SelectIconIndexes().empty());
+    // A panel the display does not have is the script's fault: one line, and the script goes on.
+    engine::LogCapture log;
+    done = false;
+    ui->SetupScenarioUI(9, false, mask, [&done] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(log.Contains("no tutorial panel 9"));
+}
+
 }  // namespace
 }  // namespace kw
