@@ -490,5 +490,22 @@ TEST(GameScreenTest, TutorialPanelsLiftTheFirstSlotAndWaitForItsTouch) {
     EXPECT_TRUE(log.Contains("no tutorial panel 9"));
 }
 
+TEST(GameScreenTest, TheAutoModeStoppingByItselfSaysWhy) {
+    kwtest::TempDir data;
+    SaveData save = DungeonSave(SaveData::Parameter::MoveInterfaceType::TypeA);
+    // The camp has no exit to walk to.
+    save.Param().m_mapId = 1;
+    save.Param().AddMemory(Memory::Type::SCENARIO, 10001);
+    auto game = GameWith(data.Path(), save);
+    ASSERT_TRUE(StartRun(*game)) << "stopped on " << game->Top();
+    Key(*game, engine::KeyCommand::AUTO, true);
+    CommonDialog* notice = game->WaitForDialog(600);
+    ASSERT_NE(notice, nullptr) << "stopped on " << game->Top();
+    EXPECT_EQ(notice->MessageText(), LocalizeText::GetString(1702, game->Root().Language()));
+    EXPECT_FALSE(Screen(*game)->IsAuto());
+    game->Press(engine::KeyCommand::ATTACK);
+    EXPECT_TRUE(Settle(*game));
+}
+
 }  // namespace
 }  // namespace kw
