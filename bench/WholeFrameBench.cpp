@@ -1,4 +1,6 @@
-// A whole frame of the board, headless on the software renderer (540x960 and 1080x1920), next to
+// A whole frame of the board, and of the whole game screen (board, display and a message box
+// open over them, started from the title as a player does), headless on the software renderer
+// (540x960 and 1080x1920), next to
 // a bare SDL loop drawing the same frame: one board frame's SDL calls are recorded (what the
 // scene renderer emitted: every quad, fill, clip and target switch, with the pixels of what they
 // draw from) and replayed with plain SDL calls on a software renderer of the same size and
@@ -14,8 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "app/Application.h"
+#include "app/GeneralRoot.h"
+#include "app/SceneRoot.h"
+#include "board/BoardDialog.h"
+#include "board/GameCore.h"
+#include "data/Settings.h"
 #include "engine/render/RenderRecording.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/FrameLoop.h"
+#include "game/Game.h"
+#include "game/GameUi.h"
+#include "save/UserData.h"
 #include "support/ShippedContent.h"
 #include "support/TempDir.h"
 
@@ -154,24 +167,11 @@ double Milliseconds(std::chrono::steady_clock::duration _d) {
     return std::chrono::duration<double, std::milli>(_d).count();
 }
 
-void BM_BoardFrameAgainstBareSdl(benchmark::State& _state) {
-    kwtest::TempDir data;
-    std::string error;
-    kwbench::Board board = kwbench::StartBoard(data.Path(), static_cast<int>(_state.range(0)),
-                                               static_cast<int>(_state.range(1)), error);
-    if (!board.sandbox) {
-        _state.SkipWithError(error.c_str());
-        return;
-    }
-    kw::AppHost* host = board.host.get();
-    // Two seconds in: the map's start shown, pictures decoded, tiles kept at their on-screen
-    // size, the board at rest with every character on it.
-    for (int i = 0; i < 120; ++i) {
-        host->RunFrame();
-    }
-    engine::Renderer& renderer = host->GetRenderer();
+// Times the host's frames against the bare replay of one recorded frame, alternating.
+void CompareWithBare(benchmark::State& _state, kw::AppHost& _host) {
+    engine::Renderer& renderer = _host.GetRenderer();
     renderer.StartRecording();
-    host->RunFrame();
+    _host.RunFrame();
     const RenderRecording frame = renderer.StopRecording();
     const engine::Renderer::PixelBuffer drawn = renderer.ReadPixels();
     BareReplay bare(frame);
@@ -187,7 +187,7 @@ void BM_BoardFrameAgainstBareSdl(benchmark::State& _state) {
     std::chrono::steady_clock::duration replay{};
     for (auto _ : _state) {
         const auto start = std::chrono::steady_clock::now();
-        host->RunFrame();
+        _host.RunFrame();
         const auto middle = std::chrono::steady_clock::now();
         bare.Draw();
         const auto end = std::chrono::steady_clock::now();
@@ -205,6 +205,149 @@ void BM_BoardFrameAgainstBareSdl(benchmark::State& _state) {
     }
     _state.counters["quads"] = static_cast<double>(copies);
     _state.counters["calls"] = static_cast<double>(frame.calls.size());
+}
+
+// The game started from its title on a run of the first dungeon floor carrying two items, the
+// display shown and a message box open over the board. Null (with _error) when it cannot start.
+struct GameScreen {
+    kwtest::TempDir storage;
+    std::unique_ptr<kw::AppHost> host;
+    std::unique_ptr<kw::Application> app;
+    kw::Game* screen = nullptr;
+};
+
+std::unique_ptr<GameScreen> StartGameScreen(const std::filesystem::path& _dataDir, int _width,
+                                            int _height, bool _draw, std::string& _error) {
+    namespace fs = std::filesystem;
+    const kwtest::FixtureContent& content = kwbench::ShippedContent();
+    auto made = std::make_unique<GameScreen>();
+    // The storage as the game fetches it: the shipped packages under the bucket's folder.
+    const fs::path bucket = made->storage.Path() / kw::GeneralRoot::RELEASE_ANDROID;
+    fs::create_directories(bucket);
+    for (const auto& entry : fs::directory_iterator(content.Shipped())) {
+        fs::copy_file(entry.path(), bucket / entry.path().filename());
+    }
+    kw::SaveData save;
+    kw::SaveData::Parameter& p = save.Param();
+    p.m_mapId = 2;
+    p.m_mapStartId = 1;
+    p.m_randomSeed = 7;
+    p.m_life = 30;
+    p.m_lifeMax = 30;
+    p.m_userItems = {kw::SaveData::Parameter::Item(1, 10, 0, -1, 0),
+                     kw::SaveData::Parameter::Item(2, 11, 0, -1, 1)};
+    p.AddMemory(kw::SaveData::Parameter::Memory::Type::SCENARIO, 10003);
+    fs::create_directories(_dataDir);
+    kw::UserData file(_dataDir);
+    _error = file.SaveNow(save);
+    if (!_error.empty()) {
+        return nullptr;
+    }
+    kw::AppHost::Options options;
+    options.headless = true;
+    options.draw = _draw;
+    options.width = _width;
+    options.height = _height;
+    options.shippedDir = content.Shipped();
+    options.dataDir = _dataDir;
+    made->host = kw::AppHost::Create(options, &_error);
+    if (!made->host) {
+        return nullptr;
+    }
+    const kw::Settings settings = kw::Settings::Load(
+        made->host->ShippedDir(), [](const char*) -> const char* { return nullptr; },
+        {{"storage", "file://" + made->storage.Path().string()}}, &_error);
+    if (!_error.empty()) {
+        return nullptr;
+    }
+    made->app = kw::Application::Create(*made->host, settings, &_error);
+    if (!made->app || !made->app->RunUntilTitle(20000)) {
+        _error = "the title did not come";
+        return nullptr;
+    }
+    kw::SceneRoot& scenes = *made->app->Scenes();
+    scenes.ChangeScene("Game");
+    kw::Game* screen = nullptr;
+    for (int frame = 0; frame < 6000; ++frame) {
+        made->host->RunFrame();
+        screen = dynamic_cast<kw::Game*>(scenes.GetScene(0));
+        if (screen != nullptr && !screen->IsStarting() && !scenes.IsChanging() &&
+            screen->Ui()->TakesTouches()) {
+            break;
+        }
+        screen = nullptr;
+    }
+    if (screen == nullptr) {
+        _error = "the game screen did not settle";
+        return nullptr;
+    }
+    screen->OpenDialog(kw::BoardDialog::kCommonDialog,
+                       [](engine::Component* _dialog) {
+                           if (auto* box = dynamic_cast<kw::BoardDialog::Common*>(_dialog)) {
+                               box->SetupNotification(kw::Game::kAutoStopTitleId, 1701);
+                           }
+                       },
+                       {});
+    // Two seconds: the box open, the banner gone, every picture decoded.
+    for (int i = 0; i < 120; ++i) {
+        made->host->RunFrame();
+    }
+    made->screen = screen;
+    return made;
+}
+
+void BM_GameScreenFrameAgainstBareSdl(benchmark::State& _state) {
+    kwtest::TempDir data;
+    std::string error;
+    auto game = StartGameScreen(data.Path(), static_cast<int>(_state.range(0)),
+                                static_cast<int>(_state.range(1)), true, error);
+    if (!game) {
+        _state.SkipWithError(error.c_str());
+        return;
+    }
+    CompareWithBare(_state, *game->host);
+}
+BENCHMARK(BM_GameScreenFrameAgainstBareSdl)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same frame without pixels: the engine's update, tasks and the display's work only.
+void BM_GameScreenFrameWithoutPixels(benchmark::State& _state) {
+    kwtest::TempDir data;
+    std::string error;
+    auto game = StartGameScreen(data.Path(), static_cast<int>(_state.range(0)),
+                                static_cast<int>(_state.range(1)), false, error);
+    if (!game) {
+        _state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : _state) {
+        game->host->RunFrame();
+    }
+}
+BENCHMARK(BM_GameScreenFrameWithoutPixels)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BoardFrameAgainstBareSdl(benchmark::State& _state) {
+    kwtest::TempDir data;
+    std::string error;
+    kwbench::Board board = kwbench::StartBoard(data.Path(), static_cast<int>(_state.range(0)),
+                                               static_cast<int>(_state.range(1)), error);
+    if (!board.sandbox) {
+        _state.SkipWithError(error.c_str());
+        return;
+    }
+    kw::AppHost* host = board.host.get();
+    // Two seconds in: the map's start shown, pictures decoded, tiles kept at their on-screen
+    // size, the board at rest with every character on it.
+    for (int i = 0; i < 120; ++i) {
+        host->RunFrame();
+    }
+    CompareWithBare(_state, *host);
 }
 BENCHMARK(BM_BoardFrameAgainstBareSdl)
     ->Args({540, 960})

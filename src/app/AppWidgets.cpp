@@ -2,7 +2,6 @@
 
 #include "actors/BoardWidgets.h"
 #include "app/CanvasManager.h"
-#include "app/GameStandIn.h"
 #include "app/SceneRoot.h"
 #include "app/Splash.h"
 #include "app/TitleScene.h"
@@ -17,6 +16,7 @@
 #include "dialogs/PlayerInfoDialog.h"
 #include "dialogs/SelectIconDialog.h"
 #include "dialogs/SettingDialog.h"
+#include "game/Game.h"
 #include "game/GameWidgets.h"
 #include "game/ScenarioDialog.h"
 
@@ -29,7 +29,7 @@ void AppWidgets::Register(engine::TemplateLibrary& _library) {
     CanvasManager::RegisterWidget(_library);
     Splash::RegisterWidget(_library);
     TitleScene::RegisterWidget(_library);
-    GameStandIn::RegisterWidget(_library);
+    Game::RegisterWidget(_library);
     CommonDialog::RegisterWidget(_library);
     ScenarioDialog::RegisterWidget(_library);
     SettingDialog::RegisterWidget(_library);

@@ -95,15 +95,21 @@ bool Application::RunUntilTitle(std::int64_t _maxFrames) {
 }
 
 void Application::HandleKey(const engine::InputEvent& _event) {
-    if (_event.type != engine::InputEvent::Type::COMMAND_DOWN || _event.repeat) {
+    const bool release = _event.type == engine::InputEvent::Type::COMMAND_UP;
+    if (_event.type != engine::InputEvent::Type::COMMAND_DOWN && !release) {
         return;
     }
     SceneRoot* scenes = Scenes();
-    if (scenes == nullptr || scenes->IsChanging() || m_root->IsForeMostRayCast()) {
+    if (scenes == nullptr) {
+        return;
+    }
+    // A release always reaches the top unit, so a key held while the screen was busy does not
+    // stay held; presses wait until nothing covers the screen.
+    if (!release && (scenes->IsChanging() || m_root->IsForeMostRayCast())) {
         return;
     }
     if (SceneBase* top = scenes->Top()) {
-        top->HandleKeyCommand(_event.command, top != scenes->GetScene(0));
+        top->HandleKeyEvent(_event, top != scenes->GetScene(0));
     }
 }
 

@@ -34,20 +34,43 @@ namespace {
 // The life of a new run when the content has no usable setting.
 constexpr int32_t kFallbackLifeMax = 30;
 
+// Keeps the board's GameCommonFunc (its effect pool holds board nodes) until the board's nodes
+// are gone, when the board is torn down inside a frame.
+class CommonKeeper final : public engine::Component {
+public:
+    explicit CommonKeeper(std::unique_ptr<GameCommonFunc> _common) : m_common(std::move(_common)) {}
+    Activity CurrentActivity() const override { return Activity::REST; }
+
+private:
+    std::unique_ptr<GameCommonFunc> m_common;
+};
+
 }  // namespace
 
 GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, SaveData& _save,
                      engine::Random& _random, Analytics& _analytics)
-    : m_host(_host), m_content(std::move(_content)), m_save(_save) {
-    BundleData& bundle = m_content->Bundle();
-    engine::TemplateLibrary& templates = m_content->Templates();
+    : GameBoard(_host,
+                Sources{_content->Master(), _content->Bundle(), _content->Sprites(),
+                        _content->Templates()},
+                _save, _random, _analytics) {
+    m_content = std::move(_content);
+}
+
+GameBoard::GameBoard(AppHost& _host, Sources _sources, SaveData& _save, engine::Random& _random,
+                     Analytics& _analytics)
+    : m_host(_host), m_sources(_sources), m_save(_save) {
+    BundleData& bundle = m_sources.bundle;
+    engine::TemplateLibrary& templates = m_sources.templates;
     m_common = std::make_unique<GameCommonFunc>(bundle.PriorityGrid());
+    m_previousServices = GameServices::Current();
+    m_previousSprites = SpriteAnimData::Installed();
+    m_previousCommon = GameCommonFunc::Instance();
     GameServices::SetRandom(&_random);
     GameServices::SetSave(&m_save);
-    GameServices::SetMaster(&m_content->Master());
+    GameServices::SetMaster(&m_sources.master);
     GameServices::SetAnalytics(&_analytics);
     GameCommonFunc::SetInstance(m_common.get());
-    SpriteAnimData::Install(&m_content->Sprites());
+    SpriteAnimData::Install(&m_sources.sprites);
 
     engine::Scene& scene = m_host.GetScene();
     m_root = &scene.CreateNode("GameBoard");
@@ -129,15 +152,17 @@ GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, Sav
 
 GameBoard::~GameBoard() {
     m_root->SetActive(false);
+    if (m_deferredTeardown) {
+        m_root->AddComponent<CommonKeeper>(std::move(m_common));
+    }
     m_root->Destroy();
-    // The board's nodes go at the end of the frame; they must not outlive the services.
-    m_host.Loop().RunFrame();
-    GameCommonFunc::SetInstance(nullptr);
-    GameServices::SetMaster(nullptr);
-    GameServices::SetSave(nullptr);
-    GameServices::SetRandom(nullptr);
-    GameServices::SetAnalytics(nullptr);
-    SpriteAnimData::Install(nullptr);
+    if (!m_deferredTeardown) {
+        // The board's nodes go at the end of the frame; they must not outlive the services.
+        m_host.Loop().RunFrame();
+    }
+    GameCommonFunc::SetInstance(m_previousCommon);
+    GameServices::Restore(m_previousServices);
+    SpriteAnimData::Install(m_previousSprites);
 }
 
 void GameBoard::ApplyNewRun(SaveData::Parameter& _param, const MasterData& _master) {
@@ -156,7 +181,7 @@ void GameBoard::ApplyNewRun(SaveData::Parameter& _param, const MasterData& _mast
 }
 
 void GameBoard::StartMap(FinishCallback _firstFinish, FinishCallback _secondFinish) {
-    ApplyNewRun(m_save.Param(), m_content->Master());
+    ApplyNewRun(m_save.Param(), m_sources.master);
     m_core->Setup(std::move(_firstFinish), std::move(_secondFinish));
 }
 

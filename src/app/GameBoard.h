@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "board/BoardCallbacks.h"
+#include "data/GameServices.h"
 #include "save/SaveData.h"
 
 namespace engine {
 class Node;
 class Random;
+class TemplateLibrary;
 }  // namespace engine
 
 namespace kw {
@@ -15,6 +17,8 @@ namespace kw {
 class Analytics;
 class AppHost;
 class BoardContent;
+class BundleData;
+class SpriteAnimData;
 class EnemyManager;
 class GameCommonFunc;
 class GameCore;
@@ -27,17 +31,34 @@ class PlayerManager;
 // the managers of every kind (map, player, minors, enemies, gimmicks, items) with their templates
 // from the content, the effect pool and the turn engine, under one root node of the host's scene.
 // While it lives it is the board the services reach: the given save, random generator and
-// analytics, the content's master data and sprite animations, and its GameCommonFunc.
+// analytics, the content's master data and sprite animations, and its GameCommonFunc; when it
+// goes, the services installed before it are back (the game screen builds its board inside the
+// running application, whose title screen and dialogs still reach the application's services).
 //
 // The owner initialises the turn engine with its own handlers (Core().Initialize) and starts
 // every map through StartMap, so that each map start applies the same rules.
 class GameBoard {
 public:
+    // What a board is built from: the master data, the bundle (templates, textures, atlases) and
+    // the sprite animations, owned by whoever loaded them (a BoardContent or the root services).
+    struct Sources {
+        MasterData& master;
+        BundleData& bundle;
+        SpriteAnimData& sprites;
+        engine::TemplateLibrary& templates;
+    };
+
     GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, SaveData& _save,
               engine::Random& _random, Analytics& _analytics);
+    // The same on sources that outlive the board.
+    GameBoard(AppHost& _host, Sources _sources, SaveData& _save, engine::Random& _random,
+              Analytics& _analytics);
     // Removes the board's nodes (running one frame so they go before the services), then the
-    // services.
+    // services. With a deferred teardown (a board owned by a screen, torn down inside a frame)
+    // no frame is run: the nodes go at the end of the frame, taking the board's GameCommonFunc
+    // with them.
     ~GameBoard();
+    void SetDeferredTeardown(bool _deferred) { m_deferredTeardown = _deferred; }
     GameBoard(const GameBoard&) = delete;
     GameBoard& operator=(const GameBoard&) = delete;
 
@@ -59,14 +80,20 @@ public:
     ItemManager& Items() { return *m_items; }
     EnemyManager& Enemies() { return *m_enemies; }
     const EnemyManager& Enemies() const { return *m_enemies; }
-    BoardContent& Content() { return *m_content; }
+    MasterData& Master() { return m_sources.master; }
     SaveData& Save() { return m_save; }
     const SaveData& Save() const { return m_save; }
 
 private:
     AppHost& m_host;
+    // Keeps a loaded content alive while the board uses it; null on the root's services.
     std::shared_ptr<BoardContent> m_content;
+    Sources m_sources;
     SaveData& m_save;
+    GameServices::Installed m_previousServices;
+    const SpriteAnimData* m_previousSprites = nullptr;
+    GameCommonFunc* m_previousCommon = nullptr;
+    bool m_deferredTeardown = false;
     std::unique_ptr<GameCommonFunc> m_common;
     engine::Node* m_root = nullptr;
     GameCore* m_core = nullptr;

@@ -86,17 +86,18 @@ void SceneBase::Finish(Callback _callback) {
     Start(EndOfFrameThen(std::move(_callback)));
 }
 
-bool SceneBase::HandleKeyCommand(engine::KeyCommand _command, bool _isDialog) {
-    if (OnKeyCommand(_command)) {
+bool SceneBase::HandleKeyEvent(const engine::InputEvent& _event, bool _isDialog) {
+    if (OnKeyEvent(_event)) {
         return true;
     }
-    if (!_isDialog || !TakesFocus()) {
+    const bool press = _event.type == engine::InputEvent::Type::COMMAND_DOWN && !_event.repeat;
+    if (!press || !_isDialog || !TakesFocus()) {
         return false;
     }
     if (!m_focus) {
         m_focus = std::make_unique<DialogFocus>(GetNode());
     }
-    return m_focus->OnKeyCommand(_command, PreferredFocus());
+    return m_focus->OnKeyCommand(_event.command, PreferredFocus());
 }
 
 engine::Button* SceneBase::FocusedButton() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/InputEvent.h"
 #include "engine/input/KeyCommand.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
@@ -57,10 +58,19 @@ public:
         (void)_command;
         return false;
     }
-    // Where the program's keys enter the topmost unit: its own OnKeyCommand first; what that
-    // leaves, on a dialog (_isDialog: not the screen at the bottom of the stack, whose moves step
-    // the player), walks and presses a focus among the dialog's buttons (DialogFocus).
-    bool HandleKeyCommand(engine::KeyCommand _command, bool _isDialog);
+    // Every key or controller event for the topmost unit, presses, repeats and releases (a unit
+    // that acts while a key is held wants all three). By default a first press goes to
+    // OnKeyCommand and the rest is ignored.
+    virtual bool OnKeyEvent(const engine::InputEvent& _event) {
+        if (_event.type != engine::InputEvent::Type::COMMAND_DOWN || _event.repeat) {
+            return false;
+        }
+        return OnKeyCommand(_event.command);
+    }
+    // Where the program's keys enter the topmost unit: its own OnKeyEvent first; a first press
+    // that leaves, on a dialog (_isDialog: not the screen at the bottom of the stack, whose moves
+    // step the player), walks and presses a focus among the dialog's buttons (DialogFocus).
+    bool HandleKeyEvent(const engine::InputEvent& _event, bool _isDialog);
     // The button the keyboard focus rests on, or null.
     engine::Button* FocusedButton() const;
 

@@ -53,6 +53,17 @@ Analytics& GameServices::Events() {
     return Require(g_analytics, "analytics");
 }
 
+GameServices::Installed GameServices::Current() {
+    return Installed{g_random, g_master, g_save, g_analytics};
+}
+
+void GameServices::Restore(const Installed& _installed) {
+    g_random = _installed.random;
+    g_master = _installed.master;
+    g_save = _installed.save;
+    g_analytics = _installed.analytics;
+}
+
 bool GameServices::HasMaster() {
     return g_master != nullptr;
 }

@@ -28,6 +28,17 @@ public:
     static void SetMaster(MasterData* _master);
     static void SetSave(SaveData* _save);
     static void SetAnalytics(Analytics* _analytics);
+
+    // What is installed now, so that a board built inside the running game can install its own
+    // services and put the application's back when it goes.
+    struct Installed {
+        engine::Random* random = nullptr;
+        MasterData* master = nullptr;
+        SaveData* save = nullptr;
+        Analytics* analytics = nullptr;
+    };
+    static Installed Current();
+    static void Restore(const Installed& _installed);
 };
 
 }  // namespace kw

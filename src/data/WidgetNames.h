@@ -21,15 +21,16 @@ public:
         "EnemyManager",     "EnemyBase",    "ItemManager", "ItemBase",      "GimmickManager",
         "GimmickBase",      "MinorManager", "MinorBase"};
     // The screens' (GameWidgets).
-    static constexpr std::array<std::string_view, 8> kScreen = {
-        "LocalizeText",    "Icon",      "ItemIcon", "Gauge",
-        "GaugeController", "LifeGauge", "Progress", "Switch"};
+    static constexpr std::array<std::string_view, 11> kScreen = {
+        "LocalizeText",    "Icon",           "ItemIcon", "Gauge",
+        "GaugeController", "LifeGauge",      "Progress", "Switch",
+        "ActionItemIcon",  "GamePadHandler", "GameUi"};
     // The units' controllers: the screen stack and its canvases, the screens and the dialogs.
     static constexpr std::array<std::string_view, 18> kUnits = {"SceneRoot",
                                                                 "CanvasManager",
                                                                 "Splash",
                                                                 "TitleScene",
-                                                                "GameStandIn",
+                                                                "Game",
                                                                 "CommonDialog",
                                                                 "ScenarioDialog",
                                                                 "SettingDialog",

@@ -161,8 +161,7 @@ void BoardSandbox::BuildBoard(std::shared_ptr<BoardContent> _content) {
     });
     m_dialog = &scene.CreateNode("Dialog", root).AddComponent<SandboxDialog>();
     m_staging = &scene.CreateNode("Staging", root).AddComponent<SandboxStaging>();
-    m_staging->Setup(*m_core, m_board->Content().Master(),
-                     [this](const std::string& _line) { Note(_line); });
+    m_staging->Setup(*m_core, m_board->Master(), [this](const std::string& _line) { Note(_line); });
 
     // The debug line on a screen canvas above the board; a host that never draws has no use for
     // it, and laying its text out every frame is not free.

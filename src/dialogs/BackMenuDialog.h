@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "dialogs/WindowDialog.h"
+#include "game/GameDialogs.h"
 
 namespace engine {
 class TemplateLibrary;
@@ -16,7 +17,7 @@ namespace kw {
 //
 // The unit "BackMenuDialog": the widget on the root; Window (Animator with "In" and "Out"),
 // Window/CloseButton, Window/TitleBackButton and Window/DocumentButton (Button).
-class BackMenuDialog final : public WindowDialog {
+class BackMenuDialog final : public WindowDialog, public GameDialogs::BackMenu {
 public:
     static constexpr const char* kName = "BackMenuDialog";
 
@@ -24,7 +25,7 @@ public:
 
     // Either may be empty: that button then only closes the menu.
     void Initialize(std::function<void()> _titleBackButtonEvent,
-                    std::function<void()> _documentButtonEvent);
+                    std::function<void()> _documentButtonEvent) override;
     void Setup();
 
     void OnCloseButtonPressed();

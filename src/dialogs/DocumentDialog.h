@@ -14,6 +14,7 @@
 #include "data/StatusData.h"
 #include "engine/base/Vector3.h"
 #include "engine/tasks/WeakRef.h"
+#include "game/GameDialogs.h"
 
 namespace engine {
 class AnimatorController;
@@ -40,12 +41,14 @@ class LocalizeText;
 //
 // The unit "DocumentDialog" (parts listed in RegisterWidget); its list entries are instances of
 // the template "DocumentElement", made as many as the longest tab needs.
-class DocumentDialog final : public SceneBase {
+class DocumentDialog final : public SceneBase,
+                             public GameDialogs::DocumentDirect,
+                             public GameDialogs::DocumentList {
 public:
     static constexpr const char* kName = "DocumentDialog";
     static constexpr const char* kElementTemplate = "DocumentElement";
 
-    enum class DocumentType : int32_t { ENEMY = 0, ITEM = 1, STATUS = 2 };
+    using DocumentType = GameDialogs::DocumentDirect::DocumentType;
     static constexpr int kTypeCount = 3;
     // Enemies whose life is this are not worth counting down: their gauge reads "- / -".
     static constexpr int32_t kUnknownLife = 99999;
@@ -57,9 +60,9 @@ public:
     // current life (negative: not an owned object). Callbacks may be unset.
     void Initialize(Callback _goEvent, DocumentType _type, int32_t _id, int32_t _param,
                     Callback _closeButtonPressEvent, Callback _itemEvolutionButtonEvent,
-                    Callback _itemDropButtonPressEvent, Callback _itemEatButtonPressEvent);
+                    Callback _itemDropButtonPressEvent, Callback _itemEatButtonPressEvent) override;
     // The list with its three tabs, enemies first.
-    void Initialize(Callback _goEvent, Callback _closeButtonPressEvent);
+    void Initialize(Callback _goEvent, Callback _closeButtonPressEvent) override;
 
     void Ready(FinishEvent _finishEvent, Callback _callback) override;
     void Go() override;

@@ -8,6 +8,7 @@
 #include "app/SceneBase.h"
 #include "data/SpriteRef.h"
 #include "engine/tasks/WeakRef.h"
+#include "game/GameDialogs.h"
 
 namespace engine {
 class AnimatorController;
@@ -35,7 +36,7 @@ class Switch;
 // (Gauge); Window/Statuses and Window/SpecialItems, each with PlayerInfoIconElement children
 // and an Empty marker; Window/AutoModeButton (Button with a Switch whose on object is the note
 // that the change waits for the next map); Window/CloseButton (Button).
-class PlayerInfoDialog final : public SceneBase {
+class PlayerInfoDialog final : public SceneBase, public GameDialogs::PlayerInfo {
 public:
     static constexpr const char* kName = "PlayerInfoDialog";
     static constexpr float kLifeGaugeFrameSize = 460.0f;
@@ -48,7 +49,7 @@ public:
     // _goEvent runs when the dialog starts, _closeButtonPressEvent when its close button is
     // pressed (either may be empty); _autoModeButtonPressEvent listens to the auto-mode button.
     void Initialize(Event _goEvent, int32_t _playerId, Event _autoModeButtonPressEvent,
-                    Event _closeButtonPressEvent);
+                    Event _closeButtonPressEvent) override;
     // Fills the page from the save data and the master tables.
     void Setup();
 

@@ -1,6 +1,9 @@
 #include "game/GameWidgets.h"
 
 #include "data/LocalizeText.h"
+#include "game/ActionItemIcon.h"
+#include "game/GamePadHandler.h"
+#include "game/GameUi.h"
 #include "game/Gauge.h"
 #include "game/GaugeController.h"
 #include "game/Icon.h"
@@ -20,6 +23,9 @@ void GameWidgets::Register(engine::TemplateLibrary& _library) {
     LifeGauge::RegisterWidget(_library);
     Progress::RegisterWidget(_library);
     Switch::RegisterWidget(_library);
+    ActionItemIcon::RegisterWidget(_library);
+    GamePadHandler::RegisterWidget(_library);
+    GameUi::RegisterWidget(_library);
 }
 
 }  // namespace kw

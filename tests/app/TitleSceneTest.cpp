@@ -133,16 +133,15 @@ TEST(TitleSceneTest, ATitleScenarioPlaysOnceIsRecordedAndSaved) {
     EXPECT_EQ(Title(again)->ShownTrophyCount(), static_cast<int>(playedList.size()));
 }
 
-TEST(TitleSceneTest, StartGoesToTheGameScreenAndBackComesToTheTitle) {
+// The way back from the game screen (its back menu) is the game screen's own test.
+TEST(TitleSceneTest, StartGoesToTheGameScreen) {
     kwtest::FrameGame game;
     ASSERT_TRUE(game.RunUntilTitle());
     game.Press(engine::KeyCommand::ATTACK);
     ASSERT_TRUE(game.RunUntil([&] { return game.Top() == "Game" && !game.Scenes().IsChanging(); }));
-    game.Press(engine::KeyCommand::BACK);
-    EXPECT_TRUE(game.RunUntilTitle()) << "stopped on " << game.Top();
 }
 
-TEST(TitleSceneTest, AClickOnTheStartTextStartsAndTheBackButtonReturns) {
+TEST(TitleSceneTest, AClickOnTheStartTextStarts) {
     kwtest::FrameGame game;
     ASSERT_TRUE(game.RunUntilTitle());
     // The 540x960 picture is the 1080x1920 canvas at half size: "TAP TO START" is at y -620.
@@ -160,9 +159,6 @@ TEST(TitleSceneTest, AClickOnTheStartTextStartsAndTheBackButtonReturns) {
     click(270.0f, 480.0f + 310.0f);
     ASSERT_TRUE(game.RunUntil([&] { return game.Top() == "Game" && !game.Scenes().IsChanging(); }))
         << "stopped on " << game.Top();
-    game.RunUntil([] { return false; }, 30);
-    click(270.0f, 480.0f + 150.0f);  // "◀ Title" at y -300
-    EXPECT_TRUE(game.RunUntilTitle()) << "stopped on " << game.Top();
 }
 
 TEST(TitleSceneTest, TheSettingsHooksClearTheCacheOrShowTheTitleAgain) {
