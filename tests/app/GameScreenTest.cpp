@@ -14,10 +14,14 @@
 #include "app/SceneRoot.h"
 #include "board/GameCore.h"
 #include "data/LocalizeText.h"
+#include "dialogs/BackMenuDialog.h"
 #include "dialogs/CommonDialog.h"
+#include "dialogs/DocumentDialog.h"
+#include "dialogs/NotificationDialog.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputEvent.h"
 #include "engine/scene/Button.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/tasks/Invoke.h"
 #include "game/ActionItemIcon.h"
@@ -35,72 +39,24 @@ namespace fs = std::filesystem;
 using Item = SaveData::Parameter::Item;
 using Memory = SaveData::Parameter::Memory;
 
-// Stand-ins for the dialogs built elsewhere: they take the game screen's callbacks through the
-// dialogs' faces and let the test press their buttons.
-class TestBackMenu final : public SceneBase, public GameDialogs::BackMenu {
-public:
-    static inline engine::WeakRef<TestBackMenu> s_open;
-    void Initialize(Callback _titleBack, Callback _document) override {
-        m_titleBack = std::move(_titleBack);
-        m_document = std::move(_document);
-    }
-    void Go() override { s_open = engine::WeakRef<TestBackMenu>(this); }
-    void Choose(bool _titleBack) {
-        engine::Invoke(_titleBack ? m_titleBack : m_document);
-        SceneRoot::Instance()->RemoveScene(this);
-    }
+// The dialog of type T on top of the stack once it has settled there, or null.
+template <class T>
+T* WaitForTop(kwtest::FrameGame& _game) {
+    T* dialog = nullptr;
+    _game.RunUntil(
+        [&] {
+            dialog = dynamic_cast<T*>(_game.App().Top());
+            return dialog != nullptr && !_game.Scenes().IsChanging() &&
+                   !_game.Root().IsForeMostRayCast();
+        },
+        300);
+    return dialog;
+}
 
-private:
-    Callback m_titleBack;
-    Callback m_document;
-};
-
-class TestDocument final : public SceneBase, public GameDialogs::DocumentDirect {
-public:
-    static inline engine::WeakRef<TestDocument> s_open;
-    void Initialize(Callback _go, DocumentType _type, int32_t _id, int32_t _param, Callback _close,
-                    Callback _evolve, Callback _drop, Callback _eat) override {
-        m_type = _type;
-        m_id = _id;
-        m_param = _param;
-        m_close = std::move(_close);
-        m_eat = std::move(_eat);
-        engine::Invoke(_go);
-        (void)_evolve;
-        (void)_drop;
-    }
-    void Go() override { s_open = engine::WeakRef<TestDocument>(this); }
-    void Eat() {
-        engine::Invoke(m_eat);
-        SceneRoot::Instance()->RemoveScene(this);
-    }
-
-    DocumentType m_type = DocumentType::STATUS;
-    int32_t m_id = -1;
-    int32_t m_param = -1;
-
-private:
-    Callback m_close;
-    Callback m_eat;
-};
-
-void InstallStandIns(kwtest::FrameGame& _game) {
-    engine::TemplateLibrary& units = _game.Root().Templates();
-    units.RegisterComponent("TestBackMenu", [](engine::Node& _node, const engine::TemplateObject&) {
-        _node.AddComponent<TestBackMenu>();
-    });
-    units.RegisterComponent("TestDocument", [](engine::Node& _node, const engine::TemplateObject&) {
-        _node.AddComponent<TestDocument>();
-    });
-    for (const auto& [name, widget] : {std::pair{"BackMenuDialog", "TestBackMenu"},
-                                       std::pair{"DocumentDialog", "TestDocument"}}) {
-        const std::string json = std::string("{\"name\": \"") + name +
-                                 "\", \"layer\": \"UI\", \"widgets\": [{\"type\": \"Canvas\"}, "
-                                 "{\"type\": \"CanvasGroup\"}, {\"type\": \"" +
-                                 widget + "\"}]}";
-        std::string error;
-        ASSERT_TRUE(units.Add(name, json, &error)) << error;
-    }
+void Click(SceneBase& _dialog, std::string_view _path) {
+    engine::Node* node = _dialog.GetNode().Find(_path);
+    ASSERT_NE(node, nullptr) << _path;
+    node->GetComponent<engine::Button>()->Click();
 }
 
 Game* Screen(kwtest::FrameGame& _game) {
@@ -320,23 +276,27 @@ TEST(GameScreenTest, TwoItemsChosenByTapAndKeyThenTheAttackClearsThem) {
 TEST(GameScreenTest, ALongPressOpensTheItemPageAndItsEatButtonEats) {
     kwtest::TempDir data;
     auto game = GameWith(data.Path(), DungeonSave(SaveData::Parameter::MoveInterfaceType::TypeA));
-    InstallStandIns(*game);
     ASSERT_TRUE(StartRun(*game)) << "stopped on " << game->Top();
-    TestDocument::s_open = {};
-    // Held past half a second.
-    Tap(*game, SlotX(0), kSlotY, 45);
-    ASSERT_TRUE(game->RunUntil([] { return TestDocument::s_open.IsAlive(); }, 300));
-    TestDocument* page = TestDocument::s_open.Get();
-    EXPECT_EQ(page->m_type, GameDialogs::DocumentDirect::DocumentType::ITEM);
-    EXPECT_EQ(page->m_id, 10);
-    EXPECT_EQ(page->m_param, 0);
+    // Held past half a second, on the second slot (an edible item: the first is not).
+    Tap(*game, SlotX(1), kSlotY, 45);
+    DocumentDialog* page = WaitForTop<DocumentDialog>(*game);
+    ASSERT_NE(page, nullptr) << "stopped on " << game->Top();
+    EXPECT_TRUE(page->IsDirectInfo());
+    EXPECT_EQ(page->GetDocumentType(), DocumentDialog::DocumentType::ITEM);
+    EXPECT_EQ(page->DocumentId(), 11);
     // The long press did not also tap the slot.
     EXPECT_TRUE(Screen(*game)->SelectIconIndexes().empty());
-    page->Eat();
-    ASSERT_TRUE(Settle(*game));
+    ASSERT_TRUE(page->ItemEatButton()->IsInteractable());
+    page->ItemEatButton()->Click();
+    // What the herb does is announced; Enter closes the notice.
+    auto* notice = WaitForTop<NotificationDialog>(*game);
+    ASSERT_NE(notice, nullptr) << "stopped on " << game->Top();
+    ASSERT_TRUE(game->RunUntil([&] { return notice->IsShown(); }, 300));
+    game->Press(engine::KeyCommand::ATTACK);
+    ASSERT_TRUE(Settle(*game)) << "stopped on " << game->Top();
     const auto& items = game->Root().UserData().GetSaveData().Param().m_userItems;
     EXPECT_TRUE(std::none_of(items.begin(), items.end(),
-                             [](const Item& _item) { return _item.m_id == 1; }));
+                             [](const Item& _item) { return _item.m_id == 2; }));
     // A long press on an empty slot opens nothing.
     Tap(*game, SlotX(3), kSlotY, 45);
     game->RunUntil([] { return false; }, 30);
@@ -347,16 +307,15 @@ TEST(GameScreenTest, TheBackMenuAnsweredNoReturnsAndYesLeavesWithTheFileAsItWas)
     kwtest::TempDir data;
     const SaveData saved = DungeonSave(SaveData::Parameter::MoveInterfaceType::TypeA);
     auto game = GameWith(data.Path(), saved);
-    InstallStandIns(*game);
     ASSERT_TRUE(StartRun(*game)) << "stopped on " << game->Top();
     Game* screen = Screen(*game);
 
     auto leave = [&](bool _yes) {
-        TestBackMenu::s_open = {};
         Tap(*game, -460.0f, 860.0f);
-        ASSERT_TRUE(game->RunUntil([] { return TestBackMenu::s_open.IsAlive(); }, 300));
+        BackMenuDialog* menu = WaitForTop<BackMenuDialog>(*game);
+        ASSERT_NE(menu, nullptr) << "stopped on " << game->Top();
         EXPECT_FALSE(screen->Ui()->TakesTouches());
-        TestBackMenu::s_open.Get()->Choose(true);
+        Click(*menu, "Window/TitleBackButton");
         CommonDialog* confirm = game->WaitForDialog();
         ASSERT_NE(confirm, nullptr);
         EXPECT_EQ(confirm->MessageText(), LocalizeText::GetString(1210, game->Root().Language()));
@@ -445,7 +404,6 @@ TEST(GameScreenTest, TheDungeonDisplayDrawsOverTheBoard) {
 TEST(GameScreenTest, TutorialPanelsLiftTheFirstSlotAndWaitForItsTouch) {
     kwtest::TempDir data;
     auto game = GameWith(data.Path(), DungeonSave(SaveData::Parameter::MoveInterfaceType::TypeA));
-    InstallStandIns(*game);
     ASSERT_TRUE(StartRun(*game)) << "stopped on " << game->Top();
     Game* screen = Screen(*game);
     GameUi* ui = screen->Ui();
@@ -462,10 +420,9 @@ TEST(GameScreenTest, TutorialPanelsLiftTheFirstSlotAndWaitForItsTouch) {
     game->RunUntil([] { return false; }, 2);
     EXPECT_EQ(piece->Parent(), mask);
     EXPECT_FALSE(done);
-    TestDocument::s_open = {};
     Tap(*game, SlotX(0), kSlotY, 45);
     game->RunUntil([] { return false; }, 20);
-    EXPECT_FALSE(TestDocument::s_open.IsAlive());
+    EXPECT_EQ(game->Top(), "Game");
     Tap(*game, SlotX(0), kSlotY);
     EXPECT_TRUE(game->RunUntil([&done] { return done; }, 30));
     EXPECT_EQ(screen->SelectIconIndexes(), (std::vector<int32_t>{0}));
