@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -376,9 +377,11 @@ void Renderer::PreloadTextures(const std::vector<std::string>& _names) {
                          [](const Job& _a, const Job& _b) { return _a.pixels > _b.pixels; });
         const Png::Order order = DecodeOrder(m_native->textureFormat);
         std::atomic<std::size_t> next{0};
+        // The workers use our own reader only, which touches nothing shared; a picture it
+        // cannot read goes to SDL_image below, on this thread.
         auto work = [&] {
             for (std::size_t i = next++; i < jobs.size(); i = next++) {
-                jobs[i].picture = Png::Decode(jobs[i].bytes, order);
+                jobs[i].picture = Png::DecodeOwn(jobs[i].bytes, order);
             }
         };
         const std::size_t helpers =
@@ -388,7 +391,11 @@ void Renderer::PreloadTextures(const std::vector<std::string>& _names) {
         std::vector<std::thread> threads;
         threads.reserve(helpers);
         for (std::size_t i = 0; i < helpers; ++i) {
-            threads.emplace_back(work);
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // no thread to be had: this one decodes what is left
+            }
         }
         work();
         for (std::thread& thread : threads) {
@@ -396,6 +403,9 @@ void Renderer::PreloadTextures(const std::vector<std::string>& _names) {
         }
         // Textures are made on the drawing thread, which alone talks to SDL's renderer.
         for (Job& job : jobs) {
+            if (!job.picture) {
+                job.picture = Png::Decode(job.bytes, order);
+            }
             std::shared_ptr<Texture> texture;
             if (job.picture) {
                 texture = TextureFromDecoded(std::move(job.picture.pixels), job.picture.width,

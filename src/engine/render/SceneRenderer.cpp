@@ -324,7 +324,8 @@ void SceneRenderer::PreloadNewPictures() {
     }
     std::vector<std::string> names;
     auto add = [&](const std::string& _name) {
-        if (m_renderer.IsTexturePending(_name)) {
+        if (m_renderer.IsTexturePending(_name) &&
+            std::find(names.begin(), names.end(), _name) == names.end()) {
             names.push_back(_name);
         }
     };
