@@ -6,6 +6,7 @@
 // template would add if start-up still read them all.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -48,20 +49,36 @@ void BM_RawReadOfThePackages(benchmark::State& _state) {
 BENCHMARK(BM_RawReadOfThePackages)->Unit(benchmark::kMillisecond);
 
 void BM_StartToTheFirstFrame(benchmark::State& _state) {
+    Content();  // built before the clock runs
     kwtest::TempDir data;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration loading{};
+    Clock::duration drawing{};
     for (auto _ : _state) {
         std::string error;
+        const Clock::time_point start = Clock::now();
         kwbench::Board board = kwbench::StartBoard(data.Path(), 540, 960, error);
         if (!board.sandbox) {
             _state.SkipWithError(error.c_str());
             return;
         }
+        const Clock::time_point loaded = Clock::now();
         board.host->RunFrame();
+        drawing += Clock::now() - loaded;
+        loading += loaded - start;
         _state.PauseTiming();
         board.sandbox.reset();
         board.host.reset();
         _state.ResumeTiming();
     }
+    // The two halves: loading the content and setting up the map, and the first frame, which
+    // decodes the pictures it shows.
+    const auto ms = [&](Clock::duration _d) {
+        return std::chrono::duration<double, std::milli>(_d).count() /
+               static_cast<double>(_state.iterations());
+    };
+    _state.counters["load_ms"] = ms(loading);
+    _state.counters["frame_ms"] = ms(drawing);
 }
 BENCHMARK(BM_StartToTheFirstFrame)->Unit(benchmark::kMillisecond);
 

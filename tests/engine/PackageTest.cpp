@@ -166,6 +166,31 @@ TEST(Package, DamagedEntryDataIsAnErrorNotAnEntry) {
         << read.error;
 }
 
+// Pictures and sounds are stored as they are and read where they lie: still checked, and found
+// in an archive whose end record carries a comment.
+TEST(Package, StoredEntriesAreCheckedAndACommentAfterTheDirectoryIsPassedOver) {
+    ZipWriter writer;
+    writer.Add("icons/Enemy.png", "stored picture bytes");
+    writer.Add("master/MapData.csv", kMapData);
+    std::string bytes = writer.ToBytes();
+    ASSERT_EQ(bytes.compare(bytes.size() - 2, 2, std::string(2, '\0')), 0);
+    const std::string comment = "PK\x05\x06 looks like an end record";
+    bytes[bytes.size() - 2] = static_cast<char>(comment.size());
+    bytes += comment;
+    const auto package = OpenFixture(bytes);
+    ASSERT_TRUE(package);
+    const auto picture = package->ReadNow("Enemy", PackageEntryType::IMAGE);
+    ASSERT_TRUE(picture.entry) << picture.error;
+    EXPECT_EQ(picture.entry->Bytes(), "stored picture bytes");
+    EXPECT_EQ(package->ReadNow("MapData", PackageEntryType::TABLE).entry->Bytes(), kMapData);
+
+    std::string damaged = bytes;
+    damaged[damaged.find("stored picture")] ^= 0x20;
+    const auto read = OpenFixture(damaged)->ReadNow("Enemy", PackageEntryType::IMAGE);
+    EXPECT_FALSE(read.entry);
+    EXPECT_EQ(read.error, "fixture.zip: entry icons/Enemy.png is damaged (CRC error)");
+}
+
 TEST(Package, ReleaseInvalidatesEntriesAndLaterReads) {
     const auto package = OpenFixture();
     ASSERT_TRUE(package);

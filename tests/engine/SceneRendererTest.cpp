@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
 #include <filesystem>
 
 #include "engine/base/Log.h"
@@ -36,6 +39,26 @@ const Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 std::array<int, 3> Rgb(const Color& _c) {
     return {_c.R8(), _c.G8(), _c.B8()};
+}
+
+// PNG bytes of a 2x2 picture of one colour, as the content build writes pictures.
+std::string SolidPng(std::uint8_t _r, std::uint8_t _g, std::uint8_t _b) {
+    std::uint8_t pixels[16];
+    for (int i = 0; i < 16; i += 4) {
+        pixels[i] = _r;
+        pixels[i + 1] = _g;
+        pixels[i + 2] = _b;
+        pixels[i + 3] = 255;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, 2, 2, 32, 8, SDL_PIXELFORMAT_RGBA32);
+    std::string png(4096, '\0');
+    SDL_RWops* out = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+    IMG_SavePNG_RW(surface, out, 0);
+    png.resize(static_cast<std::size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(surface);
+    return png;
 }
 
 // A 100x80 picture with a camera of one scene unit per pixel centred on the origin (y up): scene
@@ -323,6 +346,42 @@ TEST_F(SceneRendererTest, AnImagesPictureFollowsItsNamesTheAtlasesAndTheTextures
     EXPECT_EQ(log.Count("SceneRenderer: no cell \"a\" in atlas \"ui\" (Icon)"), 1);
     renderer->CacheTexture(sheet(255));  // back
     EXPECT_EQ(centre(), Rgb(kRed));
+}
+
+// The pictures a frame shows for the first time are decoded together before it draws (on
+// several threads); pictures no node shows stay undecoded, and a broken one is said once.
+TEST_F(SceneRendererTest, NewPicturesOfAFrameAreDecodedTogetherAndOnlyThoseShown) {
+    const std::string red = SolidPng(255, 0, 0);
+    const std::string blue = SolidPng(0, 0, 255);
+    const std::string green = SolidPng(0, 255, 0);
+    std::string broken = SolidPng(255, 255, 255);
+    broken[broken.find("IDAT") + 6] ^= 0x55;  // the header still reads, the pixels do not
+    for (const auto& [name, bytes] : std::vector<std::pair<const char*, const std::string*>>{
+             {"red", &red}, {"blue", &blue}, {"green", &green}, {"broken", &broken}}) {
+        ASSERT_TRUE(renderer->RegisterPng(name, [bytes] { return std::string_view(*bytes); }));
+    }
+    engine::SpriteAtlas atlas("blue");
+    atlas.SetCell("all", Renderer::PixelRect{0, 0, 2, 2});
+    drawer->SetAtlas("sheet", atlas);
+    AddImage("Red", -25.0f, 0.0f, 0.0f, kWhite).SetTexture("red");
+    AddImage("Blue", 25.0f, 0.0f, 0.0f, kWhite).SetSprite("sheet", "all");
+    AddImage("Broken", 0.0f, 25.0f, 0.0f, kWhite).SetTexture("broken");
+    Image& hidden = AddImage("Hidden", 0.0f, -25.0f, 0.0f, kWhite);
+    hidden.SetTexture("green");
+    hidden.GetNode().SetActive(false);
+
+    engine::LogCapture log;
+    const auto frame = Frame();
+    EXPECT_EQ(Rgb(frame.At(25, 40)), Rgb(kRed));
+    EXPECT_EQ(Rgb(frame.At(75, 40)), Rgb(kBlue));
+    EXPECT_EQ(Rgb(frame.At(50, 15)), Rgb(kBlack));
+    EXPECT_EQ(renderer->PendingTextureCount(), 1u);
+    EXPECT_TRUE(renderer->IsTexturePending("green"));
+    Frame();
+    EXPECT_EQ(
+        std::count_if(log.Lines().begin(), log.Lines().end(),
+                      [](const auto& _line) { return _line.text.starts_with("Texture broken: "); }),
+        1);
 }
 
 }  // namespace

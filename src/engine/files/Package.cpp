@@ -1,11 +1,11 @@
 #include "engine/files/Package.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "engine/files/MappedFile.h"
+#include "engine/files/Zlib.h"
+#include "engine/files/detail/ZipDirectory.h"
 
 namespace engine {
 
@@ -13,14 +13,13 @@ namespace {
 
 // Far above any real entry; keeps a damaged or hostile size field from eating the memory.
 constexpr size_t kMaxEntryBytes = size_t{512} << 20;
-constexpr size_t kReserveLimit = size_t{16} << 20;
-constexpr size_t kReadChunk = size_t{64} << 10;
+constexpr std::uint16_t kStored = 0;
+constexpr std::uint16_t kDeflated = 8;
 
 struct EntryInfo {
-    std::string path;
     std::string name;
     PackageEntryType type;
-    zip_uint64_t index;
+    detail::ZipDirectory::Entry zip;
 };
 
 std::string Lower(std::string_view _text) {
@@ -51,11 +50,10 @@ namespace detail {
 struct PackageControl {
     std::string label;
     bool released = false;
-    // The archive, which libzip reads in place: a mapped file, or bytes given to OpenBytes.
+    // The archive, read in place: a mapped file, or bytes given to OpenBytes.
     std::unique_ptr<MappedFile> file;
     std::string owned;
     std::string_view bytes;
-    zip_t* archive = nullptr;
     std::vector<EntryInfo> entries;
     // Bytes handed out in entries, emptied on release.
     std::vector<std::weak_ptr<std::string>> handedOut;
@@ -64,10 +62,6 @@ struct PackageControl {
 
     void Release() {
         released = true;
-        if (archive != nullptr) {
-            zip_discard(archive);
-            archive = nullptr;
-        }
         bytes = {};
         file.reset();
         std::string().swap(owned);
@@ -93,18 +87,13 @@ struct PackageControl {
         if (found == entries.end()) {
             return result;
         }
-        auto data = std::make_shared<std::string>();
-        result.error = ReadEntry(*found, *data);
+        PackageEntry entry;
+        result.error = ReadEntry(*found, entry);
         if (!result.error.empty()) {
             return result;
         }
-        std::erase_if(handedOut, [](const std::weak_ptr<std::string>& _w) { return _w.expired(); });
-        handedOut.push_back(data);
-
-        PackageEntry entry;
         entry.m_control = _self;
-        entry.m_bytes = std::move(data);
-        entry.m_path = found->path;
+        entry.m_path = found->zip.path;
         entry.m_name = found->name;
         entry.m_type = found->type;
         result.entry = std::move(entry);
@@ -112,63 +101,50 @@ struct PackageControl {
     }
 
     // The entry's bytes, checked against its recorded size and CRC; an error text or empty.
-    std::string ReadEntry(const EntryInfo& _entry, std::string& _out) {
-        const std::string what = label + ": entry " + _entry.path;
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, _entry.index, 0, &stat) != 0) {
-            return what + " cannot be read (" + zip_strerror(archive) + ")";
+    // A stored entry is handed out where it lies in the archive, without a copy.
+    std::string ReadEntry(const EntryInfo& _entry, PackageEntry& _out) {
+        const detail::ZipDirectory::Entry& zip = _entry.zip;
+        const std::string what = label + ": entry " + zip.path;
+        if (zip.size > kMaxEntryBytes) {
+            return what + " is too large (" + std::to_string(zip.size) + " bytes)";
         }
-        const bool sizeKnown = (stat.valid & ZIP_STAT_SIZE) != 0;
-        if (sizeKnown && stat.size > kMaxEntryBytes) {
-            return what + " is too large (" + std::to_string(stat.size) + " bytes)";
+        if (zip.encrypted) {
+            return what + " cannot be read (encrypted)";
         }
-        zip_file_t* file = zip_fopen_index(archive, _entry.index, 0);
-        if (file == nullptr) {
-            return what + " cannot be read (" + zip_strerror(archive) + ")";
-        }
-        if (sizeKnown) {
-            // Only a guess: a damaged size field must not make us take the whole limit up front.
-            _out.reserve(std::min<size_t>(static_cast<size_t>(stat.size), kReserveLimit));
-        }
-        std::string error;
-        if (sizeKnown && stat.size <= kReserveLimit) {
-            // The usual case: one read straight into the entry's bytes, then a probe that the
-            // entry really ends there.
-            _out.resize(static_cast<size_t>(stat.size));
-            const zip_int64_t got =
-                stat.size > 0 ? zip_fread(file, _out.data(), stat.size) : zip_int64_t{0};
-            if (got < 0) {
-                error = what + " is damaged (" + zip_file_strerror(file) + ")";
-            } else {
-                _out.resize(static_cast<size_t>(got));
+        const std::string_view packed =
+            bytes.substr(static_cast<size_t>(zip.dataOffset), static_cast<size_t>(zip.packedSize));
+        std::string_view content;
+        std::shared_ptr<std::string> inflated;
+        if (zip.method == kStored) {
+            if (zip.packedSize != zip.size) {
+                return what + " is damaged (stored size " + std::to_string(zip.packedSize) +
+                       " of " + std::to_string(zip.size) + " bytes)";
             }
-        }
-        char chunk[kReadChunk];
-        while (error.empty()) {
-            const zip_int64_t got = zip_fread(file, chunk, sizeof chunk);
-            if (got < 0) {
-                error = what + " is damaged (" + zip_file_strerror(file) + ")";
-                break;
+            content = packed;
+        } else if (zip.method == kDeflated) {
+            inflated = std::make_shared<std::string>();
+            // Written over at once; the zeroes never show.
+            inflated->resize(static_cast<size_t>(zip.size));
+            if (!Zlib::Inflate(packed, reinterpret_cast<std::uint8_t*>(inflated->data()),
+                               inflated->size())) {
+                return what + " is damaged (bad deflate data or wrong size)";
             }
-            if (got == 0) {
-                break;
-            }
-            if (_out.size() + static_cast<size_t>(got) > kMaxEntryBytes) {
-                error = what + " is too large";
-                break;
-            }
-            _out.append(chunk, static_cast<size_t>(got));
+            content = *inflated;
+        } else {
+            return what + " cannot be read (compression method " + std::to_string(zip.method) + ")";
         }
-        zip_fclose(file);
-        if (error.empty() && sizeKnown && _out.size() != stat.size) {
-            error = what + " is damaged (" + std::to_string(_out.size()) + " of " +
-                    std::to_string(stat.size) + " bytes)";
+        if (Zlib::Crc32(content) != zip.crc) {
+            return what + " is damaged (CRC error)";
         }
-        if (!error.empty()) {
-            std::string().swap(_out);
+        if (inflated) {
+            std::erase_if(handedOut,
+                          [](const std::weak_ptr<std::string>& _w) { return _w.expired(); });
+            handedOut.push_back(inflated);
+            _out.m_bytes = std::move(inflated);
+        } else {
+            _out.m_view = content;
         }
-        return error;
+        return {};
     }
 };
 
@@ -179,10 +155,10 @@ bool PackageEntry::IsValid() const {
 }
 
 std::string_view PackageEntry::Bytes() const {
-    if (!IsValid() || m_bytes == nullptr) {
+    if (!IsValid()) {
         return {};
     }
-    return *m_bytes;
+    return m_bytes != nullptr ? std::string_view(*m_bytes) : m_view;
 }
 
 Package::Package(std::shared_ptr<detail::PackageControl> _control)
@@ -223,59 +199,35 @@ PackageOpenResult Package::Open(std::shared_ptr<detail::PackageControl> _control
     auto control = std::move(_control);
     control->label = std::move(_label);
 
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(control->bytes.data(), control->bytes.size(), 0, &error);
-    if (source != nullptr) {
-        control->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-        if (control->archive == nullptr) {
-            zip_source_free(source);
-        }
-    }
-    if (control->archive == nullptr) {
+    detail::ZipDirectory::ReadResult directory = detail::ZipDirectory::Read(control->bytes);
+    if (directory.failure != detail::ZipDirectory::Failure::NONE) {
         std::string text;
-        std::string detail = zip_error_strerror(&error);
-        switch (zip_error_code_zip(&error)) {
-            case ZIP_ER_NOZIP:
-                // A local header signature up front means a zip that lost its end.
-                if (control->bytes.starts_with("PK\x03\x04")) {
-                    text = "damaged or truncated package";
-                    detail = "no central directory found";
-                } else {
-                    text = "not a zip package";
-                }
+        switch (directory.failure) {
+            case detail::ZipDirectory::Failure::NOT_ZIP:
+                text = "not a zip package";
                 break;
-            case ZIP_ER_INCONS:
+            case detail::ZipDirectory::Failure::TRUNCATED:
+                text = "damaged or truncated package";
+                break;
+            case detail::ZipDirectory::Failure::DIRECTORY:
                 text = "damaged central directory";
                 break;
             default:
                 text = "cannot open package";
                 break;
         }
-        text = control->label + ": " + text + " (" + detail + ")";
-        zip_error_fini(&error);
-        control->released = true;
-        return PackageOpenResult{nullptr, text};
+        const std::string error = control->label + ": " + text + " (" + directory.detail + ")";
+        control->Release();
+        return PackageOpenResult{nullptr, error};
     }
-    zip_error_fini(&error);
-
-    const zip_int64_t count = zip_get_num_entries(control->archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const char* name = zip_get_name(control->archive, index, 0);
-        if (name == nullptr) {
-            const std::string text = control->label + ": damaged central directory (entry " +
-                                     std::to_string(i) + ": " + zip_strerror(control->archive) +
-                                     ")";
-            control->Release();
-            return PackageOpenResult{nullptr, text};
-        }
-        std::string path(name);
-        if (path.empty() || path.back() == '/') {
+    control->entries.reserve(directory.entries.size());
+    for (detail::ZipDirectory::Entry& zip : directory.entries) {
+        if (zip.path.empty() || zip.path.back() == '/') {
             continue;  // a folder
         }
-        control->entries.push_back(EntryInfo{path, EntryName(path), EntryType(path), index});
+        std::string name = EntryName(zip.path);
+        const PackageEntryType type = EntryType(zip.path);
+        control->entries.push_back(EntryInfo{std::move(name), type, std::move(zip)});
     }
     return PackageOpenResult{std::shared_ptr<Package>(new Package(std::move(control))), {}};
 }
@@ -318,7 +270,7 @@ std::vector<std::string> Package::EntryPaths() const {
     std::vector<std::string> paths;
     paths.reserve(m_control->entries.size());
     for (const auto& entry : m_control->entries) {
-        paths.push_back(entry.path);
+        paths.push_back(entry.zip.path);
     }
     return paths;
 }

@@ -39,7 +39,9 @@ public:
 private:
     friend struct detail::PackageControl;
     std::shared_ptr<const detail::PackageControl> m_control;
+    // Inflated bytes of its own, or (stored entries) a view into the package's archive.
     std::shared_ptr<std::string> m_bytes;
+    std::string_view m_view;
     std::string m_path;
     std::string m_name;
     PackageEntryType m_type = PackageEntryType::BINARY;

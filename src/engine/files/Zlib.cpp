@@ -43,6 +43,14 @@ bool Zlib::Uncompress(std::string_view _stream, std::uint8_t* _out, std::size_t 
                                       _size, nullptr) == LIBDEFLATE_SUCCESS;
 }
 
+bool Zlib::Inflate(std::string_view _data, std::uint8_t* _out, std::size_t _size) {
+    std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor &&
+           libdeflate_deflate_decompress(decompressor.get(), _data.data(), _data.size(), _out,
+                                         _size, nullptr) == LIBDEFLATE_SUCCESS;
+}
+
 std::optional<std::string> Zlib::Uncompress(std::string_view _stream, std::size_t _size) {
     std::string out(_size, '\0');
     if (!Uncompress(_stream, reinterpret_cast<std::uint8_t*>(out.data()), _size)) {

@@ -21,6 +21,9 @@ public:
     static std::optional<std::string> Uncompress(std::string_view _stream, std::size_t _size);
     // The same into _out, which holds exactly _size bytes; false on a damaged stream.
     static bool Uncompress(std::string_view _stream, std::uint8_t* _out, std::size_t _size);
+    // Raw deflate data (RFC 1951), as zip entries hold it, into _out of exactly _size bytes;
+    // false on damaged data or another size.
+    static bool Inflate(std::string_view _data, std::uint8_t* _out, std::size_t _size);
     // CRC-32 as PNG chunks and zip entries use it.
     static std::uint32_t Crc32(std::string_view _bytes, std::uint32_t _crc = 0);
 };

@@ -3,8 +3,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -15,6 +18,15 @@
 namespace engine {
 
 namespace {
+
+// Pictures decoded at once by PreloadTextures: a few cores, left to share with the rest.
+constexpr std::size_t kMaxDecodeThreads = 4;
+
+// The byte order pictures are decoded in: the texture's own when it has one of the two usual
+// ones, so the pixels are copied once more only, into the texture.
+Png::Order DecodeOrder(Uint32 _format) {
+    return _format == SDL_PIXELFORMAT_BGRA32 ? Png::Order::BGRA : Png::Order::RGBA;
+}
 
 SDL_BlendMode ToSdl(Renderer::BlendMode _blend) {
     switch (_blend) {
@@ -198,30 +210,32 @@ std::optional<std::pair<int, int>> Renderer::PngSize(std::string_view _bytes) {
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPng(std::string_view _bytes,
                                                         const std::string& _name) {
-    // Decoded straight into the texture's byte order when it has one of the two usual ones, so
-    // the pixels are copied once more only, into the texture.
-    const Uint32 format = m_native->textureFormat;
-    const bool direct = format == SDL_PIXELFORMAT_RGBA32 || format == SDL_PIXELFORMAT_BGRA32;
-    const Png::Picture picture =
-        Png::Decode(_bytes, format == SDL_PIXELFORMAT_BGRA32 ? Png::Order::BGRA : Png::Order::RGBA);
+    Png::Picture picture = Png::Decode(_bytes, DecodeOrder(m_native->textureFormat));
     if (!picture) {
         Log::Error("Texture " + _name + ": " + picture.error);
         return nullptr;
     }
-    if (!direct) {
-        return CreateTextureFromPixels(picture.pixels.get(), picture.width, picture.height, _name);
+    return TextureFromDecoded(std::move(picture.pixels), picture.width, picture.height,
+                              picture.opaque, _name);
+}
+
+std::shared_ptr<Texture> Renderer::TextureFromDecoded(std::unique_ptr<std::uint8_t[]> _pixels,
+                                                      int _width, int _height, bool _opaque,
+                                                      const std::string& _name) {
+    const Uint32 format = m_native->textureFormat;
+    if (format != SDL_PIXELFORMAT_RGBA32 && format != SDL_PIXELFORMAT_BGRA32) {
+        return CreateTextureFromPixels(_pixels.get(), _width, _height, _name);
     }
-    SDL_Texture* texture = SDL_CreateTexture(m_native->renderer, format, SDL_TEXTUREACCESS_STATIC,
-                                             picture.width, picture.height);
-    if (texture == nullptr ||
-        SDL_UpdateTexture(texture, nullptr, picture.pixels.get(), picture.width * 4) != 0) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_native->renderer, format, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    if (texture == nullptr || SDL_UpdateTexture(texture, nullptr, _pixels.get(), _width * 4) != 0) {
         Log::Error("Texture " + _name + ": " + SDL_GetError());
         if (texture != nullptr) {
             SDL_DestroyTexture(texture);
         }
         return nullptr;
     }
-    return Wrap(texture, picture.width, picture.height, _name, false, picture.opaque);
+    return Wrap(texture, _width, _height, _name, false, _opaque);
 }
 
 std::shared_ptr<Texture> Renderer::CreateTextureFromPixels(const std::uint8_t* _rgba, int _width,
@@ -330,6 +344,83 @@ bool Renderer::RegisterPng(const std::string& _name, std::function<std::string_v
 
 bool Renderer::PreloadTexture(const std::string& _name) {
     return FindTexture(_name) != nullptr;
+}
+
+void Renderer::PreloadTextures(const std::vector<std::string>& _names) {
+    struct Job {
+        std::string name;
+        std::string_view bytes;
+        std::size_t pixels = 0;
+        Png::Picture picture;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& name : _names) {
+        auto pending = m_pending.find(name);
+        if (pending == m_pending.end() ||
+            std::any_of(jobs.begin(), jobs.end(), [&](const Job& _j) { return _j.name == name; })) {
+            continue;
+        }
+        // The bytes are asked for here, on the drawing thread, as every other look-up does.
+        const std::string_view bytes = pending->second.bytes ? pending->second.bytes() : "";
+        if (bytes.empty()) {
+            continue;  // FindTexture names the released package
+        }
+        jobs.push_back(Job{name,
+                           bytes,
+                           static_cast<std::size_t>(pending->second.width) *
+                               static_cast<std::size_t>(pending->second.height),
+                           {}});
+    }
+    if (jobs.size() > 1) {
+        // Largest first, so that a big atlas does not start last and keep the others waiting.
+        std::stable_sort(jobs.begin(), jobs.end(),
+                         [](const Job& _a, const Job& _b) { return _a.pixels > _b.pixels; });
+        const Png::Order order = DecodeOrder(m_native->textureFormat);
+        std::atomic<std::size_t> next{0};
+        // The workers use our own reader only, which touches nothing shared; a picture it
+        // cannot read goes to SDL_image below, on this thread.
+        auto work = [&] {
+            for (std::size_t i = next++; i < jobs.size(); i = next++) {
+                jobs[i].picture = Png::DecodeOwn(jobs[i].bytes, order);
+            }
+        };
+        const std::size_t helpers =
+            std::min<std::size_t>({jobs.size(), kMaxDecodeThreads,
+                                   std::max(1u, std::thread::hardware_concurrency())}) -
+            1;
+        std::vector<std::thread> threads;
+        threads.reserve(helpers);
+        for (std::size_t i = 0; i < helpers; ++i) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // no thread to be had: this one decodes what is left
+            }
+        }
+        work();
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        // Textures are made on the drawing thread, which alone talks to SDL's renderer.
+        for (Job& job : jobs) {
+            if (!job.picture) {
+                job.picture = Png::Decode(job.bytes, order);
+            }
+            std::shared_ptr<Texture> texture;
+            if (job.picture) {
+                texture = TextureFromDecoded(std::move(job.picture.pixels), job.picture.width,
+                                             job.picture.height, job.picture.opaque, job.name);
+            } else {
+                Log::Error("Texture " + job.name + ": " + job.picture.error);
+            }
+            // Decoded or not, once, as FindTexture does.
+            m_pending.erase(job.name);
+            CacheTexture(texture);
+        }
+    }
+    for (const std::string& name : _names) {
+        FindTexture(name);  // the one left, and the released
+    }
 }
 
 std::shared_ptr<Texture> Renderer::LoadTexture(const std::string& _name,
@@ -532,7 +623,11 @@ void Renderer::FillRect(const Rect& _rect, const Color& _color, BlendMode _blend
     if (_rect.w <= 0.0f || _rect.h <= 0.0f) {
         return;
     }
-    SDL_SetRenderDrawBlendMode(m_native->renderer, ToSdl(_blend));
+    // An opaque colour blended over the screen is the colour itself; the software renderer
+    // writes it many times faster than it blends it (a board's backdrop covers the screen).
+    const BlendMode blend =
+        _blend == BlendMode::ALPHA && _color.A8() == 255 ? BlendMode::NONE : _blend;
+    SDL_SetRenderDrawBlendMode(m_native->renderer, ToSdl(blend));
     SDL_SetRenderDrawColor(m_native->renderer, _color.R8(), _color.G8(), _color.B8(), _color.A8());
     const SDL_FRect rect{_rect.x, _rect.y, _rect.w, _rect.h};
     SDL_RenderFillRectF(m_native->renderer, &rect);
@@ -546,7 +641,7 @@ void Renderer::FillRect(const Rect& _rect, const Color& _color, BlendMode _blend
         call.rect[2] = rect.w;
         call.rect[3] = rect.h;
         SetColour(call, _color);
-        call.blend = ToSdl(_blend);
+        call.blend = ToSdl(blend);
         Record(call);
     }
 }

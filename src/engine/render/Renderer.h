@@ -125,6 +125,12 @@ public:
     bool RegisterPng(const std::string& _name, std::function<std::string_view()> _bytes);
     // Decodes a registered picture now (a screen about to show it); false when it cannot.
     bool PreloadTexture(const std::string& _name);
+    // Decodes those of the named pictures that are registered and not decoded yet, side by side
+    // on worker threads: a frame that shows several new pictures waits for the largest, not for
+    // all of them one after the other. Names not pending are passed over.
+    void PreloadTextures(const std::vector<std::string>& _names);
+    // Registered and not decoded yet.
+    bool IsTexturePending(const std::string& _name) const { return m_pending.count(_name) != 0; }
     // The cached texture of that name, or a new one made from the PNG bytes and cached.
     std::shared_ptr<Texture> LoadTexture(const std::string& _name, std::string_view _pngBytes);
     void ReleaseTexture(const std::string& _name);
@@ -175,6 +181,11 @@ public:
 private:
     struct Native;
     struct Recorder;
+    // The texture of decoded pixels (in the texture's own byte order when it has one of the two
+    // usual ones); null and a log line when SDL cannot make it.
+    std::shared_ptr<Texture> TextureFromDecoded(std::unique_ptr<std::uint8_t[]> _pixels, int _width,
+                                                int _height, bool _opaque,
+                                                const std::string& _name);
     struct Pending {
         std::function<std::string_view()> bytes;
         int width = 0;

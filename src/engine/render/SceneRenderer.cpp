@@ -243,6 +243,7 @@ void SceneRenderer::DrawCamera(Scene& _scene, const Camera& _camera) {
             Collect(*_scene.Root().Child(i), 1.0f, m_drawables);
         }
         m_drawablesFrame = m_frame;
+        PreloadNewPictures();
     }
     m_items.clear();
     for (const Item& item : m_drawables) {
@@ -310,6 +311,42 @@ void SceneRenderer::DrawCanvasTree(const Node& _node, const Affine2D& _screen, f
     for (std::size_t i = 0; i < _node.ChildCount(); ++i) {
         DrawCanvasTree(*_node.Child(i), _screen, alpha);
     }
+}
+
+void SceneRenderer::PreloadNewPictures() {
+    // Only after the textures changed: a new picture can wait for its first draw only if a
+    // package registered it, and then the generation moved. Frames that change nothing pay
+    // nothing.
+    if (m_preloadedGeneration == m_renderer.TextureGeneration() ||
+        m_renderer.PendingTextureCount() == 0) {
+        m_preloadedGeneration = m_renderer.TextureGeneration();
+        return;
+    }
+    std::vector<std::string> names;
+    auto add = [&](const std::string& _name) {
+        if (m_renderer.IsTexturePending(_name) &&
+            std::find(names.begin(), names.end(), _name) == names.end()) {
+            names.push_back(_name);
+        }
+    };
+    for (const Item& item : m_drawables) {
+        if (const Image* image = Enabled<Image>(*item.node)) {
+            if (image->Cell().empty()) {
+                add(image->Texture());
+            } else if (auto atlas = m_atlases.find(image->Atlas()); atlas != m_atlases.end()) {
+                add(atlas->second.TextureName());
+            }
+        }
+        if (const SpriteAnimPlayer* player = Enabled<SpriteAnimPlayer>(*item.node)) {
+            for (const std::string& texture : player->Instance().Materials().Textures()) {
+                add(texture);
+            }
+        }
+    }
+    if (names.size() > 1) {
+        m_renderer.PreloadTextures(names);
+    }
+    m_preloadedGeneration = m_renderer.TextureGeneration();
 }
 
 void SceneRenderer::DrawNode(const Node& _node, const Affine2D& _toScreen, float _alpha) {

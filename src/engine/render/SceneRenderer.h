@@ -116,6 +116,7 @@ private:
     // Every node of the scene that draws something, in tree order, with its alpha down the
     // tree; once a frame, and each camera takes those of its layers.
     void Collect(const Node& _node, float _alpha, std::vector<Item>& _items) const;
+    void PreloadNewPictures();
     void DrawCanvasTree(const Node& _node, const Affine2D& _screen, float _alpha);
     void DrawNode(const Node& _node, const Affine2D& _toScreen, float _alpha);
     void DrawImage(const Image& _image, const Node& _node, const Affine2D& _toScreen, float _alpha);
@@ -158,6 +159,8 @@ private:
     std::vector<Item> m_items;
     std::vector<Item> m_drawables;  // Collect's, for m_drawablesFrame
     std::uint64_t m_drawablesFrame = 0;
+    // The textures' generation when the drawables were last searched for new pictures.
+    std::uint64_t m_preloadedGeneration = 0;
     Renderer::Rect m_clip;
     bool m_collectLights = false;
     std::uint64_t m_frame = 0;
