@@ -1,6 +1,6 @@
-// kindlewood-sim: the balance simulator. Plays auto-mode runs headless from the given seeds on
-// the shipped content and prints one line per run, a total line, then the wall-time lines
-// (kept apart so that two reports of the same seeds compare equal line by line above them).
+// kindlewood-sim: the balance simulator. Plays auto-mode or skilled-player runs headless from the
+// given seeds on the shipped content and prints one line per run, a total line, then the wall-time
+// lines (kept apart so that two reports of the same seeds compare equal line by line above them).
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string seeds;
     std::string logLevel;
+    std::string player = "auto";
     app.add_option("--shipped-dir", shippedDir, "Folder of the shipped content packages")
         ->required();
     app.add_option("--data-dir", dataDir,
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     app.add_option("--map", options.mapId, "Map id every run starts on")->required();
     app.add_option("--seeds", seeds, "Seeds to play: N, FIRST-LAST or a comma list of both")
         ->required();
+    app.add_option("--player", player,
+                   "Who plays: auto (the game's auto mode, default) or skilled");
+    app.add_option("--until", options.untilMap,
+                   "A run that arrives on this map ends there (end word \"arrive\")");
     app.add_option("--budget", options.budget, "Turns a run may take (default 1000)");
     app.add_option("--max-frames", options.maxFrames,
                    "Frames a run may take before it counts as stopped (default: 600 per turn)");
@@ -38,6 +43,12 @@ int main(int argc, char** argv) {
     if (!logLevel.empty() && !engine::Log::SetLevel(logLevel)) {
         std::cerr << "kindlewood-sim: unknown log level \"" << logLevel
                   << "\" (debug, info, warn, error or off)\n";
+        return 2;
+    }
+    if (const auto chosen = kw::BalanceSim::ParsePlayer(player)) {
+        options.player = *chosen;
+    } else {
+        std::cerr << "kindlewood-sim: --player \"" << player << "\": auto or skilled\n";
         return 2;
     }
     std::string error;

@@ -1,0 +1,434 @@
+#include "sim/SkilledPlayer.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+#include <queue>
+
+#include "board/GameCommonFunc.h"
+#include "data/ActionEffectData.h"
+#include "data/ItemData.h"
+#include "data/MasterData.h"
+#include "debug/BoardSandbox.h"
+#include "save/ItemRules.h"
+
+namespace kw {
+
+namespace {
+
+constexpr std::array<DirType, 8> kDirs = {DirType::UP,   DirType::UR, DirType::RIGHT, DirType::DR,
+                                          DirType::DOWN, DirType::DL, DirType::LEFT,  DirType::UL};
+constexpr int32_t kExitGimmickId = 1;
+constexpr int32_t kCells = kBoardSize * kBoardSize;
+// Turns in a row without a way forward before the player gives the map up.
+constexpr int32_t kIdleTurnsMax = 40;
+// How many steps out of the way an item or a helpful flower is worth.
+constexpr int32_t kItemDetour = 6;
+constexpr int32_t kFlowerDetour = 8;
+// Extra cost of a step onto a cell an enemy stands on (it will likely have moved on) or onto
+// thorns.
+constexpr int32_t kEnemyCellCost = 6;
+constexpr int32_t kThornCost = 8;
+
+// The sandbox's key directions run clockwise from up.
+int StepIndex(DirType _dir) {
+    for (int i = 0; i < 8; ++i) {
+        if (kDirs[static_cast<std::size_t>(i)] == _dir) {
+            return i;
+        }
+    }
+    return 4;
+}
+
+std::size_t Index(Grid _grid) {
+    return static_cast<std::size_t>(_grid.x + kBoardSize * _grid.y);
+}
+
+bool IsThorn(int32_t _gimmickId) {
+    return _gimmickId == 30 || _gimmickId == 31;
+}
+
+// What a carried item is worth to keep: its blow (least amounts) and what eating it gives back.
+int32_t Worth(const MasterData& _master, const SkilledSight& _sight, int32_t _itemId,
+              int32_t _param) {
+    int32_t worth = 0;
+    const ItemData* items = _master.ItemData();
+    const ItemData::Table* row = items != nullptr ? items->Find(_itemId) : nullptr;
+    const ActionEffectData* effects = _master.ActionEffectData();
+    if (row != nullptr && effects != nullptr && row->ActionEffectId() >= 0) {
+        if (const ActionEffectData::Table* use = effects->Find(row->ActionEffectId())) {
+            for (const auto& value : use->Values()) {
+                const auto& attributes = value.Attributes();
+                if (value.Type() == ActionEffectData::ValueType::DAMAGE &&
+                    std::find(attributes.begin(), attributes.end(), Attribute::ENEMY) !=
+                        attributes.end()) {
+                    worth += 2 * std::max(0, std::atoi(value.ParamString().c_str()));
+                }
+            }
+        }
+    }
+    if (const auto* level = ItemRules::FindLevel(_itemId, _param)) {
+        worth += _sight.HealOf(level->EatActionEffectId());
+    }
+    return worth;
+}
+
+int32_t EatHeal(const SkilledSight& _sight, int32_t _itemId, int32_t _param) {
+    const auto* level = ItemRules::FindLevel(_itemId, _param);
+    return level != nullptr ? _sight.HealOf(level->EatActionEffectId()) : 0;
+}
+
+}  // namespace
+
+SkilledPlayer::SkilledPlayer(BoardSandbox& _sandbox, const MasterData& _master)
+    : m_sandbox(_sandbox), m_master(_master) {}
+
+void SkilledPlayer::OnMapChange() {
+    m_lastGrids.clear();
+    m_grids.clear();
+    m_idleTurns = 0;
+    m_visited.clear();
+}
+
+void SkilledPlayer::Remember(const SkilledSight& _sight) {
+    // Only a turn in which the enemies acted tells whether one stood still.
+    const int32_t turn = m_sandbox.Save().Param().m_dungeonRecode.m_totalTurn;
+    if (turn != m_lastTurn) {
+        m_lastGrids = std::move(m_grids);
+        m_grids.clear();
+        for (const SkilledSight::Foe& foe : _sight.Foes()) {
+            m_grids[foe.key] = foe.grid;
+        }
+        m_lastTurn = turn;
+    }
+    m_visited.insert(Index(_sight.PlayerGrid()));
+}
+
+bool SkilledPlayer::IsArmed(const SkilledSight::Foe& _foe, const SkilledSight& _sight) const {
+    const auto last = m_lastGrids.find(_foe.key);
+    // One that just moved has spent its turn on the move; one never seen before may be ready.
+    if (last != m_lastGrids.end() && last->second != _foe.grid) {
+        return false;
+    }
+    for (const int32_t effect : _foe.effects) {
+        if (_sight.ThreatAt(_foe, effect, _foe.dir, _sight.PlayerGrid()) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int32_t SkilledPlayer::IncomingAt(const SkilledSight& _sight, Grid _cell, bool _armedOnly) const {
+    int32_t harm = 0;
+    for (const SkilledSight::Foe& foe : _sight.Foes()) {
+        if (_armedOnly && !IsArmed(foe, _sight)) {
+            continue;
+        }
+        int32_t most = 0;
+        for (const int32_t effect : foe.effects) {
+            most = std::max(most, _sight.ThreatAt(foe, effect, foe.dir, _cell));
+        }
+        harm += most;
+    }
+    return harm;
+}
+
+std::optional<SkilledPlayer::Strike> SkilledPlayer::BestStrike(const SkilledSight& _sight) const {
+    struct Choice {
+        int32_t effect;
+        std::vector<int32_t> slots;
+        int32_t cost;
+    };
+    std::vector<Choice> choices;
+    if (_sight.PlainEffect() >= 0) {
+        choices.push_back({_sight.PlainEffect(), {}, 0});
+    }
+    for (const SkilledSight::BarItem& item : _sight.Bar()) {
+        if (item.useEffect >= 0 &&
+            ItemRules::IsUseAffordable(item.itemId, item.param, _sight.Life()) &&
+            _sight.Life() - item.cost > _sight.LifeMax() / 4) {
+            choices.push_back({item.useEffect, {item.slot}, item.cost});
+        }
+    }
+    std::optional<Strike> best;
+    for (const Choice& choice : choices) {
+        for (const DirType dir : kDirs) {
+            const auto outcome = _sight.Evaluate(choice.effect, _sight.PlayerGrid(), dir);
+            if (!outcome || outcome->damage <= 0) {
+                continue;
+            }
+            Strike strike;
+            strike.dir = dir;
+            strike.slots = choice.slots;
+            strike.outcome = *outcome;
+            // A kill counts most; life spent on the blow or lost to its own reach counts against.
+            strike.score = 40 * outcome->kills + 4 * outcome->damage -
+                           4 * std::max(0, outcome->selfHarm) - 3 * choice.cost +
+                           (dir == _sight.PlayerDir() ? 1 : 0);
+            if (!best || strike.score > best->score) {
+                best = std::move(strike);
+            }
+        }
+    }
+    return best;
+}
+
+std::optional<int32_t> SkilledPlayer::HealSlot(const SkilledSight& _sight) const {
+    std::optional<int32_t> slot;
+    int32_t bestHeal = 0;
+    for (const SkilledSight::BarItem& item : _sight.Bar()) {
+        const int32_t heal = _sight.HealOf(item.eatEffect);
+        if (heal > bestHeal) {
+            bestHeal = heal;
+            slot = item.slot;
+        }
+    }
+    return slot;
+}
+
+std::vector<Grid> SkilledPlayer::Goals(const SkilledSight& _sight) const {
+    std::vector<Grid> goals;
+    for (const SkilledSight::Thing& gimmick : _sight.Gimmicks()) {
+        if (gimmick.id == kExitGimmickId) {
+            goals.push_back(gimmick.grid);
+        }
+    }
+    if (!goals.empty()) {
+        return goals;
+    }
+    // No way on yet: the floor's guardian (or whoever is left) has to fall first.
+    for (const SkilledSight::Foe& foe : _sight.Foes()) {
+        if (!foe.isHurtable) {
+            continue;
+        }
+        for (const DirType dir : kDirs) {
+            const Grid next = GameCommonFunc::GetGrid(foe.grid, dir, 1);
+            if (!_sight.IsWall(next) && _sight.FoeAt(next) == nullptr) {
+                goals.push_back(next);
+            }
+        }
+    }
+    return goals;
+}
+
+std::optional<Grid> SkilledPlayer::StepToward(const SkilledSight& _sight,
+                                              const std::vector<Grid>& _goals,
+                                              int32_t* _cost) const {
+    // Cheapest ways from the player's cell over every cell (the board is small); the goals
+    // carry a bonus, so an item or a flower near the way is taken on the way.
+    std::array<int32_t, kCells> cost;
+    std::array<int32_t, kCells> first;
+    cost.fill(std::numeric_limits<int32_t>::max());
+    first.fill(-1);
+    std::array<int32_t, kCells> extra{};
+    for (const SkilledSight::Foe& foe : _sight.Foes()) {
+        if (foe.isHurtable) {
+            extra[Index(foe.grid)] += kEnemyCellCost;
+        }
+    }
+    for (const SkilledSight::Thing& gimmick : _sight.Gimmicks()) {
+        if (IsThorn(gimmick.id)) {
+            extra[Index(gimmick.grid)] += kThornCost;
+        }
+    }
+    using Entry = std::pair<int32_t, int32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    const Grid start = _sight.PlayerGrid();
+    cost[Index(start)] = 0;
+    open.push({0, static_cast<int32_t>(Index(start))});
+    while (!open.empty()) {
+        const auto [at, index] = open.top();
+        open.pop();
+        if (at != cost[static_cast<std::size_t>(index)]) {
+            continue;
+        }
+        const Grid here(index % kBoardSize, index / kBoardSize);
+        for (const DirType dir : kDirs) {
+            const Grid next = GameCommonFunc::GetGrid(here, dir, 1);
+            if (_sight.IsWall(next)) {
+                continue;
+            }
+            // The first step is the one taken now: it must be open now.
+            if (here == start && !_sight.CanEnter(next)) {
+                continue;
+            }
+            const std::size_t nextIndex = Index(next);
+            const int32_t through = at + 1 + extra[nextIndex];
+            if (through < cost[nextIndex]) {
+                cost[nextIndex] = through;
+                first[nextIndex] = here == start ? static_cast<int32_t>(nextIndex)
+                                                 : first[static_cast<std::size_t>(index)];
+                open.push({through, static_cast<int32_t>(nextIndex)});
+            }
+        }
+    }
+
+    const bool hasRoom = static_cast<int32_t>(_sight.Bar().size()) < SkilledSight::kBarSlots;
+    const bool isHurt = _sight.Life() * 10 < _sight.LifeMax() * 7;
+    std::optional<Grid> step;
+    int32_t best = std::numeric_limits<int32_t>::max();
+    const auto consider = [&](Grid _goal, int32_t _bonus) {
+        const std::size_t index = Index(_goal);
+        if (!GameCommonFunc::IsEnableGrid(_goal) || first[index] < 0 ||
+            cost[index] == std::numeric_limits<int32_t>::max()) {
+            return;
+        }
+        const int32_t value = cost[index] - _bonus;
+        if (value < best) {
+            best = value;
+            step = Grid(first[index] % kBoardSize, first[index] / kBoardSize);
+        }
+    };
+    for (const Grid goal : _goals) {
+        consider(goal, 0);
+    }
+    for (const SkilledSight::Thing& item : _sight.Items()) {
+        if (hasRoom || (isHurt && EatHeal(_sight, item.id, item.param) > 0)) {
+            consider(item.grid, kItemDetour);
+        }
+    }
+    for (const SkilledSight::Thing& gimmick : _sight.Gimmicks()) {
+        if (m_visited.count(Index(gimmick.grid)) != 0) {
+            continue;
+        }
+        const int32_t gift = _sight.GiftOf(gimmick.id);
+        if (gift > 0 && (isHurt || gift >= 2)) {
+            consider(gimmick.grid, isHurt ? kFlowerDetour : kFlowerDetour / 2);
+        }
+    }
+    if (step && _cost != nullptr) {
+        *_cost = best;
+    }
+    return step;
+}
+
+void SkilledPlayer::Face(DirType _dir) {
+    m_sandbox.Step(StepIndex(_dir), true);
+}
+
+void SkilledPlayer::Walk(const SkilledSight& _sight, Grid _next) {
+    // What to do with an item on the cell ahead is decided before the step, as the dialog asks.
+    m_sandbox.SetConfirm(BoardSandbox::Confirm::TAKE);
+    for (const SkilledSight::Thing& item : _sight.Items()) {
+        if (item.grid != _next) {
+            continue;
+        }
+        const bool hasRoom = static_cast<int32_t>(_sight.Bar().size()) < SkilledSight::kBarSlots;
+        const int32_t heal = EatHeal(_sight, item.id, item.param);
+        if (heal > 0 && (!hasRoom || _sight.Life() + heal <= _sight.LifeMax())) {
+            m_sandbox.SetConfirm(BoardSandbox::Confirm::EAT);
+        }
+    }
+    m_sandbox.Step(StepIndex(GameCommonFunc::GetDir(_sight.PlayerGrid(), _next)), false);
+}
+
+bool SkilledPlayer::PlayTurn() {
+    m_stopName.clear();
+    const SkilledSight sight(m_sandbox.Board(), m_master);
+    if (!sight.HasPlayer()) {
+        m_stopName = "no-way";
+        return false;
+    }
+    Remember(sight);
+    const int32_t incoming = IncomingAt(sight, sight.PlayerGrid(), true);
+    const int32_t life = sight.Life();
+    const int32_t lifeMax = std::max(1, sight.LifeMax());
+
+    // Eating takes no turn from the enemies: it comes first when the next blow could be too much.
+    if (life * 10 <= lifeMax * 4 || life <= incoming + 1) {
+        if (const auto slot = HealSlot(sight)) {
+            m_sandbox.EatSlot(*slot);
+            return true;
+        }
+    }
+
+    const std::optional<Strike> strike = BestStrike(sight);
+    const auto attack = [this, &sight](const Strike& _strike) {
+        if (_strike.dir != sight.PlayerDir()) {
+            // Turning in place costs the enemies nothing; the blow comes next turn.
+            Face(_strike.dir);
+            return;
+        }
+        for (const int32_t slot : _strike.slots) {
+            m_sandbox.ToggleSlot(slot);
+        }
+        m_sandbox.Attack();
+    };
+    if (strike && (incoming == 0 || strike->outcome.kills > 0 || life - incoming > lifeMax / 2)) {
+        attack(*strike);
+        m_idleTurns = 0;
+        return true;
+    }
+
+    const std::vector<Grid> goals = Goals(sight);
+    if (incoming > 0) {
+        // Out of the reach of what wound up against this cell, the nearest to the goal first.
+        std::optional<Grid> refuge;
+        int32_t refugeCost = std::numeric_limits<int32_t>::max();
+        for (const DirType dir : kDirs) {
+            const Grid next = GameCommonFunc::GetGrid(sight.PlayerGrid(), dir, 1);
+            if (!sight.CanEnter(next) || IncomingAt(sight, next, true) > 0) {
+                continue;
+            }
+            int32_t distance = std::numeric_limits<int32_t>::max() / 2;
+            for (const Grid goal : goals) {
+                distance = std::min(distance, GameCommonFunc::GetDistanceCount(next, goal));
+            }
+            if (distance < refugeCost) {
+                refugeCost = distance;
+                refuge = next;
+            }
+        }
+        if (refuge) {
+            Walk(sight, *refuge);
+            return true;
+        }
+    }
+    if (strike) {
+        attack(*strike);
+        m_idleTurns = 0;
+        return true;
+    }
+    // Life low and nothing to fight: eating now keeps the next fight winnable.
+    if (life * 10 <= lifeMax * 6) {
+        if (const auto slot = HealSlot(sight)) {
+            m_sandbox.EatSlot(*slot);
+            return true;
+        }
+    }
+
+    if (const std::optional<Grid> next = StepToward(sight, goals, nullptr)) {
+        // A full bar makes room for a better find lying ahead: the least useful item goes.
+        for (const SkilledSight::Thing& item : sight.Items()) {
+            if (item.grid != *next ||
+                static_cast<int32_t>(sight.Bar().size()) < SkilledSight::kBarSlots) {
+                continue;
+            }
+            const SkilledSight::BarItem* worst = nullptr;
+            int32_t worstWorth = 0;
+            for (const SkilledSight::BarItem& carried : sight.Bar()) {
+                const int32_t worth = Worth(m_master, sight, carried.itemId, carried.param);
+                if (worst == nullptr || worth < worstWorth) {
+                    worst = &carried;
+                    worstWorth = worth;
+                }
+            }
+            if (worst != nullptr && worstWorth < Worth(m_master, sight, item.id, item.param) &&
+                m_sandbox.DropSlot(worst->slot)) {
+                return true;
+            }
+        }
+        m_idleTurns = 0;
+        Walk(sight, *next);
+        return true;
+    }
+    // No way forward now: a plain blow lets the board move on (an enemy in the way walks off).
+    if (++m_idleTurns > kIdleTurnsMax) {
+        m_stopName = goals.empty() ? "no-exit" : "no-way";
+        return false;
+    }
+    m_sandbox.Attack();
+    return true;
+}
+
+}  // namespace kw

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/BoardTypes.h"
+#include "data/Grid.h"
+#include "sim/SkilledSight.h"
+
+namespace kw {
+
+class BoardSandbox;
+class MasterData;
+
+// A competent player for the balance simulator: it plays one command a turn through the
+// sandbox's command face (step, turn in place, attack with a selection, eat, drop), deciding from
+// what the board shows (SkilledSight). It strikes with the best item in reach (turning first,
+// which costs the enemies nothing), eats when its life runs low, steps out of the reach of an
+// enemy that has stood still facing it (the wind-up before a blow), picks up items and visits
+// flowers that help, walks the shortest way to the exit around walls and enemies, and seeks out
+// the guardian of a floor that has no exit yet.
+class SkilledPlayer {
+public:
+    SkilledPlayer(BoardSandbox& _sandbox, const MasterData& _master);
+
+    // Gives the next command; false when there is nothing left it could do on this map.
+    bool PlayTurn();
+    // A new map: what was remembered of the old one means nothing there.
+    void OnMapChange();
+    // Why the last PlayTurn gave up ("no-way" ...).
+    const std::string& StopName() const { return m_stopName; }
+
+private:
+    struct Strike {
+        DirType dir = DirType::DOWN;
+        std::vector<int32_t> slots;  // empty: the plain attack
+        SkilledSight::Outcome outcome;
+        int32_t score = 0;
+    };
+
+    std::optional<Strike> BestStrike(const SkilledSight& _sight) const;
+    // Life the enemies that wound up against the player's cell would take next turn.
+    int32_t IncomingAt(const SkilledSight& _sight, Grid _cell, bool _armedOnly) const;
+    bool IsArmed(const SkilledSight::Foe& _foe, const SkilledSight& _sight) const;
+    std::optional<int32_t> HealSlot(const SkilledSight& _sight) const;
+    // The first step of the cheapest way to any goal cell; nothing when none can be reached.
+    std::optional<Grid> StepToward(const SkilledSight& _sight, const std::vector<Grid>& _goals,
+                                   int32_t* _cost) const;
+    std::vector<Grid> Goals(const SkilledSight& _sight) const;
+    void Remember(const SkilledSight& _sight);
+    void Walk(const SkilledSight& _sight, Grid _next);
+    void Face(DirType _dir);
+
+    BoardSandbox& m_sandbox;
+    const MasterData& m_master;
+    // Where each enemy stood at the start of the last turn: one that stayed put and faces the
+    // player is winding up.
+    std::map<const void*, Grid> m_lastGrids;
+    std::map<const void*, Grid> m_grids;
+    // Cells stood on this map: a flower gives once, so it is not sought again.
+    std::set<std::size_t> m_visited;
+    int32_t m_idleTurns = 0;
+    int32_t m_lastTurn = -1;
+    std::string m_stopName;
+};
+
+}  // namespace kw
