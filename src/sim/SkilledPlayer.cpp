@@ -10,6 +10,7 @@
 #include "data/ItemData.h"
 #include "data/MasterData.h"
 #include "debug/BoardSandbox.h"
+#include "engine/base/Log.h"
 #include "save/ItemRules.h"
 
 namespace kw {
@@ -29,6 +30,12 @@ constexpr int32_t kFlowerDetour = 8;
 // thorns.
 constexpr int32_t kEnemyCellCost = 6;
 constexpr int32_t kThornCost = 8;
+// Extra cost of a cell an enemy could strike once it turns that way, and of one a wound-up enemy
+// strikes next turn.
+constexpr int32_t kReachCost = 3;
+constexpr int32_t kArmedReachCost = 12;
+// Enemies farther than this are not worth walking around.
+constexpr int32_t kReachWatch = 7;
 
 // The sandbox's key directions run clockwise from up.
 int StepIndex(DirType _dir) {
@@ -78,7 +85,17 @@ int32_t EatHeal(const SkilledSight& _sight, int32_t _itemId, int32_t _param) {
     return level != nullptr ? _sight.HealOf(level->EatActionEffectId()) : 0;
 }
 
+std::string Cell(Grid _grid) {
+    return "(" + std::to_string(_grid.x) + "," + std::to_string(_grid.y) + ")";
+}
+
 }  // namespace
+
+void SkilledPlayer::Note(const SkilledSight& _sight, const std::string& _what) const {
+    engine::Log::Debug("skilled: life " + std::to_string(_sight.Life()) + "/" +
+                       std::to_string(_sight.LifeMax()) + " at " + Cell(_sight.PlayerGrid()) + " " +
+                       _what);
+}
 
 SkilledPlayer::SkilledPlayer(BoardSandbox& _sandbox, const MasterData& _master)
     : m_sandbox(_sandbox), m_master(_master) {}
@@ -231,6 +248,27 @@ std::optional<Grid> SkilledPlayer::StepToward(const SkilledSight& _sight,
             extra[Index(gimmick.grid)] += kThornCost;
         }
     }
+    // Where the enemies near by could reach: a way around them is worth a few steps.
+    for (const SkilledSight::Foe& foe : _sight.Foes()) {
+        if (GameCommonFunc::GetDistanceCount(foe.grid, _sight.PlayerGrid()) > kReachWatch) {
+            continue;
+        }
+        const bool isArmed = IsArmed(foe, _sight);
+        for (const Grid cell : _sight.ReachOf(foe)) {
+            extra[Index(cell)] += kReachCost;
+        }
+        if (isArmed) {
+            for (const int32_t effect : foe.effects) {
+                for (const DirType dir : kDirs) {
+                    const Grid next = GameCommonFunc::GetGrid(_sight.PlayerGrid(), dir, 1);
+                    if (GameCommonFunc::IsEnableGrid(next) &&
+                        _sight.ThreatAt(foe, effect, foe.dir, next) > 0) {
+                        extra[Index(next)] += kArmedReachCost;
+                    }
+                }
+            }
+        }
+    }
     using Entry = std::pair<int32_t, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     const Grid start = _sight.PlayerGrid();
@@ -337,6 +375,7 @@ bool SkilledPlayer::PlayTurn() {
     // Eating takes no turn from the enemies: it comes first when the next blow could be too much.
     if (life * 10 <= lifeMax * 4 || life <= incoming + 1) {
         if (const auto slot = HealSlot(sight)) {
+            Note(sight, "eats slot " + std::to_string(*slot + 1));
             m_sandbox.EatSlot(*slot);
             return true;
         }
@@ -344,6 +383,11 @@ bool SkilledPlayer::PlayTurn() {
 
     const std::optional<Strike> strike = BestStrike(sight);
     const auto attack = [this, &sight](const Strike& _strike) {
+        Note(sight, "strikes dir " + std::to_string(StepIndex(_strike.dir)) + " damage " +
+                        std::to_string(_strike.outcome.damage) + " kills " +
+                        std::to_string(_strike.outcome.kills) +
+                        (_strike.slots.empty() ? std::string(" plain")
+                                               : " slot " + std::to_string(_strike.slots[0] + 1)));
         if (_strike.dir != sight.PlayerDir()) {
             // Turning in place costs the enemies nothing; the blow comes next turn.
             Face(_strike.dir);
@@ -380,6 +424,7 @@ bool SkilledPlayer::PlayTurn() {
             }
         }
         if (refuge) {
+            Note(sight, "steps back to " + Cell(*refuge) + " from " + std::to_string(incoming));
             Walk(sight, *refuge);
             return true;
         }
@@ -419,6 +464,7 @@ bool SkilledPlayer::PlayTurn() {
             }
         }
         m_idleTurns = 0;
+        Note(sight, "walks to " + Cell(*next));
         Walk(sight, *next);
         return true;
     }
@@ -427,6 +473,7 @@ bool SkilledPlayer::PlayTurn() {
         m_stopName = goals.empty() ? "no-exit" : "no-way";
         return false;
     }
+    Note(sight, "waits");
     m_sandbox.Attack();
     return true;
 }

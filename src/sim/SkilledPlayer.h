@@ -54,6 +54,7 @@ private:
     void Remember(const SkilledSight& _sight);
     void Walk(const SkilledSight& _sight, Grid _next);
     void Face(DirType _dir);
+    void Note(const SkilledSight& _sight, const std::string& _what) const;
 
     BoardSandbox& m_sandbox;
     const MasterData& m_master;

@@ -64,6 +64,23 @@ std::size_t Index(Grid _grid) {
     return static_cast<std::size_t>(_grid.x + kBoardSize * _grid.y);
 }
 
+bool IsRandomForm(const ActionEffectData::Table& _row) {
+    return _row.ActionFormType() == FormType::RANDOM_5 ||
+           _row.ActionFormType() == FormType::RANDOM_20;
+}
+
+// The cells a shape may reach. A drawn shape may land anywhere within its rings, so all of them
+// count (and drawing its cells would disturb the run's random generator).
+std::vector<Grid> ShapeCells(const ActionEffectData::Table& _row, Grid _from, DirType _dir) {
+    if (!IsRandomForm(_row)) {
+        return ActionEffectReach::Get(_row, _from, _dir, -1);
+    }
+    std::vector<Grid> rings;
+    ActionEffectReach::AppendRings(GameCommonFunc::GetGrid(_from, _dir, _row.Offset()),
+                                   _row.RangeStart(), _row.RangeEnd(), rings);
+    return rings;
+}
+
 bool IsBossId(int32_t _id) {
     return _id >= 50 && _id <= 56;
 }
@@ -189,8 +206,7 @@ std::optional<SkilledSight::Outcome> SkilledSight::Evaluate(int32_t _effectId, G
     const ActionEffectData* table = m_master.ActionEffectData();
     const ActionEffectData::Table* row =
         table != nullptr && _effectId >= 0 ? table->Find(_effectId) : nullptr;
-    if (row == nullptr || row->ActionFormType() == FormType::RANDOM_5 ||
-        row->ActionFormType() == FormType::RANDOM_20) {
+    if (row == nullptr || IsRandomForm(*row)) {
         return std::nullopt;
     }
     auto cells =
@@ -245,16 +261,7 @@ int32_t SkilledSight::ThreatAt(const Foe& _foe, int32_t _effectId, DirType _dir,
     if (row == nullptr) {
         return 0;
     }
-    auto cells = std::make_shared<const std::vector<Grid>>(
-        ActionEffectReach::Get(*row, _foe.grid, _dir, -1));
-    // A drawn shape may land anywhere within its rings: every ring cell is feared.
-    if (row->ActionFormType() == FormType::RANDOM_5 ||
-        row->ActionFormType() == FormType::RANDOM_20) {
-        std::vector<Grid> rings;
-        ActionEffectReach::AppendRings(GameCommonFunc::GetGrid(_foe.grid, _dir, row->Offset()),
-                                       row->RangeStart(), row->RangeEnd(), rings);
-        cells = std::make_shared<const std::vector<Grid>>(std::move(rings));
-    }
+    auto cells = std::make_shared<const std::vector<Grid>>(ShapeCells(*row, _foe.grid, _dir));
     int32_t harm = 0;
     for (const auto& value : row->Values()) {
         if (value.Type() != ValueType::DAMAGE) {
@@ -272,6 +279,33 @@ int32_t SkilledSight::ThreatAt(const Foe& _foe, int32_t _effectId, DirType _dir,
         }
     }
     return harm;
+}
+
+std::vector<Grid> SkilledSight::ReachOf(const Foe& _foe) const {
+    std::vector<Grid> cells;
+    const ActionEffectData* table = m_master.ActionEffectData();
+    for (const int32_t effect : _foe.effects) {
+        const ActionEffectData::Table* row = table != nullptr ? table->Find(effect) : nullptr;
+        if (row == nullptr) {
+            continue;
+        }
+        const bool hurts =
+            std::any_of(row->Values().begin(), row->Values().end(), [](const auto& _value) {
+                return _value.Type() == ValueType::DAMAGE && Most(_value.ParamString()) > 0;
+            });
+        if (!hurts) {
+            continue;
+        }
+        for (int dir = 0; dir < 8; ++dir) {
+            for (const Grid cell : ShapeCells(*row, _foe.grid, static_cast<DirType>(dir))) {
+                if (GameCommonFunc::IsEnableGrid(cell) &&
+                    std::find(cells.begin(), cells.end(), cell) == cells.end()) {
+                    cells.push_back(cell);
+                }
+            }
+        }
+    }
+    return cells;
 }
 
 int32_t SkilledSight::HealOf(int32_t _effectId) const {

@@ -81,6 +81,8 @@ public:
     // The cells an enemy's effect reaches from its cell facing _dir, and the most it takes from
     // the player there; 0 when it would not hurt the player.
     int32_t ThreatAt(const Foe& _foe, int32_t _effectId, DirType _dir, Grid _target) const;
+    // Every cell the enemy could hurt the player on next turn but one, whichever way it turns.
+    std::vector<Grid> ReachOf(const Foe& _foe) const;
     // Life an eat effect gives back (0 for none or harm); the worth of a floor gimmick's gift
     // (positive: heals or gives only good statuses, negative: hurts).
     int32_t HealOf(int32_t _effectId) const;
