@@ -4,6 +4,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "content/BalanceSheet.h"
+#include "content/ContentError.h"
 #include "content/ContentSource.h"
 #include "content/LintChecks.h"
 #include "content/LintContext.h"
@@ -55,7 +57,7 @@ ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     const ContentSource source = ContentSource::Read(_source);
     // First the game's own rules, through the same reads as the game's store: a sheet that the
     // game would refuse stops here with the table's message.
-    source.BuildMaster();
+    const std::unique_ptr<MasterData> master = source.BuildMaster();
     LintContext lint(source);
     lint.CheckLayouts();
     LintMaps(lint);
@@ -69,6 +71,16 @@ ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     }
     if (std::string problem = PriorityGridProblem(_source); !problem.empty()) {
         report.problems.push_back(std::move(problem));
+    }
+    // The balance targets name regions by their maps; a sheet the simulator cannot hold the
+    // content to is a content fault like any other.
+    const std::filesystem::path balance = _source / BalanceSheet::kRelativePath;
+    if (std::filesystem::exists(balance)) {
+        try {
+            BalanceSheet::Read(balance, master.get());
+        } catch (const ContentError& _error) {
+            report.problems.emplace_back(_error.what());
+        }
     }
     size_t rows = 0;
     for (const auto& sheet : source.Tables()) {

@@ -9,8 +9,37 @@
 #include <string>
 #include <vector>
 
+#include "content/BalanceSheet.h"
+#include "content/ContentError.h"
 #include "engine/base/Log.h"
+#include "sim/BalanceGate.h"
 #include "sim/BalanceSim.h"
+
+namespace {
+
+int RunGate(const std::string& _sheet, const kw::BalanceSim::Options& _options) {
+    std::vector<kw::BalanceSheet::Target> targets;
+    try {
+        targets = kw::BalanceSheet::Read(_sheet, nullptr);
+    } catch (const kw::ContentError& _error) {
+        std::cerr << "kindlewood-sim: " << _error.what() << "\n";
+        return 2;
+    }
+    std::string error;
+    const auto report = kw::BalanceGate::Run(targets, _options.shippedDir, _options.dataDir,
+                                             _options.seeds, &error);
+    if (!report) {
+        std::cerr << "kindlewood-sim: " << error << "\n";
+        return 1;
+    }
+    std::cout << "balance over " << _options.seeds.size() << " seeds per region\n";
+    for (const std::string& line : kw::BalanceGate::Table(*report)) {
+        std::cout << line << "\n";
+    }
+    return report->Ok() ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Kindlewood balance simulator"};
@@ -24,7 +53,11 @@ int main(int argc, char** argv) {
         ->required();
     app.add_option("--data-dir", dataDir,
                    "Folder the runs may write to (default: a temporary one)");
-    app.add_option("--map", options.mapId, "Map id every run starts on")->required();
+    std::string gate;
+    app.add_option("--gate", gate,
+                   "Balance sheet to hold the content to: plays every region it names over the "
+                   "seeds, prints the table and fails outside a range (instead of --map)");
+    app.add_option("--map", options.mapId, "Map id every run starts on");
     app.add_option("--seeds", seeds, "Seeds to play: N, FIRST-LAST or a comma list of both")
         ->required();
     app.add_option("--player", player,
@@ -60,6 +93,13 @@ int main(int argc, char** argv) {
     options.seeds = *parsed;
     options.shippedDir = shippedDir;
     options.dataDir = dataDir;
+    if (!gate.empty()) {
+        return RunGate(gate, options);
+    }
+    if (app.count("--map") == 0) {
+        std::cerr << "kindlewood-sim: --map or --gate is required\n";
+        return 2;
+    }
     error = kw::BalanceSim::Check(options);
     if (!error.empty()) {
         std::cerr << "kindlewood-sim: " << error << "\n";

@@ -229,6 +229,7 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
         skilled = std::make_unique<SkilledPlayer>(*sandbox, m_content->Master());
     }
     run.endMap = m_options.mapId;
+    run.maps.push_back(m_options.mapId);
     sandbox->SetMapChangeHandler([&](int32_t _mapId, int32_t) {
         const SaveData::Parameter& param = sandbox->Save().Param();
         // A retirement starts the player over: it is the only change that forgets the life cap.
@@ -242,6 +243,7 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
         noNextMap = param.m_mapId != _mapId;
         if (!noNextMap) {
             run.endMap = param.m_mapId;
+            run.maps.push_back(param.m_mapId);
         }
         arrived = !noNextMap && m_options.untilMap > 0 && param.m_mapId == m_options.untilMap;
         if (skilled) {

@@ -50,7 +50,8 @@ public:
         int32_t lifeMax = 0;
         int32_t exitsTaken = 0;
         End end = End::STOPPED;
-        int32_t endMap = 0;  // the map the run was on when it ended
+        int32_t endMap = 0;         // the map the run was on when it ended
+        std::vector<int32_t> maps;  // every map the run stood on, in order
         // Why the player gave up ("no-way", ...), reported in place of "stopped"; empty when
         // the frame cap stopped the run.
         std::string autoStop;
