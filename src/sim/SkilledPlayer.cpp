@@ -187,6 +187,37 @@ std::optional<SkilledPlayer::Strike> SkilledPlayer::BestStrike(const SkilledSigh
             }
         }
     }
+    if (!best || best->outcome.kills > 0) {
+        return best;
+    }
+    // Every blow of one attack lands before the enemies act: what the best blow leaves standing,
+    // the other items that reach the same way strike too, as long as the life they cost can be
+    // spared.
+    int32_t spent = 0;
+    for (const SkilledSight::BarItem& item : _sight.Bar()) {
+        if (item.cost > 0 &&
+            std::find(best->slots.begin(), best->slots.end(), item.slot) != best->slots.end()) {
+            spent += item.cost;
+        }
+    }
+    for (const Choice& choice : choices) {
+        if (choice.slots.empty() || choice.slots == best->slots ||
+            _sight.Life() - spent - choice.cost <= _sight.LifeMax() / 3) {
+            continue;
+        }
+        const auto outcome = _sight.Evaluate(choice.effect, _sight.PlayerGrid(), best->dir);
+        if (!outcome || outcome->damage <= 0 || outcome->selfHarm > 0) {
+            continue;
+        }
+        if (best->slots.empty()) {
+            // The plain blow has no slot: an item replaces it.
+            best->slots = choice.slots;
+        } else {
+            best->slots.push_back(choice.slots.front());
+        }
+        spent += choice.cost;
+        best->outcome.damage += outcome->damage;
+    }
     return best;
 }
 
@@ -320,9 +351,13 @@ std::optional<Grid> SkilledPlayer::StepToward(const SkilledSight& _sight,
     for (const Grid goal : _goals) {
         consider(goal, 0);
     }
+    // Before a guardian (no exit yet) everything on the floor is worth fetching first.
+    const bool isGuarded = std::none_of(
+        _sight.Gimmicks().begin(), _sight.Gimmicks().end(),
+        [](const SkilledSight::Thing& _gimmick) { return _gimmick.id == kExitGimmickId; });
     for (const SkilledSight::Thing& item : _sight.Items()) {
         if (hasRoom || (isHurt && EatHeal(_sight, item.id, item.param) > 0)) {
-            consider(item.grid, kItemDetour);
+            consider(item.grid, isGuarded ? kBoardSize * 2 : kItemDetour);
         }
     }
     for (const SkilledSight::Thing& gimmick : _sight.Gimmicks()) {
