@@ -103,6 +103,13 @@ SkilledSight::SkilledSight(GameBoard& _board, const MasterData& _master)
     m_life = param.m_life;
     m_lifeMax = param.m_lifeMax;
 
+    if (const StatusData* statuses = m_master.StatusData()) {
+        for (const auto& status : param.m_playerStatuses) {
+            if (const StatusData::Table* row = statuses->Find(status.m_id)) {
+                m_statusTypes.push_back(static_cast<int32_t>(row->StatusType()));
+            }
+        }
+    }
     for (const auto& item : param.m_userItems) {
         if (item.m_boxIndex != -1 || item.m_listIndex < 0 || item.m_listIndex >= kBarSlots) {
             continue;
@@ -182,6 +189,11 @@ SkilledSight::SkilledSight(GameBoard& _board, const MasterData& _master)
                 core.GetObjectStatus(ObjectType::GIMMICK, grid) == ObjectStatus::CLOSE;
         }
     }
+}
+
+bool SkilledSight::HasStatus(int32_t _statusType) const {
+    return std::find(m_statusTypes.begin(), m_statusTypes.end(), _statusType) !=
+           m_statusTypes.end();
 }
 
 bool SkilledSight::IsWall(Grid _grid) const {
@@ -316,12 +328,24 @@ int32_t SkilledSight::HealOf(int32_t _effectId) const {
         return 0;
     }
     int32_t heal = 0;
+    bool curesCorrosion = false;
     for (const auto& value : row->Values()) {
         if (value.Type() == ValueType::DAMAGE) {
             heal -= Least(value.ParamString());
         }
+        if (value.Type() == ValueType::STATUS_REMOVE && m_master.StatusData() != nullptr) {
+            for (const int32_t id : Alternatives(value.ParamString())) {
+                const StatusData::Table* status = m_master.StatusData()->Find(id);
+                curesCorrosion = curesCorrosion || (status != nullptr &&
+                                                    status->StatusType() == StatusData::Type::CORROSION);
+            }
+        }
     }
-    return std::max(0, heal);
+    // Corrosion turns healing into harm: only what cures it is worth eating then.
+    if (HasStatus(static_cast<int32_t>(StatusData::Type::CORROSION)) && !curesCorrosion) {
+        return 0;
+    }
+    return std::max(curesCorrosion ? 1 : 0, heal);
 }
 
 int32_t SkilledSight::GiftOf(int32_t _gimmickId) const {

@@ -69,6 +69,8 @@ public:
     const std::vector<Thing>& Items() const { return m_items; }
     const std::vector<Thing>& Gimmicks() const { return m_gimmicks; }
     const std::vector<BarItem>& Bar() const { return m_bar; }
+    // Whether the player's status line shows a status of that type (StatusData::Table::Type).
+    bool HasStatus(int32_t _statusType) const;
     // Wall tiles and solid gimmicks (enemies are not counted: they move).
     bool IsWall(Grid _grid) const;
     // Whether the player could step onto the cell now (enemies and everything else counted).
@@ -103,6 +105,7 @@ private:
     std::vector<Thing> m_items;
     std::vector<Thing> m_gimmicks;
     std::vector<BarItem> m_bar;
+    std::vector<int32_t> m_statusTypes;
     std::array<bool, 1024> m_walls{};
 };
 
