@@ -36,6 +36,7 @@ constexpr int32_t kReachCost = 3;
 constexpr int32_t kArmedReachCost = 12;
 // Enemies farther than this are not worth walking around.
 constexpr int32_t kReachWatch = 7;
+constexpr int32_t kBackStepCost = 3;
 
 // The sandbox's key directions run clockwise from up.
 int StepIndex(DirType _dir) {
@@ -105,6 +106,7 @@ void SkilledPlayer::OnMapChange() {
     m_grids.clear();
     m_idleTurns = 0;
     m_visited.clear();
+    m_previousCell = Grid::None;
 }
 
 void SkilledPlayer::Remember(const SkilledSight& _sight) {
@@ -249,10 +251,13 @@ std::vector<Grid> SkilledPlayer::Goals(const SkilledSight& _sight) const {
         if (!foe.isHurtable) {
             continue;
         }
+        // Cells in line with it one or two steps off, where the plain blow reaches.
         for (const DirType dir : kDirs) {
-            const Grid next = GameCommonFunc::GetGrid(foe.grid, dir, 1);
-            if (!_sight.IsWall(next) && _sight.FoeAt(next) == nullptr) {
-                goals.push_back(next);
+            for (int32_t steps = 1; steps <= 2; ++steps) {
+                const Grid next = GameCommonFunc::GetGrid(foe.grid, dir, steps);
+                if (!_sight.IsWall(next) && _sight.FoeAt(next) == nullptr) {
+                    goals.push_back(next);
+                }
             }
         }
     }
@@ -299,6 +304,11 @@ std::optional<Grid> SkilledPlayer::StepToward(const SkilledSight& _sight,
                 }
             }
         }
+    }
+    // Going back where the last step came from needs a reason: without one the way wavers
+    // between two cells whenever the costs around the enemies shift.
+    if (GameCommonFunc::IsEnableGrid(m_previousCell)) {
+        extra[Index(m_previousCell)] += kBackStepCost;
     }
     using Entry = std::pair<int32_t, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
@@ -499,6 +509,7 @@ bool SkilledPlayer::PlayTurn() {
             }
         }
         m_idleTurns = 0;
+        m_previousCell = sight.PlayerGrid();
         Note(sight, "walks to " + Cell(*next));
         Walk(sight, *next);
         return true;

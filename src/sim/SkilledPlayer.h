@@ -64,6 +64,7 @@ private:
     std::map<const void*, Grid> m_grids;
     // Cells stood on this map: a flower gives once, so it is not sought again.
     std::set<std::size_t> m_visited;
+    Grid m_previousCell = Grid::None;  // where the last walking step came from
     int32_t m_idleTurns = 0;
     int32_t m_lastTurn = -1;
     std::string m_stopName;

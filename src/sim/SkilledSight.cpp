@@ -141,6 +141,13 @@ SkilledSight::SkilledSight(GameBoard& _board, const MasterData& _master)
         foe.dir = enemy->Dir();
         foe.hp = enemy->Behaviour() != nullptr ? enemy->Behaviour()->HP() : 1;
         foe.isBoss = IsBossId(foe.id);
+        // The great wall of a guardian lies open once it has fallen for good: what is left of
+        // it neither strikes nor needs striking.
+        if (foe.id == EnemyBase::kWallEnemyId &&
+            _board.Core().GetObjectStatus(ObjectType::ENEMY, Grid(foe.grid.x, 0)) !=
+                ObjectStatus::CLOSE) {
+            continue;
+        }
         if (const EnemyData::Table* row = enemy->MasterData()) {
             foe.attributes = row->Attributes();
             for (const int32_t effect :
@@ -336,8 +343,9 @@ int32_t SkilledSight::HealOf(int32_t _effectId) const {
         if (value.Type() == ValueType::STATUS_REMOVE && m_master.StatusData() != nullptr) {
             for (const int32_t id : Alternatives(value.ParamString())) {
                 const StatusData::Table* status = m_master.StatusData()->Find(id);
-                curesCorrosion = curesCorrosion || (status != nullptr &&
-                                                    status->StatusType() == StatusData::Type::CORROSION);
+                curesCorrosion =
+                    curesCorrosion ||
+                    (status != nullptr && status->StatusType() == StatusData::Type::CORROSION);
             }
         }
     }
