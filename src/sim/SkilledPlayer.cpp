@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 #include <queue>
+#include <utility>
 
 #include "board/GameCommonFunc.h"
 #include "data/ActionEffectData.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr std::array<DirType, 8> kDirs = {DirType::UP,   DirType::UR, DirType::RIGHT, DirType::DR,
                                           DirType::DOWN, DirType::DL, DirType::LEFT,  DirType::UL};
 constexpr int32_t kExitGimmickId = 1;
+constexpr int32_t kLastMapExitId = 8;
 constexpr int32_t kCells = kBoardSize * kBoardSize;
 // Turns in a row without a way forward before the player gives the map up.
 constexpr int32_t kIdleTurnsMax = 40;
@@ -37,6 +39,10 @@ constexpr int32_t kArmedReachCost = 12;
 // Enemies farther than this are not worth walking around.
 constexpr int32_t kReachWatch = 7;
 constexpr int32_t kBackStepCost = 3;
+constexpr int32_t kRetreatsMax = 2;
+constexpr int32_t kVisitsFree = 4;
+// Paths home and other map exits lead off the way on: never stepped on by chance.
+constexpr int32_t kMapExitCost = 1000;
 
 // The sandbox's key directions run clockwise from up.
 int StepIndex(DirType _dir) {
@@ -93,59 +99,62 @@ std::string Cell(Grid _grid) {
 }  // namespace
 
 void SkilledPlayer::Note(const SkilledSight& _sight, const std::string& _what) const {
+    // The enemies close by, with their facing and a mark when they are winding up.
+    std::string foes;
+    for (const SkilledSight::Foe& foe : _sight.Foes()) {
+        if (GameCommonFunc::GetDistanceCount(foe.grid, _sight.PlayerGrid()) <= 3) {
+            foes += " foe " + std::to_string(foe.id) + Cell(foe.grid) + "d" +
+                    std::to_string(StepIndex(foe.dir)) + (Threatens(foe, _sight, _sight.PlayerGrid()) ? "!" : "");
+        }
+    }
     engine::Log::Debug("skilled: life " + std::to_string(_sight.Life()) + "/" +
                        std::to_string(_sight.LifeMax()) + " at " + Cell(_sight.PlayerGrid()) + " " +
-                       _what);
+                       _what + foes);
 }
 
 SkilledPlayer::SkilledPlayer(BoardSandbox& _sandbox, const MasterData& _master)
     : m_sandbox(_sandbox), m_master(_master) {}
 
 void SkilledPlayer::OnMapChange() {
-    m_lastGrids.clear();
-    m_grids.clear();
     m_idleTurns = 0;
     m_visited.clear();
+    m_visits.fill(0);
     m_previousCell = Grid::None;
+    m_retreats = 0;
 }
 
 void SkilledPlayer::Remember(const SkilledSight& _sight) {
-    // Only a turn in which the enemies acted tells whether one stood still.
-    const int32_t turn = m_sandbox.Save().Param().m_dungeonRecode.m_totalTurn;
-    if (turn != m_lastTurn) {
-        m_lastGrids = std::move(m_grids);
-        m_grids.clear();
-        for (const SkilledSight::Foe& foe : _sight.Foes()) {
-            m_grids[foe.key] = foe.grid;
-        }
-        m_lastTurn = turn;
-    }
     m_visited.insert(Index(_sight.PlayerGrid()));
+    ++m_visits[Index(_sight.PlayerGrid())];
 }
 
-bool SkilledPlayer::IsArmed(const SkilledSight::Foe& _foe, const SkilledSight& _sight) const {
-    const auto last = m_lastGrids.find(_foe.key);
-    // One that just moved has spent its turn on the move; one never seen before may be ready.
-    if (last != m_lastGrids.end() && last->second != _foe.grid) {
+bool SkilledPlayer::Threatens(const SkilledSight::Foe& _foe, const SkilledSight& _sight,
+                              Grid _cell) const {
+    // An enemy that has noticed the player turns to face it and, when its blow reaches, strikes
+    // in the same turn; one that moved this turn does not strike, but nobody can tell which it
+    // will do, so every reaching one is feared.
+    if (GameCommonFunc::GetDistanceCount(_foe.grid, _sight.PlayerGrid()) > _foe.notice) {
         return false;
     }
+    const DirType toward = GameCommonFunc::GetDir(_foe.grid, _cell);
     for (const int32_t effect : _foe.effects) {
-        if (_sight.ThreatAt(_foe, effect, _foe.dir, _sight.PlayerGrid()) > 0) {
+        if (_sight.ThreatAt(_foe, effect, toward, _cell) > 0) {
             return true;
         }
     }
     return false;
 }
 
-int32_t SkilledPlayer::IncomingAt(const SkilledSight& _sight, Grid _cell, bool _armedOnly) const {
+int32_t SkilledPlayer::IncomingAt(const SkilledSight& _sight, Grid _cell) const {
     int32_t harm = 0;
     for (const SkilledSight::Foe& foe : _sight.Foes()) {
-        if (_armedOnly && !IsArmed(foe, _sight)) {
+        if (!Threatens(foe, _sight, _cell)) {
             continue;
         }
+        const DirType toward = GameCommonFunc::GetDir(foe.grid, _cell);
         int32_t most = 0;
         for (const int32_t effect : foe.effects) {
-            most = std::max(most, _sight.ThreatAt(foe, effect, foe.dir, _cell));
+            most = std::max(most, _sight.ThreatAt(foe, effect, toward, _cell));
         }
         harm += most;
     }
@@ -283,32 +292,37 @@ std::optional<Grid> SkilledPlayer::StepToward(const SkilledSight& _sight,
         if (IsThorn(gimmick.id)) {
             extra[Index(gimmick.grid)] += kThornCost;
         }
+        if (gimmick.id > kExitGimmickId && gimmick.id <= kLastMapExitId) {
+            extra[Index(gimmick.grid)] += kMapExitCost;
+        }
     }
     // Where the enemies near by could reach: a way around them is worth a few steps.
     for (const SkilledSight::Foe& foe : _sight.Foes()) {
         if (GameCommonFunc::GetDistanceCount(foe.grid, _sight.PlayerGrid()) > kReachWatch) {
             continue;
         }
-        const bool isArmed = IsArmed(foe, _sight);
         for (const Grid cell : _sight.ReachOf(foe)) {
             extra[Index(cell)] += kReachCost;
         }
-        if (isArmed) {
-            for (const int32_t effect : foe.effects) {
-                for (const DirType dir : kDirs) {
-                    const Grid next = GameCommonFunc::GetGrid(_sight.PlayerGrid(), dir, 1);
-                    if (GameCommonFunc::IsEnableGrid(next) &&
-                        _sight.ThreatAt(foe, effect, foe.dir, next) > 0) {
-                        extra[Index(next)] += kArmedReachCost;
-                    }
-                }
-            }
+    }
+    // The cells of the step taken now that a blow reaches this very turn.
+    for (const DirType dir : kDirs) {
+        const Grid next = GameCommonFunc::GetGrid(_sight.PlayerGrid(), dir, 1);
+        if (GameCommonFunc::IsEnableGrid(next) && IncomingAt(_sight, next) > 0) {
+            extra[Index(next)] += kArmedReachCost;
         }
     }
     // Going back where the last step came from needs a reason: without one the way wavers
     // between two cells whenever the costs around the enemies shift.
     if (GameCommonFunc::IsEnableGrid(m_previousCell)) {
         extra[Index(m_previousCell)] += kBackStepCost;
+    }
+    // A cell stood on again and again means the way goes round in a circle: it grows dearer
+    // each time, until another way is cheaper.
+    for (std::size_t index = 0; index < extra.size(); ++index) {
+        if (m_visits[index] > kVisitsFree) {
+            extra[index] += 2 * (m_visits[index] - kVisitsFree);
+        }
     }
     using Entry = std::pair<int32_t, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
@@ -413,7 +427,7 @@ bool SkilledPlayer::PlayTurn() {
         return false;
     }
     Remember(sight);
-    const int32_t incoming = IncomingAt(sight, sight.PlayerGrid(), true);
+    const int32_t incoming = IncomingAt(sight, sight.PlayerGrid());
     const int32_t life = sight.Life();
     const int32_t lifeMax = std::max(1, sight.LifeMax());
 
@@ -438,25 +452,31 @@ bool SkilledPlayer::PlayTurn() {
             Face(_strike.dir);
             return;
         }
+        m_retreats = 0;
         for (const int32_t slot : _strike.slots) {
             m_sandbox.ToggleSlot(slot);
         }
         m_sandbox.Attack();
     };
-    if (strike && (incoming == 0 || strike->outcome.kills > 0 || life - incoming > lifeMax / 2)) {
+    // A blow lands before the enemies act: one that fells what threatens is free, any other is
+    // a trade, worth it while the life left after the answer stays well clear of the end.
+    if (strike && (incoming == 0 || strike->outcome.kills > 0 ||
+                   (life - incoming) * 10 > lifeMax * 4)) {
         attack(*strike);
         m_idleTurns = 0;
         return true;
     }
 
     const std::vector<Grid> goals = Goals(sight);
-    if (incoming > 0) {
+    // Backing off again and again only leads the chase round the floor: after a few steps the
+    // fight is taken up.
+    if (incoming > 0 && m_retreats < kRetreatsMax) {
         // Out of the reach of what wound up against this cell, the nearest to the goal first.
         std::optional<Grid> refuge;
         int32_t refugeCost = std::numeric_limits<int32_t>::max();
         for (const DirType dir : kDirs) {
             const Grid next = GameCommonFunc::GetGrid(sight.PlayerGrid(), dir, 1);
-            if (!sight.CanEnter(next) || IncomingAt(sight, next, true) > 0) {
+            if (!sight.CanEnter(next) || IncomingAt(sight, next) > 0) {
                 continue;
             }
             int32_t distance = std::numeric_limits<int32_t>::max() / 2;
@@ -469,6 +489,7 @@ bool SkilledPlayer::PlayTurn() {
             }
         }
         if (refuge) {
+            ++m_retreats;
             Note(sight, "steps back to " + Cell(*refuge) + " from " + std::to_string(incoming));
             Walk(sight, *refuge);
             return true;

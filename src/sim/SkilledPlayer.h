@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -43,9 +44,10 @@ private:
     };
 
     std::optional<Strike> BestStrike(const SkilledSight& _sight) const;
-    // Life the enemies that wound up against the player's cell would take next turn.
-    int32_t IncomingAt(const SkilledSight& _sight, Grid _cell, bool _armedOnly) const;
-    bool IsArmed(const SkilledSight::Foe& _foe, const SkilledSight& _sight) const;
+    // Life the enemies would take from the player standing on _cell at the end of this turn.
+    int32_t IncomingAt(const SkilledSight& _sight, Grid _cell) const;
+    // Whether the enemy has the player in sight and its blow, turned towards _cell, reaches it.
+    bool Threatens(const SkilledSight::Foe& _foe, const SkilledSight& _sight, Grid _cell) const;
     std::optional<int32_t> HealSlot(const SkilledSight& _sight) const;
     // The first step of the cheapest way to any goal cell; nothing when none can be reached.
     std::optional<Grid> StepToward(const SkilledSight& _sight, const std::vector<Grid>& _goals,
@@ -58,15 +60,13 @@ private:
 
     BoardSandbox& m_sandbox;
     const MasterData& m_master;
-    // Where each enemy stood at the start of the last turn: one that stayed put and faces the
-    // player is winding up.
-    std::map<const void*, Grid> m_lastGrids;
-    std::map<const void*, Grid> m_grids;
     // Cells stood on this map: a flower gives once, so it is not sought again.
     std::set<std::size_t> m_visited;
+    // How often each cell was stood on this map.
+    std::array<int32_t, 1024> m_visits{};
     Grid m_previousCell = Grid::None;  // where the last walking step came from
     int32_t m_idleTurns = 0;
-    int32_t m_lastTurn = -1;
+    int32_t m_retreats = 0;  // steps back in a row
     std::string m_stopName;
 };
 

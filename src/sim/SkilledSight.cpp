@@ -81,6 +81,14 @@ std::vector<Grid> ShapeCells(const ActionEffectData::Table& _row, Grid _from, Di
     return rings;
 }
 
+// The notice distance of an AI type ("P_R_C_4": 4), as the encyclopedia tells it.
+int32_t NoticeOf(const std::string& _aiType) {
+    const std::size_t last = _aiType.rfind('_');
+    const int32_t notice =
+        last == std::string::npos ? 99 : std::atoi(_aiType.c_str() + last + 1);
+    return notice > 0 ? notice : 99;
+}
+
 bool IsBossId(int32_t _id) {
     return _id >= 50 && _id <= 56;
 }
@@ -141,6 +149,10 @@ SkilledSight::SkilledSight(GameBoard& _board, const MasterData& _master)
         foe.dir = enemy->Dir();
         foe.hp = enemy->Behaviour() != nullptr ? enemy->Behaviour()->HP() : 1;
         foe.isBoss = IsBossId(foe.id);
+        // One that has fallen and only waits to leave the board is no foe any more.
+        if (foe.hp <= 0) {
+            continue;
+        }
         // The great wall of a guardian lies open once it has fallen for good: what is left of
         // it neither strikes nor needs striking.
         if (foe.id == EnemyBase::kWallEnemyId &&
@@ -150,6 +162,7 @@ SkilledSight::SkilledSight(GameBoard& _board, const MasterData& _master)
         }
         if (const EnemyData::Table* row = enemy->MasterData()) {
             foe.attributes = row->Attributes();
+            foe.notice = NoticeOf(row->AIType());
             for (const int32_t effect :
                  {row->SpecialActionEffectId(), row->NormalActionEffectId()}) {
                 if (effect >= 0) {
@@ -178,6 +191,7 @@ SkilledSight::SkilledSight(GameBoard& _board, const MasterData& _master)
                 creature.grid = gimmick->Basic()->Grid();
                 creature.dir = gimmick->Dir();
                 creature.isHurtable = false;
+                creature.notice = NoticeOf(row->AIType());
                 creature.effects.push_back(row->NormalActionEffectId());
                 m_foes.push_back(std::move(creature));
             }

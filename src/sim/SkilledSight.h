@@ -32,6 +32,7 @@ public:
         std::vector<Attribute> attributes;
         // Special effect first, as the enemies try them.
         std::vector<int32_t> effects;
+        int32_t notice = 99;     // how far off it notices the player
         bool isHurtable = true;  // creatures of the floor take no hits
         bool isBoss = false;
     };
