@@ -41,6 +41,8 @@ constexpr int32_t kReachWatch = 7;
 constexpr int32_t kBackStepCost = 3;
 constexpr int32_t kRetreatsMax = 2;
 constexpr int32_t kVisitsFree = 4;
+constexpr int32_t kHuntStepsMax = 10;
+constexpr int32_t kHuntWaits = 4;
 // Paths home and other map exits lead off the way on: never stepped on by chance.
 constexpr int32_t kMapExitCost = 1000;
 
@@ -104,7 +106,8 @@ void SkilledPlayer::Note(const SkilledSight& _sight, const std::string& _what) c
     for (const SkilledSight::Foe& foe : _sight.Foes()) {
         if (GameCommonFunc::GetDistanceCount(foe.grid, _sight.PlayerGrid()) <= 3) {
             foes += " foe " + std::to_string(foe.id) + Cell(foe.grid) + "d" +
-                    std::to_string(StepIndex(foe.dir)) + (Threatens(foe, _sight, _sight.PlayerGrid()) ? "!" : "");
+                    std::to_string(StepIndex(foe.dir)) +
+                    (Threatens(foe, _sight, _sight.PlayerGrid()) ? "!" : "");
         }
     }
     engine::Log::Debug("skilled: life " + std::to_string(_sight.Life()) + "/" +
@@ -121,6 +124,7 @@ void SkilledPlayer::OnMapChange() {
     m_visits.fill(0);
     m_previousCell = Grid::None;
     m_retreats = 0;
+    m_huntSteps = 0;
 }
 
 void SkilledPlayer::Remember(const SkilledSight& _sight) {
@@ -453,6 +457,7 @@ bool SkilledPlayer::PlayTurn() {
             return;
         }
         m_retreats = 0;
+        m_huntSteps = 0;
         for (const int32_t slot : _strike.slots) {
             m_sandbox.ToggleSlot(slot);
         }
@@ -460,8 +465,8 @@ bool SkilledPlayer::PlayTurn() {
     };
     // A blow lands before the enemies act: one that fells what threatens is free, any other is
     // a trade, worth it while the life left after the answer stays well clear of the end.
-    if (strike && (incoming == 0 || strike->outcome.kills > 0 ||
-                   (life - incoming) * 10 > lifeMax * 4)) {
+    if (strike &&
+        (incoming == 0 || strike->outcome.kills > 0 || (life - incoming) * 10 > lifeMax * 4)) {
         attack(*strike);
         m_idleTurns = 0;
         return true;
@@ -508,6 +513,19 @@ bool SkilledPlayer::PlayTurn() {
         }
     }
 
+    // A guardian that keeps leaping about is not caught by running after it: after a while of
+    // chasing, the player stands its ground and lets it come.
+    const bool isHunting = std::none_of(
+        sight.Gimmicks().begin(), sight.Gimmicks().end(),
+        [](const SkilledSight::Thing& _gimmick) { return _gimmick.id == kExitGimmickId; });
+    if (isHunting && ++m_huntSteps > kHuntStepsMax) {
+        if (m_huntSteps > kHuntStepsMax + kHuntWaits) {
+            m_huntSteps = 0;
+        }
+        Note(sight, "stands its ground");
+        m_sandbox.Attack();
+        return true;
+    }
     if (const std::optional<Grid> next = StepToward(sight, goals, nullptr)) {
         // A full bar makes room for a better find lying ahead: the least useful item goes.
         for (const SkilledSight::Thing& item : sight.Items()) {

@@ -66,7 +66,8 @@ private:
     std::array<int32_t, 1024> m_visits{};
     Grid m_previousCell = Grid::None;  // where the last walking step came from
     int32_t m_idleTurns = 0;
-    int32_t m_retreats = 0;  // steps back in a row
+    int32_t m_retreats = 0;   // steps back in a row
+    int32_t m_huntSteps = 0;  // turns spent going after a guardian since the last blow
     std::string m_stopName;
 };
 

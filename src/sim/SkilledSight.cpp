@@ -84,8 +84,7 @@ std::vector<Grid> ShapeCells(const ActionEffectData::Table& _row, Grid _from, Di
 // The notice distance of an AI type ("P_R_C_4": 4), as the encyclopedia tells it.
 int32_t NoticeOf(const std::string& _aiType) {
     const std::size_t last = _aiType.rfind('_');
-    const int32_t notice =
-        last == std::string::npos ? 99 : std::atoi(_aiType.c_str() + last + 1);
+    const int32_t notice = last == std::string::npos ? 99 : std::atoi(_aiType.c_str() + last + 1);
     return notice > 0 ? notice : 99;
 }
 
