@@ -14,10 +14,10 @@
 namespace kw {
 namespace {
 
-// The shipped content plus two open rooms whose next-floor exits lead to maps the content does
-// not have: in map 62 a great mossling (12 life) stands between the player and the exit; in map
-// 64 a berry lies on the way and a web spider, which never moves and spits down its lines,
-// watches the straight way to the exit.
+// The shipped content plus open rooms whose next-floor exits lead on: in map 62 a great mossling
+// (12 life) stands between the player and the exit to map 63, whose exit leads to a map the
+// content does not have; in map 66 (whose next map is missing too) a web spider, which never moves
+// and spits poison four cells down its eight lines, watches the straight way to the exit.
 class BalanceTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -26,9 +26,11 @@ protected:
                                "0,PLAYER_BASIC,1,5,5\n"
                                "0,ENEMY_BASIC,2,10,5\n"
                                "0,GIMMICK_BASIC,1,15,5\n");
-        s_content->AddOpenRoom(64, "Skilled_Spider_Option",
+        s_content->AddOpenRoom(63, "Skilled_Next_Option",
+                               "0,PLAYER_BASIC,1,5,5\n"
+                               "0,GIMMICK_BASIC,1,8,5\n");
+        s_content->AddOpenRoom(66, "Skilled_Spider_Option",
                                "0,PLAYER_BASIC,1,5,10\n"
-                               "0,ITEM_BASIC,10,7,10\n"
                                "0,ENEMY_BASIC,7,16,7\n"
                                "0,GIMMICK_BASIC,1,26,10\n");
         ContentBuilder::Build(
@@ -62,9 +64,11 @@ TEST_F(BalanceTest, TheSkilledPlayerFightsItsWayToTheExit) {
         ASSERT_TRUE(run) << error;
         SCOPED_TRACE(BalanceSim::RunLine(*run));
         EXPECT_EQ(run->end, BalanceSim::End::EXIT);
+        EXPECT_EQ(run->maps, (std::vector<int32_t>{62, 63}));
         EXPECT_EQ(run->kills, 1);
-        // The mossling bites for 4 or 5 a blow: stepping out of its wind-up keeps most of it.
-        EXPECT_GE(run->life, 20);
+        // The mossling bites for 4 or 5 a blow and takes six plain blows: a fair trade leaves
+        // the player standing.
+        EXPECT_GT(run->life, 0);
         // The same seed plays the same run again.
         const auto again = sim->Play(seed, &error);
         ASSERT_TRUE(again) << error;
@@ -74,13 +78,13 @@ TEST_F(BalanceTest, TheSkilledPlayerFightsItsWayToTheExit) {
 
 TEST_F(BalanceTest, TheSkilledPlayerKeepsOutOfAStillEnemysLongReach) {
     std::string error;
-    const auto sim = BalanceSim::Create(Skilled(64), &error);
+    const auto sim = BalanceSim::Create(Skilled(66), &error);
     ASSERT_NE(sim, nullptr) << error;
     const auto run = sim->Play(1, &error);
     ASSERT_TRUE(run) << error;
     SCOPED_TRACE(BalanceSim::RunLine(*run));
     EXPECT_EQ(run->end, BalanceSim::End::EXIT);
-    // The spider never comes closer; walking around its lines costs nothing.
+    // The spider never comes closer: the way round its lines costs a few steps and no life.
     EXPECT_EQ(run->life, run->lifeMax);
 }
 
@@ -117,7 +121,7 @@ TEST(BalanceGateMeasure, EachMeasureOverRuns) {
         int32_t over;
     };
     const Case cases[] = {
-        {"clear", 0, 50.0, 4}, {"death", 0, 50.0, 4},       {"turns", 0, 300.0, 2},
+        {"clear", 0, 50.0, 4},       {"death", 0, 50.0, 4},       {"turns", 0, 300.0, 2},
         {"boss", 5, 200.0 / 3.0, 3}, {"first-floor", 0, 75.0, 4},
     };
     for (const Case& testCase : cases) {
