@@ -4,12 +4,11 @@
 #include <iterator>
 #include <system_error>
 
-#include "content/BalanceSheet.h"
-#include "content/ContentError.h"
 #include "content/ContentSource.h"
 #include "content/LintChecks.h"
 #include "content/LintContext.h"
 #include "content/RegionChains.h"
+#include "data/BalanceSheet.h"
 #include "data/MasterData.h"
 #include "data/PriorityGridData.h"
 #include "data/TableError.h"
@@ -76,10 +75,9 @@ ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     // content to is a content fault like any other.
     const std::filesystem::path balance = _source / BalanceSheet::kRelativePath;
     if (std::filesystem::exists(balance)) {
-        try {
-            BalanceSheet::Read(balance, master.get());
-        } catch (const ContentError& _error) {
-            report.problems.emplace_back(_error.what());
+        BalanceSheet::ReadResult sheet = BalanceSheet::Read(balance, master.get());
+        if (!sheet.ok) {
+            report.problems.push_back(std::move(sheet.error));
         }
     }
     size_t rows = 0;

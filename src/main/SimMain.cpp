@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "content/BalanceSheet.h"
-#include "content/ContentError.h"
+#include "data/BalanceSheet.h"
 #include "engine/base/Log.h"
 #include "sim/BalanceGate.h"
 #include "sim/BalanceSim.h"
@@ -18,13 +17,12 @@
 namespace {
 
 int RunGate(const std::string& _sheet, const kw::BalanceSim::Options& _options) {
-    std::vector<kw::BalanceSheet::Target> targets;
-    try {
-        targets = kw::BalanceSheet::Read(_sheet, nullptr);
-    } catch (const kw::ContentError& _error) {
-        std::cerr << "kindlewood-sim: " << _error.what() << "\n";
+    const kw::BalanceSheet::ReadResult sheet = kw::BalanceSheet::Read(_sheet, nullptr);
+    if (!sheet.ok) {
+        std::cerr << "kindlewood-sim: " << sheet.error << "\n";
         return 2;
     }
+    const std::vector<kw::BalanceSheet::Target>& targets = sheet.targets;
     std::string error;
     const auto report = kw::BalanceGate::Run(targets, _options.shippedDir, _options.dataDir,
                                              _options.seeds, &error);

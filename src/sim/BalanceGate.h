@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/BalanceSheet.h"
+#include "data/BalanceSheet.h"
 #include "sim/BalanceSim.h"
 
 namespace kw {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "content/BalanceSheet.h"
 #include "content/ContentBuilder.h"
+#include "data/BalanceSheet.h"
 #include "sim/BalanceGate.h"
 #include "sim/BalanceSim.h"
 #include "support/FixtureContent.h"
@@ -141,15 +141,16 @@ TEST(BalanceGateMeasure, EachMeasureOverRuns) {
 // The shipped campaign over a short seed set lands inside every range of its balance sheet:
 // the skilled player wins most regions at a believable rate, the auto mode does not.
 TEST_F(BalanceTest, TheShippedCampaignHoldsItsBalanceSheet) {
-    const std::vector<BalanceSheet::Target> targets =
+    const BalanceSheet::ReadResult sheet =
         BalanceSheet::Read(s_content->Source() / BalanceSheet::kRelativePath, nullptr);
+    ASSERT_TRUE(sheet.ok) << sheet.error;
     std::vector<int32_t> seeds;
     for (int32_t seed = 1; seed <= 40; ++seed) {
         seeds.push_back(seed);
     }
     std::string error;
     const auto report =
-        BalanceGate::Run(targets, s_content->Shipped(), m_dataDir.Path(), seeds, &error);
+        BalanceGate::Run(sheet.targets, s_content->Shipped(), m_dataDir.Path(), seeds, &error);
     ASSERT_TRUE(report) << error;
     std::string table;
     for (const std::string& line : BalanceGate::Table(*report)) {

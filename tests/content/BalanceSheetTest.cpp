@@ -3,9 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "content/BalanceSheet.h"
-#include "content/ContentError.h"
 #include "content/ContentLint.h"
+#include "data/BalanceSheet.h"
 #include "support/FixtureContent.h"
 
 namespace {
@@ -19,10 +18,11 @@ void WriteSheet(const kwtest::FixtureContent& _content, const std::string& _rows
 
 TEST(BalanceSheet, TheShippedSheetReadsWithEveryRegionOnDungeonFloors) {
     kwtest::FixtureContent content;
-    const auto targets =
+    const auto sheet =
         kw::BalanceSheet::Read(content.Source() / kw::BalanceSheet::kRelativePath, nullptr);
-    ASSERT_FALSE(targets.empty());
-    EXPECT_EQ(kw::BalanceSheet::MeasureName(targets[3]), "boss:5");
+    ASSERT_TRUE(sheet.ok) << sheet.error;
+    ASSERT_GT(sheet.targets.size(), 3u);
+    EXPECT_EQ(kw::BalanceSheet::MeasureName(sheet.targets[3]), "boss:5");
     EXPECT_TRUE(kw::ContentLint::Run(content.Source()).Ok());
 }
 

@@ -1,10 +1,10 @@
-#include "content/BalanceSheet.h"
+#include "data/BalanceSheet.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "content/ContentError.h"
+#include <stdexcept>
 #include "data/MapData.h"
 #include "data/MasterData.h"
 #include "engine/files/Csv.h"
@@ -12,6 +12,12 @@
 namespace kw {
 
 namespace {
+
+// A fault of the sheet, caught at the end of Read.
+class SheetError : public std::runtime_error {
+public:
+    explicit SheetError(const std::string& _message) : std::runtime_error(_message) {}
+};
 
 enum Column { REGION, FIRST_MAP, UNTIL_MAP, PLAYER, MEASURE, LOW, HIGH, COLUMNS };
 constexpr const char* kHeader[COLUMNS] = {"Region",  "FirstMap", "UntilMap", "Player",
@@ -23,8 +29,8 @@ public:
         : m_file(std::move(_file)), m_row(_row) {}
 
     [[noreturn]] void Fail(int _column, const std::string& _what) const {
-        throw ContentError(m_file + ", row " + std::to_string(m_row.line) + ", column " +
-                           std::to_string(_column + 1) + " (" + kHeader[_column] + "): " + _what);
+        throw SheetError(m_file + ", row " + std::to_string(m_row.line) + ", column " +
+                         std::to_string(_column + 1) + " (" + kHeader[_column] + "): " + _what);
     }
     const std::string& Text(int _column) const {
         if (static_cast<std::size_t>(_column) >= m_row.cells.size() ||
@@ -63,24 +69,36 @@ std::string BalanceSheet::MeasureName(const Target& _target) {
     return _target.measure == "boss" ? "boss:" + std::to_string(_target.bossMap) : _target.measure;
 }
 
-std::vector<BalanceSheet::Target> BalanceSheet::Read(const std::filesystem::path& _file,
-                                                     const MasterData* _master) {
+BalanceSheet::ReadResult BalanceSheet::Read(const std::filesystem::path& _file,
+                                            const MasterData* _master) {
+    ReadResult result;
+    try {
+        result.targets = ReadTargets(_file, _master);
+        result.ok = true;
+    } catch (const SheetError& _error) {
+        result.error = _error.what();
+    }
+    return result;
+}
+
+std::vector<BalanceSheet::Target> BalanceSheet::ReadTargets(const std::filesystem::path& _file,
+                                                            const MasterData* _master) {
     std::ifstream in(_file, std::ios::binary);
     if (!in) {
-        throw ContentError(_file.string() + ": cannot be read");
+        throw SheetError(_file.string() + ": cannot be read");
     }
     std::ostringstream text;
     text << in.rdbuf();
     const engine::CsvResult parsed = engine::Csv::Parse(text.str(), _file.string());
     if (!parsed.ok) {
-        throw ContentError(parsed.error);
+        throw SheetError(parsed.error);
     }
     for (int column = 0; column < COLUMNS; ++column) {
         if (static_cast<std::size_t>(column) >= parsed.sheet.header.size() ||
             parsed.sheet.header[static_cast<std::size_t>(column)] != kHeader[column]) {
-            throw ContentError(_file.string() +
-                               ": the header is expected to read Region,"
-                               "FirstMap,UntilMap,Player,Measure,Low,High");
+            throw SheetError(_file.string() +
+                             ": the header is expected to read Region,"
+                             "FirstMap,UntilMap,Player,Measure,Low,High");
         }
     }
     const auto isFloor = [_master](int32_t _id) {
@@ -140,7 +158,7 @@ std::vector<BalanceSheet::Target> BalanceSheet::Read(const std::filesystem::path
         targets.push_back(std::move(target));
     }
     if (targets.empty()) {
-        throw ContentError(_file.string() + ": no targets");
+        throw SheetError(_file.string() + ": no targets");
     }
     return targets;
 }
