@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -20,10 +19,11 @@ class MasterData;
 // A competent player for the balance simulator: it plays one command a turn through the
 // sandbox's command face (step, turn in place, attack with a selection, eat, drop), deciding from
 // what the board shows (SkilledSight). It strikes with the best item in reach (turning first,
-// which costs the enemies nothing), eats when its life runs low, steps out of the reach of an
-// enemy that has stood still facing it (the wind-up before a blow), picks up items and visits
-// flowers that help, walks the shortest way to the exit around walls and enemies, and seeks out
-// the guardian of a floor that has no exit yet.
+// which costs the enemies nothing), eats when its life runs low, trades blows while its life
+// allows and otherwise steps out of the reach of the enemies that have it in sight (an enemy
+// strikes in the turn it winds up), picks up items and visits flowers that help, walks the
+// cheapest way to the exit around walls, enemies and their reach, and seeks out the guardian of
+// a floor that has no exit yet.
 class SkilledPlayer {
 public:
     SkilledPlayer(BoardSandbox& _sandbox, const MasterData& _master);
