@@ -1,5 +1,6 @@
 #include "content/ContentLint.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -8,6 +9,9 @@
 #include "content/LintChecks.h"
 #include "content/LintContext.h"
 #include "content/RegionChains.h"
+#include "data/BalanceSheet.h"
+#include "data/MapBgData.h"
+#include "data/MapRandomData.h"
 #include "data/MasterData.h"
 #include "data/PriorityGridData.h"
 #include "data/TableError.h"
@@ -49,13 +53,41 @@ std::string PriorityGridProblem(const std::filesystem::path& _source) {
     return {};
 }
 
+// Every layout's background id needs its row in the board's backdrop list, or the map shows the
+// bare night behind the board.
+std::string BackdropProblem(const std::filesystem::path& _source, const MasterData& _master) {
+    const std::filesystem::path file = _source / "board" / "MapBgData.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in || _master.MapRandomData() == nullptr) {
+        return {};
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const MapBgData::ParseResult backdrops = MapBgData::Parse(text, file.string());
+    if (!backdrops.ok) {
+        return backdrops.error;
+    }
+    std::string missing;
+    for (const auto& layout : _master.MapRandomData()->Tables()) {
+        for (const auto& map : layout.Maps()) {
+            const bool known =
+                std::any_of(backdrops.value.Datas().begin(), backdrops.value.Datas().end(),
+                            [&map](const auto& _data) { return _data.Id() == map.BgDataId(); });
+            if (!known) {
+                missing += (missing.empty() ? "" : ", ") + std::string("layout ") + layout.Name() +
+                           " names background " + std::to_string(map.BgDataId());
+            }
+        }
+    }
+    return missing.empty() ? std::string() : file.string() + ": no backdrop row for " + missing;
+}
+
 }  // namespace
 
 ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     const ContentSource source = ContentSource::Read(_source);
     // First the game's own rules, through the same reads as the game's store: a sheet that the
     // game would refuse stops here with the table's message.
-    source.BuildMaster();
+    const std::unique_ptr<MasterData> master = source.BuildMaster();
     LintContext lint(source);
     lint.CheckLayouts();
     LintMaps(lint);
@@ -69,6 +101,18 @@ ContentLint::Report ContentLint::Run(const std::filesystem::path& _source) {
     }
     if (std::string problem = PriorityGridProblem(_source); !problem.empty()) {
         report.problems.push_back(std::move(problem));
+    }
+    if (std::string problem = BackdropProblem(_source, *master); !problem.empty()) {
+        report.problems.push_back(std::move(problem));
+    }
+    // The balance targets name regions by their maps; a sheet the simulator cannot hold the
+    // content to is a content fault like any other.
+    const std::filesystem::path balance = _source / BalanceSheet::kRelativePath;
+    if (std::filesystem::exists(balance)) {
+        BalanceSheet::ReadResult sheet = BalanceSheet::Read(balance, master.get());
+        if (!sheet.ok) {
+            report.problems.push_back(std::move(sheet.error));
+        }
     }
     size_t rows = 0;
     for (const auto& sheet : source.Tables()) {

@@ -446,6 +446,22 @@ bool BoardSandbox::Eat() {
     return item.has_value();
 }
 
+bool BoardSandbox::EatSlot(int _slot) {
+    if (_slot < 0 || _slot >= kSlotCount || SlotItem(_slot) == nullptr) {
+        return false;
+    }
+    m_lastSlot = _slot;
+    return Eat();
+}
+
+bool BoardSandbox::DropSlot(int _slot) {
+    if (_slot < 0 || _slot >= kSlotCount || SlotItem(_slot) == nullptr) {
+        return false;
+    }
+    m_lastSlot = _slot;
+    return Drop();
+}
+
 bool BoardSandbox::Drop() {
     const auto item = TakeSelectedItem();
     if (item) {

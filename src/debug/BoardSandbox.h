@@ -76,6 +76,10 @@ public:
     // selected); false when the bag has no such item.
     bool Eat();
     bool Drop();
+    // Eats / drops the item of bar slot _slot (0..4), as Shift with a number key does; false when
+    // the slot is empty.
+    bool EatSlot(int _slot);
+    bool DropSlot(int _slot);
     void SetConfirm(Confirm _confirm) { m_confirm = _confirm; }
     // Switches the auto mode on or off; AutoModeEnded tells whether it has since switched itself
     // off (out of steps, no exit or no way to it).
@@ -105,6 +109,9 @@ public:
     const std::vector<int32_t>& SelectedSlots() const { return m_selected; }
     SaveData& Save() { return m_save; }
     GameCore& Core();
+    // The board as a player sees it (the simulator's players read it; commands go through the
+    // methods above).
+    GameBoard& Board() { return *m_board; }
     const SaveData& Save() const { return m_save; }
     const EnemyManager& Enemies() const;
     AppHost& Host() { return m_host; }

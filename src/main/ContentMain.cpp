@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/ContentBuilder.h"
+#include "content/ContentCoverage.h"
 #include "content/ContentError.h"
 #include "content/ContentLint.h"
 #include "content/ContentRelease.h"
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
     CLI::App* lint =
         app.add_subcommand("lint", "Check every table and every reference between them");
     lint->add_option("--source", lintSource, "Content folder (holds master/)")->required();
+
+    std::string coverageSource;
+    CLI::App* coverage = app.add_subcommand(
+        "coverage", "List where the content uses each mechanic; fail on any it never uses");
+    coverage->add_option("--source", coverageSource, "Content folder (holds master/)")->required();
 
     std::string package;
     CLI::App* list = app.add_subcommand("list", "Print the entry paths of a package in order");
@@ -104,6 +110,20 @@ int main(int argc, char** argv) {
                 return 1;
             }
             std::cout << "lint: ok (" << report.counts << ")\n";
+        } else if (coverage->parsed()) {
+            const kw::ContentCoverage::Report report = kw::ContentCoverage::Run(coverageSource);
+            for (const auto& mechanic : report.mechanics) {
+                std::cout << kw::ContentCoverage::Line(mechanic) << "\n";
+            }
+            for (const auto& gap : report.gaps) {
+                std::cout << gap << "\n";
+            }
+            if (!report.Ok()) {
+                std::cout << "coverage: " << report.gaps.size() << " unused mechanic"
+                          << (report.gaps.size() == 1 ? "" : "s") << "\n";
+                return 1;
+            }
+            std::cout << "coverage: ok (" << report.mechanics.size() << " mechanics)\n";
         } else if (publish->parsed()) {
             const std::filesystem::path folder =
                 from.empty() ? (engine::Folders::Executable() / ".." / "data").lexically_normal()

@@ -1,6 +1,6 @@
-// kindlewood-sim: the balance simulator. Plays auto-mode runs headless from the given seeds on
-// the shipped content and prints one line per run, a total line, then the wall-time lines
-// (kept apart so that two reports of the same seeds compare equal line by line above them).
+// kindlewood-sim: the balance simulator. Plays auto-mode or skilled-player runs headless from the
+// given seeds on the shipped content and prints one line per run, a total line, then the wall-time
+// lines (kept apart so that two reports of the same seeds compare equal line by line above them).
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
@@ -9,8 +9,35 @@
 #include <string>
 #include <vector>
 
+#include "data/BalanceSheet.h"
 #include "engine/base/Log.h"
+#include "sim/BalanceGate.h"
 #include "sim/BalanceSim.h"
+
+namespace {
+
+int RunGate(const std::string& _sheet, const kw::BalanceSim::Options& _options) {
+    const kw::BalanceSheet::ReadResult sheet = kw::BalanceSheet::Read(_sheet, nullptr);
+    if (!sheet.ok) {
+        std::cerr << "kindlewood-sim: " << sheet.error << "\n";
+        return 2;
+    }
+    const std::vector<kw::BalanceSheet::Target>& targets = sheet.targets;
+    std::string error;
+    const auto report = kw::BalanceGate::Run(targets, _options.shippedDir, _options.dataDir,
+                                             _options.seeds, &error);
+    if (!report) {
+        std::cerr << "kindlewood-sim: " << error << "\n";
+        return 1;
+    }
+    std::cout << "balance over " << _options.seeds.size() << " seeds per region\n";
+    for (const std::string& line : kw::BalanceGate::Table(*report)) {
+        std::cout << line << "\n";
+    }
+    return report->Ok() ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Kindlewood balance simulator"};
@@ -19,13 +46,22 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string seeds;
     std::string logLevel;
+    std::string player = "auto";
     app.add_option("--shipped-dir", shippedDir, "Folder of the shipped content packages")
         ->required();
     app.add_option("--data-dir", dataDir,
                    "Folder the runs may write to (default: a temporary one)");
-    app.add_option("--map", options.mapId, "Map id every run starts on")->required();
+    std::string gate;
+    app.add_option("--gate", gate,
+                   "Balance sheet to hold the content to: plays every region it names over the "
+                   "seeds, prints the table and fails outside a range (instead of --map)");
+    app.add_option("--map", options.mapId, "Map id every run starts on");
     app.add_option("--seeds", seeds, "Seeds to play: N, FIRST-LAST or a comma list of both")
         ->required();
+    app.add_option("--player", player,
+                   "Who plays: auto (the game's auto mode, default) or skilled");
+    app.add_option("--until", options.untilMap,
+                   "A run that arrives on this map ends there (end word \"arrive\")");
     app.add_option("--budget", options.budget, "Turns a run may take (default 1000)");
     app.add_option("--max-frames", options.maxFrames,
                    "Frames a run may take before it counts as stopped (default: 600 per turn)");
@@ -40,6 +76,12 @@ int main(int argc, char** argv) {
                   << "\" (debug, info, warn, error or off)\n";
         return 2;
     }
+    if (const auto chosen = kw::BalanceSim::ParsePlayer(player)) {
+        options.player = *chosen;
+    } else {
+        std::cerr << "kindlewood-sim: --player \"" << player << "\": auto or skilled\n";
+        return 2;
+    }
     std::string error;
     const auto parsed = kw::BalanceSim::ParseSeeds(seeds, &error);
     if (!parsed) {
@@ -49,6 +91,13 @@ int main(int argc, char** argv) {
     options.seeds = *parsed;
     options.shippedDir = shippedDir;
     options.dataDir = dataDir;
+    if (!gate.empty()) {
+        return RunGate(gate, options);
+    }
+    if (app.count("--map") == 0) {
+        std::cerr << "kindlewood-sim: --map or --gate is required\n";
+        return 2;
+    }
     error = kw::BalanceSim::Check(options);
     if (!error.empty()) {
         std::cerr << "kindlewood-sim: " << error << "\n";

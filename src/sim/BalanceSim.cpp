@@ -10,6 +10,7 @@
 #include "data/MasterData.h"
 #include "debug/BoardSandbox.h"
 #include "save/SaveData.h"
+#include "sim/SkilledPlayer.h"
 
 namespace kw {
 
@@ -103,6 +104,9 @@ std::string BalanceSim::Check(const Options& _options) {
     if (_options.mapId <= 0) {
         return "--map " + std::to_string(_options.mapId) + ": map ids start at 1";
     }
+    if (_options.untilMap < 0) {
+        return "--until " + std::to_string(_options.untilMap) + ": map ids start at 1";
+    }
     if (_options.budget <= 0) {
         return "--budget " + std::to_string(_options.budget) + ": a run needs at least one turn";
     }
@@ -123,10 +127,22 @@ const char* BalanceSim::EndName(End _end) {
             return "retire";
         case End::BUDGET:
             return "budget";
+        case End::ARRIVE:
+            return "arrive";
         case End::STOPPED:
             break;
     }
     return "stopped";
+}
+
+std::optional<BalanceSim::Player> BalanceSim::ParsePlayer(const std::string& _text) {
+    if (_text == "auto") {
+        return Player::AUTO;
+    }
+    if (_text == "skilled") {
+        return Player::SKILLED;
+    }
+    return std::nullopt;
 }
 
 std::unique_ptr<BalanceSim> BalanceSim::Create(const Options& _options, std::string* _error) {
@@ -206,8 +222,14 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
     int32_t endLife = 0;
     int32_t endLifeMax = 0;
     bool noNextMap = false;
+    bool arrived = false;
     bool startAuto = true;
+    std::unique_ptr<SkilledPlayer> skilled;
+    if (m_options.player == Player::SKILLED) {
+        skilled = std::make_unique<SkilledPlayer>(*sandbox, m_content->Master());
+    }
     run.endMap = m_options.mapId;
+    run.maps.push_back(m_options.mapId);
     sandbox->SetMapChangeHandler([&](int32_t _mapId, int32_t) {
         const SaveData::Parameter& param = sandbox->Save().Param();
         // A retirement starts the player over: it is the only change that forgets the life cap.
@@ -221,6 +243,11 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
         noNextMap = param.m_mapId != _mapId;
         if (!noNextMap) {
             run.endMap = param.m_mapId;
+            run.maps.push_back(param.m_mapId);
+        }
+        arrived = !noNextMap && m_options.untilMap > 0 && param.m_mapId == m_options.untilMap;
+        if (skilled) {
+            skilled->OnMapChange();
         }
         // The path to the old exit means nothing on the new map: the mode starts afresh there.
         startAuto = true;
@@ -240,6 +267,10 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
             run.end = End::EXIT;
             break;
         }
+        if (arrived) {
+            run.end = End::ARRIVE;
+            break;
+        }
         if (turns() >= m_options.budget) {
             run.end = End::BUDGET;
             break;
@@ -248,7 +279,13 @@ std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _err
             run.end = End::STOPPED;
             break;
         }
-        if (sandbox->IsIdle()) {
+        if (sandbox->IsIdle() && skilled) {
+            if (!skilled->PlayTurn()) {
+                run.end = End::STOPPED;
+                run.autoStop = skilled->StopName();
+                break;
+            }
+        } else if (sandbox->IsIdle()) {
             if (startAuto) {
                 startAuto = false;
                 sandbox->SetAutoMode(false);
@@ -291,7 +328,7 @@ std::string BalanceSim::TotalLine(const std::vector<Run>& _runs) {
     int64_t kills = 0;
     int64_t life = 0;
     int64_t exitsTaken = 0;
-    int counts[4] = {0, 0, 0, 0};
+    int counts[5] = {0, 0, 0, 0, 0};
     for (const Run& run : _runs) {
         turns += run.turns;
         kills += run.kills;
@@ -307,7 +344,10 @@ std::string BalanceSim::TotalLine(const std::vector<Run>& _runs) {
            std::to_string(counts[static_cast<int>(End::RETIRE)]) + " budgets " +
            std::to_string(counts[static_cast<int>(End::BUDGET)]) + " stopped " +
            std::to_string(counts[static_cast<int>(End::STOPPED)]) + " mean-life " +
-           Fixed(static_cast<double>(life) / count, 1);
+           Fixed(static_cast<double>(life) / count, 1) +
+           (counts[static_cast<int>(End::ARRIVE)] > 0
+                ? " arrivals " + std::to_string(counts[static_cast<int>(End::ARRIVE)])
+                : std::string());
 }
 
 std::vector<std::string> BalanceSim::TimeLines(const std::vector<Run>& _runs) {

@@ -14,25 +14,33 @@ namespace kw {
 class AppHost;
 class BoardContent;
 
-// The balance simulator: plays auto-mode runs headless on the virtual clock, one fresh board
-// (BoardSandbox) per seed on content loaded once, and sums up how they went. A run carries on
-// through every exit to the next map until the player retires, the content has no next map, the
-// turn budget is spent, or the auto mode gives up (or the frame cap is hit). Nothing is drawn.
+// The balance simulator: plays auto-mode or skilled-player runs headless on the virtual clock, one
+// fresh board (BoardSandbox) per seed on content loaded once, and sums up how they went. A run
+// carries on through every exit to the next map until the player retires, the content has no next
+// map, the turn budget is spent, or the auto mode gives up (or the frame cap is hit). Nothing is
+// drawn.
 class BalanceSim {
 public:
+    // Who plays: the game's own auto mode, or the skilled player (SkilledPlayer), the yardstick
+    // of whether the content can be won.
+    enum class Player { AUTO, SKILLED };
+
     struct Options {
         std::filesystem::path shippedDir;
         // Where the sound system may write; empty: a folder under the system's temporary one.
         std::filesystem::path dataDir;
         int32_t mapId = 1;
         std::vector<int32_t> seeds;
+        Player player = Player::AUTO;
+        // A run that arrives on this map ends there ("arrive"): the end of a region. 0: none.
+        int32_t untilMap = 0;
         int32_t budget = 1000;       // turns a run may take
         std::int64_t maxFrames = 0;  // frames a run may take; 0: budget * kFramesPerTurn
         // Seconds per frame of the virtual clock; 0 for the game's 1/60.
         double frameTime = kFrameTime;
     };
 
-    enum class End { EXIT, RETIRE, BUDGET, STOPPED };
+    enum class End { EXIT, RETIRE, BUDGET, STOPPED, ARRIVE };
 
     struct Run {
         int32_t seed = 0;
@@ -42,8 +50,9 @@ public:
         int32_t lifeMax = 0;
         int32_t exitsTaken = 0;
         End end = End::STOPPED;
-        int32_t endMap = 0;  // the map the run was on when it ended
-        // Why the auto mode gave up ("no-way", ...), reported in place of "stopped"; empty when
+        int32_t endMap = 0;         // the map the run was on when it ended
+        std::vector<int32_t> maps;  // every map the run stood on, in order
+        // Why the player gave up ("no-way", ...), reported in place of "stopped"; empty when
         // the frame cap stopped the run.
         std::string autoStop;
         std::int64_t frames = 0;
@@ -71,6 +80,8 @@ public:
     static std::string Check(const Options& _options);
 
     static const char* EndName(End _end);
+    // "auto" or "skilled" to the player; nothing for anything else.
+    static std::optional<Player> ParsePlayer(const std::string& _text);
 
     // Opens a host that never draws and loads the content for every run; null with *_error.
     static std::unique_ptr<BalanceSim> Create(const Options& _options, std::string* _error);
@@ -91,7 +102,8 @@ public:
     // seed; a run the auto mode gave up ends with its reason ("end no-way").
     static std::string RunLine(const Run& _run);
     // "total runs .. mean-turns .. kills .. exits-taken .. exits .. retires .. budgets ..
-    // stopped .. mean-life ..": exits counts the runs that ended at an exit with nowhere to go.
+    // stopped .. mean-life ..": exits counts the runs that ended at an exit with nowhere to go;
+    // " arrivals N" follows when runs ended on their --until map.
     static std::string TotalLine(const std::vector<Run>& _runs);
     // The wall-time lines, which vary from one machine and moment to the next.
     static std::vector<std::string> TimeLines(const std::vector<Run>& _runs);
