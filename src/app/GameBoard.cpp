@@ -13,6 +13,7 @@
 #include "actors/player/PlayerManager.h"
 #include "app/AppHost.h"
 #include "app/BoardContent.h"
+#include "board/BoardContext.h"
 #include "board/GameCommonFunc.h"
 #include "board/GameCore.h"
 #include "data/CommonSettingData.h"
@@ -37,17 +38,27 @@ constexpr int32_t kFallbackLifeMax = 30;
 }  // namespace
 
 GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, SaveData& _save,
-                     engine::Random& _random, Analytics& _analytics)
+                     engine::Random& _random, Analytics& _analytics,
+                     std::function<int32_t()> _clock)
     : m_host(_host), m_content(std::move(_content)), m_save(_save) {
     BundleData& bundle = m_content->Bundle();
     engine::TemplateLibrary& templates = m_content->Templates();
     m_common = std::make_unique<GameCommonFunc>(bundle.PriorityGrid());
-    GameServices::SetRandom(&_random);
-    GameServices::SetSave(&m_save);
+    BoardContext::Services services;
+    services.master = &m_content->Master();
+    services.save = &m_save;
+    services.random = &_random;
+    services.analytics = &_analytics;
+    services.common = m_common.get();
+    services.sound = &m_content->Sound();
+    services.sprites = &m_content->Sprites();
+    services.clock =
+        _clock ? std::move(_clock) : BoardContext::Clock(SaveData::LocalClockMilliseconds);
+    m_context = std::make_unique<BoardContext>(std::move(services));
+    // The save model reads the master tables and sends its analytics through the root's
+    // lookups; while this board lives they are its own.
     GameServices::SetMaster(&m_content->Master());
     GameServices::SetAnalytics(&_analytics);
-    GameCommonFunc::SetInstance(m_common.get());
-    SpriteAnimData::Install(&m_content->Sprites());
 
     engine::Scene& scene = m_host.GetScene();
     m_root = &scene.CreateNode("GameBoard");
@@ -82,7 +93,7 @@ GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, Sav
     engine::Node& center = boardNode("Center");
     engine::Node& center2 = boardNode("Center2");
     // Effects come from the bundle's "GameEffect" template, one more whenever all are busy.
-    m_common->SetupEffectPool(boardNode("Effects"), &templates, "GameEffect");
+    m_common->SetupEffectPool(boardNode("Effects"), m_content->Sprites(), &templates, "GameEffect");
 
     m_map = &boardNode("Map").AddComponent<MapManager>();
     m_map->SetMapTileSprite(bundle.MapTile());
@@ -117,6 +128,7 @@ GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, Sav
     contentOf(*gimmick, "Gimmick");
 
     m_core = &scene.CreateNode("GameCore", m_root).AddComponent<GameCore>();
+    m_core->SetContext(*m_context);
     m_core->SetManager(ObjectType::MAP, m_map);
     m_core->SetManager(ObjectType::PLAYER, m_player);
     m_core->SetManager(ObjectType::MINOR, minor);
@@ -132,12 +144,8 @@ GameBoard::~GameBoard() {
     m_root->Destroy();
     // The board's nodes go at the end of the frame; they must not outlive the services.
     m_host.Loop().RunFrame();
-    GameCommonFunc::SetInstance(nullptr);
     GameServices::SetMaster(nullptr);
-    GameServices::SetSave(nullptr);
-    GameServices::SetRandom(nullptr);
     GameServices::SetAnalytics(nullptr);
-    SpriteAnimData::Install(nullptr);
 }
 
 void GameBoard::ApplyNewRun(SaveData::Parameter& _param, const MasterData& _master) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "board/BoardCallbacks.h"
@@ -15,6 +17,7 @@ namespace kw {
 class Analytics;
 class AppHost;
 class BoardContent;
+class BoardContext;
 class EnemyManager;
 class GameCommonFunc;
 class GameCore;
@@ -26,15 +29,17 @@ class PlayerManager;
 // The board of a run, wired as the game screen and the debug tools use it: the board cameras,
 // the managers of every kind (map, player, minors, enemies, gimmicks, items) with their templates
 // from the content, the effect pool and the turn engine, under one root node of the host's scene.
-// While it lives it is the board the services reach: the given save, random generator and
-// analytics, the content's master data and sprite animations, and its GameCommonFunc.
+// Its context holds the given save, random generator and analytics, the content's master data,
+// sprite animations and sound, and its GameCommonFunc; its GameCore reads them from there.
 //
 // The owner initialises the turn engine with its own handlers (Core().Initialize) and starts
 // every map through StartMap, so that each map start applies the same rules.
 class GameBoard {
 public:
+    // A new map's random seed comes from _clock (the local clock's milliseconds when empty: the
+    // game; the simulator passes a seeded sequence so that its runs repeat).
     GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, SaveData& _save,
-              engine::Random& _random, Analytics& _analytics);
+              engine::Random& _random, Analytics& _analytics, std::function<int32_t()> _clock = {});
     // Removes the board's nodes (running one frame so they go before the services), then the
     // services.
     ~GameBoard();
@@ -54,6 +59,8 @@ public:
     engine::Node& Root() { return *m_root; }
     GameCore& Core() { return *m_core; }
     GameCommonFunc& Common() { return *m_common; }
+    // The services the board reads (handed to its GameCore).
+    const BoardContext& Context() const { return *m_context; }
     MapManager& Map() { return *m_map; }
     PlayerManager& Player() { return *m_player; }
     ItemManager& Items() { return *m_items; }
@@ -68,6 +75,7 @@ private:
     std::shared_ptr<BoardContent> m_content;
     SaveData& m_save;
     std::unique_ptr<GameCommonFunc> m_common;
+    std::unique_ptr<BoardContext> m_context;
     engine::Node* m_root = nullptr;
     GameCore* m_core = nullptr;
     MapManager* m_map = nullptr;

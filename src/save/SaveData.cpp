@@ -19,19 +19,6 @@ namespace kw {
 
 namespace {
 
-// Only the millisecond part of the local time is used; time zones shift whole minutes, so the
-// system clock's milliseconds are the local clock's.
-int LocalClockMilliseconds() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
-                            1000);
-}
-
-std::function<int()>& Clock() {
-    static std::function<int()> clock = LocalClockMilliseconds;
-    return clock;
-}
-
 const StatusData::Table* FindStatusRow(int32_t _id) {
     const StatusData* statuses = GameServices::Master().StatusData();
     return statuses != nullptr ? statuses->Find(_id) : nullptr;
@@ -46,27 +33,40 @@ std::optional<int32_t> SettingInt(std::string_view _key) {
 
 }  // namespace
 
-void SaveData::SetClock(std::function<int()> _milliseconds) {
-    Clock() = _milliseconds ? std::move(_milliseconds) : LocalClockMilliseconds;
+// Only the millisecond part of the local time is used; time zones shift whole minutes, so the
+// system clock's milliseconds are the local clock's.
+int32_t SaveData::LocalClockMilliseconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
+                                1000);
 }
 
 void SaveData::SetupMap(int32_t _mapId, int32_t _mapStartId) {
-    const MapData* maps = GameServices::Master().MapData();
+    SetupMap(_mapId, _mapStartId, LocalClockMilliseconds(), GameServices::Master());
+}
+
+void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId) {
+    SetupRetire(_mapId, _mapStartId, LocalClockMilliseconds(), GameServices::Events());
+}
+
+void SaveData::SetupMap(int32_t _mapId, int32_t _mapStartId, int32_t _randomSeed,
+                        const MasterData& _master) {
+    const MapData* maps = _master.MapData();
     if (maps == nullptr || maps->Find(_mapId) == nullptr) {
         return;
     }
     m_param.m_mapId = _mapId;
     m_param.m_mapStartId = _mapStartId;
-    m_param.m_randomSeed = Clock()();
+    m_param.m_randomSeed = _randomSeed;
 }
 
-void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId) {
+void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId, int32_t _randomSeed,
+                           Analytics& _events) {
     Parameter& param = m_param;
     // Map 1, start 1 is where the ending scenario sends a finished run.
     const bool cleared = _mapId == 1 && _mapStartId == 1;
-    GameServices::Events().SendEvent(
-        cleared ? "Clear" : "Retire",
-        {{"MapId", std::to_string(param.m_mapId)}, {"LifeMax", std::to_string(param.m_lifeMax)}});
+    _events.SendEvent(cleared ? "Clear" : "Retire", {{"MapId", std::to_string(param.m_mapId)},
+                                                     {"LifeMax", std::to_string(param.m_lifeMax)}});
 
     param.m_mapId = _mapId;
     param.m_mapRandomIndex = 0;
@@ -78,7 +78,7 @@ void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId) {
     param.m_lifeMax = -1;
     param.m_userItems.clear();
 
-    param.m_randomSeed = Clock()();
+    param.m_randomSeed = _randomSeed;
     param.m_callProgress = 0;
 
     Parameter::DungeonRecode& recode = param.m_dungeonRecode;

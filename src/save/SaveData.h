@@ -9,6 +9,9 @@
 
 namespace kw {
 
+class Analytics;
+class MasterData;
+
 // Everything the game keeps between sessions. Plain data with public fields: the field names
 // and their order are also the keys and key order of the save file, so keep them in step with
 // SaveJson.cpp. Every number is a 32-bit signed integer.
@@ -155,14 +158,21 @@ public:
     Parameter& Param() { return m_param; }
     const Parameter& Param() const { return m_param; }
 
-    // Enters a map and takes a new seed; an unknown map id changes nothing.
+    // Enters a map of _master and takes _randomSeed as its seed; an unknown map id changes
+    // nothing. A board passes its own tables and the seed of its own clock, so that a simulated
+    // run repeats; the two-argument form (the screens above the board) takes the root's master
+    // data and the local clock's milliseconds (0 to 999).
+    void SetupMap(int32_t _mapId, int32_t _mapStartId, int32_t _randomSeed,
+                  const MasterData& _master);
     void SetupMap(int32_t _mapId, int32_t _mapStartId);
-    // Ends the current run (records, analytics event) and moves to the given map.
+    // Ends the current run (records, the analytics event to _events) and moves to the given map
+    // with _randomSeed; the two-argument form sends to the root's analytics and takes the local
+    // clock's milliseconds.
+    void SetupRetire(int32_t _mapId, int32_t _mapStartId, int32_t _randomSeed, Analytics& _events);
     void SetupRetire(int32_t _mapId, int32_t _mapStartId);
 
-    // Where the seed's milliseconds (0 to 999) come from; the local clock unless a test
-    // installs its own. An empty function restores the local clock.
-    static void SetClock(std::function<int()> _milliseconds);
+    // The local clock's milliseconds (0 to 999).
+    static int32_t LocalClockMilliseconds();
 
     Parameter m_param;
 };

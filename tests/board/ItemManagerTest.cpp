@@ -79,6 +79,11 @@ protected:
         m_player->SetObjectTemplate(m_board.Templates(), "Player");
         m_player->SetContentTransforms(&m_ssContent, &m_uiContent);
         m_items = &m_board.Scene().CreateNode("Item").AddComponent<ItemManager>();
+        m_board.UseMaster(m_master.Master());
+        m_board.UseSprites(m_anims.Data());
+        m_map->SetContext(m_board.Context());
+        m_player->SetContext(m_board.Context());
+        m_items->SetContext(m_board.Context());
         m_items->SetObjectTemplate(m_board.Templates(), "Item");
         m_items->SetContentTransforms(&m_ssContent, &m_uiContent);
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/BoardServices.h"
+#include "support/BoardServices.h"
 #include "support/MasterFixture.h"
 
 namespace kw {
@@ -28,6 +28,15 @@ class ItemRulesTest : public ::testing::Test {
 protected:
     kwtest::MasterFixture m_master{{{"ItemData", kItems}, {"ItemLevelData", kLevels}}};
     kwtest::BoardServices m_services;
+    // The board's context, with the fixture's master data.
+    const BoardContext& Context() {
+        if (!m_usesMaster) {
+            m_services.UseMaster(m_master.Master());
+            m_usesMaster = true;
+        }
+        return m_services.Context();
+    }
+    bool m_usesMaster = false;
 };
 
 TEST_F(ItemRulesTest, LevelFollowsTheParamThresholds) {

@@ -86,7 +86,7 @@ protected:
         m_board.AddContentTemplate("Character");
         m_board.AddContentTemplate("Player");
         m_board.AddContentTemplate("GameEffect");
-        m_board.Common().SetupEffectPool(m_board.Scene().CreateNode("Effects"),
+        m_board.Common().SetupEffectPool(m_board.Scene().CreateNode("Effects"), m_anims.Data(),
                                          &m_board.Templates(), "GameEffect");
         m_icons = IconData({IconData::Data(SpriteRef(), "ItemIconData_000"),
                             IconData::Data(SpriteRef(), "ItemIconData_001"),
@@ -96,6 +96,11 @@ protected:
         m_map = &m_board.Scene().CreateNode("Map").AddComponent<WallManager>();
         m_enemy = &m_board.Scene().CreateNode("Enemy").AddComponent<WallManager>();
         m_manager = &m_board.Scene().CreateNode("Player").AddComponent<PlayerManager>();
+        m_board.UseMaster(m_master.Master());
+        m_board.UseSprites(m_anims.Data());
+        m_map->SetContext(m_board.Context());
+        m_enemy->SetContext(m_board.Context());
+        m_manager->SetContext(m_board.Context());
         m_manager->SetObjectTemplate(m_board.Templates(), "Player");
         m_manager->SetContentTransforms(&m_ssContent, &m_uiContent);
         GetManagerFunc lookup = [this](ObjectType _type) -> ObjectManagerBase* {
@@ -180,7 +185,7 @@ protected:
                                     {"ItemLevelData", kLevels},
                                     {"StatusData", kStatuses},
                                     {"CommonSettingData", kSettings}}};
-    kwtest::SoundRecorder m_sound;
+    kwtest::SoundRecorder& m_sound = m_board.Sound();
     IconData m_icons;
     engine::Node& m_ssContent;
     engine::Node& m_uiContent;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "data/Analytics.h"
-#include "data/GameServices.h"
 #include "engine/base/Log.h"
 #include "save/SaveData.h"
 #include "support/MasterFixture.h"
@@ -61,21 +60,14 @@ public:
     std::vector<Event> events;
 };
 
-// Master tables, a fixed clock and recorded analytics for every test.
+// Master tables and recorded analytics for every test; the seeds are the tests' own.
 class SaveDataTest : public ::testing::Test {
 protected:
     SaveDataTest()
         : m_master({{"ItemData", kItems},
                     {"StatusData", kStatuses},
                     {"CommonSettingData", kSettings},
-                    {"MapData", kMaps}}) {
-        SaveData::SetClock([] { return 417; });
-        kw::GameServices::SetAnalytics(&m_events);
-    }
-    ~SaveDataTest() override {
-        kw::GameServices::SetAnalytics(nullptr);
-        SaveData::SetClock(nullptr);
-    }
+                    {"MapData", kMaps}}) {}
 
     kwtest::MasterFixture m_master;
     RecordedEvents m_events;
@@ -241,7 +233,7 @@ TEST_F(SaveDataTest, MemoriesStaySortedWithoutDuplicatesInListsOfFirstUse) {
 
 TEST_F(SaveDataTest, SetupMapEntersAKnownMapWithANewSeed) {
     m_param.m_mapRandomIndex = 2;
-    m_save.SetupMap(5, 3);
+    m_save.SetupMap(5, 3, 417, m_master.Master());
     EXPECT_EQ(m_param.m_mapId, 5);
     EXPECT_EQ(m_param.m_mapStartId, 3);
     EXPECT_EQ(m_param.m_randomSeed, 417);
@@ -249,14 +241,12 @@ TEST_F(SaveDataTest, SetupMapEntersAKnownMapWithANewSeed) {
 
     engine::LogCapture log;
     const SaveData before = m_save;
-    SaveData::SetClock([] { return 5; });
-    m_save.SetupMap(99, 1);
+    m_save.SetupMap(99, 1, 5, m_master.Master());
     EXPECT_EQ(m_save, before);
     EXPECT_EQ(log.Count("Not Found:id = 99"), 1);
 }
 
 TEST_F(SaveDataTest, SetupMapSeedComesFromTheLocalClockMilliseconds) {
-    SaveData::SetClock(nullptr);
     for (int attempt = 0; attempt < 20; ++attempt) {
         m_save.SetupMap(1, 1);
         EXPECT_GE(m_param.m_randomSeed, 0);
@@ -277,7 +267,7 @@ TEST_F(SaveDataTest, RetireKeepsBestRecordsOverRunsAndResetsTheRun) {
     m_param.AddMemory(Memory::Type::SCENARIO, 8);
     m_param.m_dungeonRecode = {40, -1, 6, -1};
 
-    m_save.SetupRetire(7, 2);
+    m_save.SetupRetire(7, 2, 417, m_events);
 
     EXPECT_EQ(m_param.m_mapId, 7);
     EXPECT_EQ(m_param.m_mapRandomIndex, 0);
@@ -297,13 +287,13 @@ TEST_F(SaveDataTest, RetireKeepsBestRecordsOverRunsAndResetsTheRun) {
     m_param.m_lifeMax = 45;
     m_param.m_dungeonRecode.m_totalTurn = 55;
     m_param.m_dungeonRecode.m_killEnemyCount = 9;
-    m_save.SetupRetire(1, 1);
+    m_save.SetupRetire(1, 1, 417, m_events);
     EXPECT_EQ(m_param.m_dungeonRecode, Parameter::DungeonRecode(0, 40, 0, 9));
 
     // A shorter run with fewer kills: the best turn count falls, the kill count stays.
     m_param.m_dungeonRecode.m_totalTurn = 21;
     m_param.m_dungeonRecode.m_killEnemyCount = 2;
-    m_save.SetupRetire(1, 2);
+    m_save.SetupRetire(1, 2, 417, m_events);
     EXPECT_EQ(m_param.m_dungeonRecode, Parameter::DungeonRecode(0, 21, 0, 9));
 
     using Values = kw::Analytics::Values;
