@@ -39,8 +39,12 @@ public:
     // Only before Context() is first called (the context is built then).
     void UseMaster(kw::MasterData& _master);
     void UseSprites(const kw::SpriteAnimData& _sprites);
-    // Leaves a service out, for tests of what a board does without it.
-    void LeaveOutMaster() { m_services.master = nullptr; }
+    // The services the context will hold, for a test that leaves one out (only before
+    // Context() is first called).
+    kw::BoardContext::Services& Parts() {
+        Change();
+        return m_services;
+    }
 
     const kw::BoardContext& Context();
 
