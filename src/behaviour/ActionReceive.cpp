@@ -187,7 +187,7 @@ std::vector<ObjectActionData> ActionReceive::DefeatDrops(const ActionBase& _beha
 int32_t ActionReceive::GreeningAddCount(const BoardContext& _context) {
     // Greening makes defeated objects leave more plants behind.
     const SaveData::Parameter::Status* greening =
-        _context.Save().Param().GetStatus(StatusData::Type::GREENING);
+        _context.Save().Param().GetStatus(_context.Master(), StatusData::Type::GREENING);
     if (greening == nullptr) {
         return -1;
     }

@@ -285,8 +285,8 @@ std::optional<int32_t> AutoMode::FindAutoAttackIndex(bool* _isLowLife) const {
         if (item.m_boxIndex != -1) {
             continue;
         }
-        const bool isAffordable =
-            ItemRules::IsUseAffordable(item.m_itemId, item.m_param, param.m_life);
+        const bool isAffordable = ItemRules::IsUseAffordable(
+            m_objects.Context().Master(), item.m_itemId, item.m_param, param.m_life);
         const ItemData::Table* row = items->Find(item.m_itemId);
         if (row == nullptr || row->ActionEffectId() < 0) {
             continue;

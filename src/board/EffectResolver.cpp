@@ -169,7 +169,7 @@ engine::Task<> EffectResolver::ReceiveStatusGet(ObjectActionData _action) {
     const int32_t statusId = _action.GetActionParam();
     BoardPlayer* player = m_objects.Player();
     if (statusId >= 0 && player != nullptr && player->HasPlayer() && player->IsReceive(_action) &&
-        m_objects.Context().Save().Param().AddStatus(statusId)) {
+        m_objects.Context().Save().Param().AddStatus(m_objects.Context().Master(), statusId)) {
         const DialogCallback fill = [statusId](engine::Component* _dialog) {
             if (auto* dialog = DialogFace<BoardDialog::Notification>(_dialog)) {
                 dialog->Initialize(BoardDialog::Notification::Type::STATUS, statusId);
@@ -183,7 +183,7 @@ void EffectResolver::ReceiveStatusRemove(const ObjectActionData& _action) {
     const int32_t statusId = _action.GetActionParam();
     BoardPlayer* player = m_objects.Player();
     if (statusId >= 0 && player != nullptr && player->HasPlayer() && player->IsReceive(_action)) {
-        m_objects.Context().Save().Param().RemoveStatus(statusId);
+        m_objects.Context().Save().Param().RemoveStatus(m_objects.Context().Master(), statusId);
     }
 }
 
@@ -222,7 +222,8 @@ engine::Task<> EffectResolver::ReceiveItemCheck(ObjectActionData _action) {
 
     if (row->ItemType() == ItemData::Table::Type::SPECIAL) {
         removeItem();
-        m_objects.Context().Save().Param().AddItem(itemId, itemParam, false);
+        m_objects.Context().Save().Param().AddItem(m_objects.Context().Master(), itemId, itemParam,
+                                                   false);
         co_await PlayItemGet(itemId);
         co_return;
     }
@@ -247,7 +248,8 @@ engine::Task<> EffectResolver::ReceiveItemCheck(ObjectActionData _action) {
     removeItem();
     if (choice->isGet) {
         co_await PlayItemGet(itemId);
-        m_objects.Context().Save().Param().AddItem(itemId, itemParam, false);
+        m_objects.Context().Save().Param().AddItem(m_objects.Context().Master(), itemId, itemParam,
+                                                   false);
         co_return;
     }
     // Eaten: its eat requests come before everything already queued.
@@ -360,10 +362,13 @@ engine::Task<> EffectResolver::ReceiveSelectStatus(ObjectActionData::OpenDialogT
                 continue;
             }
             const IconData::Data* icon = IconLists::StatusIcon().At(row.IconIndex());
-            choices.emplace_back(row.Id(), icon != nullptr ? icon->IconSprite() : SpriteRef(),
-                                 LocalizeText::GetString(row.NameId(), param.m_language),
-                                 LocalizeText::GetString(row.InfoId(), param.m_language),
-                                 param.GetStatus(row.StatusType()) != nullptr);
+            choices.emplace_back(
+                row.Id(), icon != nullptr ? icon->IconSprite() : SpriteRef(),
+                LocalizeText::GetString(m_objects.Context().Master(), row.NameId(),
+                                        param.m_language),
+                LocalizeText::GetString(m_objects.Context().Master(), row.InfoId(),
+                                        param.m_language),
+                param.GetStatus(m_objects.Context().Master(), row.StatusType()) != nullptr);
         }
     }
     std::vector<int32_t> ids;

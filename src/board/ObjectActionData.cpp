@@ -47,7 +47,8 @@ std::optional<Attribute> OppositeElement(Attribute _element) {
 
 // The parameter of the player's held status of _type, or nothing when none is held.
 std::optional<int32_t> StatusParam(const BoardContext& _context, StatusData::Type _type) {
-    const SaveData::Parameter::Status* status = _context.Save().Param().GetStatus(_type);
+    const SaveData::Parameter::Status* status =
+        _context.Save().Param().GetStatus(_context.Master(), _type);
     if (status == nullptr) {
         return std::nullopt;
     }

@@ -54,7 +54,7 @@ void PlayerCommands::DragEvent(const MoveParam& _moveParam) {
     MoveParam moveParam = _moveParam;
     if (_moveParam.MoveSpeedType() != SpeedType::STOP) {
         const SaveData::Parameter& param = m_objects.Context().Save().Param();
-        if (param.GetStatus(StatusData::Type::CONFUSION) != nullptr) {
+        if (param.GetStatus(m_objects.Context().Master(), StatusData::Type::CONFUSION) != nullptr) {
             const auto dir = static_cast<DirType>(m_objects.Context().Random().Range(0, 8));
             moveParam = m_objects.MakeMoveParam(dir, _moveParam.MoveSpeedType());
         }
@@ -136,7 +136,8 @@ engine::Task<> PlayerCommands::ItemEatCoroutine(int32_t _itemId, int32_t _param,
     }
 
     std::vector<ObjectActionData> requests;
-    if (const ItemLevelData::Table::LevelData* level = ItemRules::FindLevel(_itemId, _param)) {
+    if (const ItemLevelData::Table::LevelData* level =
+            ItemRules::FindLevel(m_objects.Context().Master(), _itemId, _param)) {
         if (auto built = ObjectActionData::Create(m_objects.Context(), level->EatActionEffectId(),
                                                   m_objects.PlayerGrid(), m_objects.PlayerDir())) {
             requests = std::move(*built);
@@ -182,7 +183,7 @@ void PlayerCommands::ItemEvolutionEvent(const Item& _equipItem) {
     }
     SaveData::Parameter& param = m_objects.Context().Save().Param();
     // Whether the player can pay was the item page's question before it offered the button.
-    ItemRules::Evolve(param, _equipItem.m_id);
+    ItemRules::Evolve(m_objects.Context().Master(), param, _equipItem.m_id);
     int32_t newItemId = _equipItem.m_itemId;
     for (const auto& item : param.m_userItems) {
         if (item.m_id == _equipItem.m_id) {

@@ -19,16 +19,15 @@ namespace kw {
 
 namespace {
 
-const StatusData::Table* FindStatusRow(int32_t _id) {
-    const StatusData* statuses = GameServices::Master().StatusData();
+const StatusData::Table* FindStatusRow(const MasterData& _master, int32_t _id) {
+    const StatusData* statuses = _master.StatusData();
     return statuses != nullptr ? statuses->Find(_id) : nullptr;
 }
 
 // A named setting read as a decimal integer; nothing (and a log line) when it is missing or
 // not a number.
-std::optional<int32_t> SettingInt(std::string_view _key) {
-    return CommonSettingData::IntSetting(GameServices::Master().CommonSettingData(), _key,
-                                         "SaveData");
+std::optional<int32_t> SettingInt(const MasterData& _master, std::string_view _key) {
+    return CommonSettingData::IntSetting(_master.CommonSettingData(), _key, "SaveData");
 }
 
 }  // namespace
@@ -93,7 +92,12 @@ void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId, int32_t _randomS
 }
 
 void SaveData::Parameter::AddItem(int32_t _itemId, int32_t _param, bool _isBox) {
-    const ItemData* items = GameServices::Master().ItemData();
+    AddItem(GameServices::Master(), _itemId, _param, _isBox);
+}
+
+void SaveData::Parameter::AddItem(const MasterData& _master, int32_t _itemId, int32_t _param,
+                                  bool _isBox) {
+    const ItemData* items = _master.ItemData();
     const ItemData::Table* row = items != nullptr ? items->Find(_itemId) : nullptr;
     if (row == nullptr) {
         return;
@@ -105,7 +109,8 @@ void SaveData::Parameter::AddItem(int32_t _itemId, int32_t _param, bool _isBox) 
     for (SpecialItem& special : m_specialItems) {
         if (special.m_itemId == _itemId) {
             special.m_count += 1;
-            if (const auto countMax = SettingInt(CommonSettingData::KeySpecialItemCountMax)) {
+            if (const auto countMax =
+                    SettingInt(_master, CommonSettingData::KeySpecialItemCountMax)) {
                 special.m_count = std::min(special.m_count, *countMax);
             }
             return;
@@ -152,28 +157,36 @@ void SaveData::Parameter::RemoveUserItem(int32_t _id) {
 }
 
 int32_t SaveData::Parameter::GetSelectItemMaxCount() const {
-    const Status* skillful = GetStatus(StatusData::Type::SKILLFUL);
+    return GetSelectItemMaxCount(GameServices::Master());
+}
+
+int32_t SaveData::Parameter::GetSelectItemMaxCount(const MasterData& _master) const {
+    const Status* skillful = GetStatus(_master, StatusData::Type::SKILLFUL);
     if (skillful == nullptr) {
         return 1;
     }
-    const StatusData::Table* row = FindStatusRow(skillful->m_id);
+    const StatusData::Table* row = FindStatusRow(_master, skillful->m_id);
     return row != nullptr ? 1 + row->Param() : 1;
 }
 
 bool SaveData::Parameter::AddStatus(int32_t _id) {
+    return AddStatus(GameServices::Master(), _id);
+}
+
+bool SaveData::Parameter::AddStatus(const MasterData& _master, int32_t _id) {
     if (static_cast<int32_t>(m_playerStatuses.size()) >= GetStatusMaxCount()) {
         return false;
     }
-    const StatusData::Table* row = FindStatusRow(_id);
+    const StatusData::Table* row = FindStatusRow(_master, _id);
     if (row == nullptr) {
         return false;
     }
-    Status* held = GetStatus(row->StatusType());
+    Status* held = GetStatus(_master, row->StatusType());
     if (held == nullptr) {
         m_playerStatuses.emplace_back(_id, row->Turn());
         return true;
     }
-    const StatusData::Table* heldRow = FindStatusRow(held->m_id);
+    const StatusData::Table* heldRow = FindStatusRow(_master, held->m_id);
     if (heldRow == nullptr) {
         return false;
     }
@@ -184,7 +197,7 @@ bool SaveData::Parameter::AddStatus(int32_t _id) {
     }
     if (heldRow->Rank() == row->Rank()) {
         held->m_limitTurn += row->Turn();
-        if (const auto turnMax = SettingInt(CommonSettingData::KeyStatusMaxLimitTurn)) {
+        if (const auto turnMax = SettingInt(_master, CommonSettingData::KeyStatusMaxLimitTurn)) {
             held->m_limitTurn = std::min(held->m_limitTurn, *turnMax);
         }
     }
@@ -192,11 +205,15 @@ bool SaveData::Parameter::AddStatus(int32_t _id) {
 }
 
 bool SaveData::Parameter::RemoveStatus(int32_t _id) {
-    const StatusData::Table* row = FindStatusRow(_id);
+    return RemoveStatus(GameServices::Master(), _id);
+}
+
+bool SaveData::Parameter::RemoveStatus(const MasterData& _master, int32_t _id) {
+    const StatusData::Table* row = FindStatusRow(_master, _id);
     if (row == nullptr) {
         return false;
     }
-    const int index = FindStatusIndex(row->StatusType());
+    const int index = FindStatusIndex(_master, row->StatusType());
     if (index < 0) {
         return false;
     }
@@ -204,9 +221,9 @@ bool SaveData::Parameter::RemoveStatus(int32_t _id) {
     return true;
 }
 
-int SaveData::Parameter::FindStatusIndex(StatusData::Type _type) const {
+int SaveData::Parameter::FindStatusIndex(const MasterData& _master, StatusData::Type _type) const {
     for (size_t index = 0; index < m_playerStatuses.size(); ++index) {
-        const StatusData::Table* row = FindStatusRow(m_playerStatuses[index].m_id);
+        const StatusData::Table* row = FindStatusRow(_master, m_playerStatuses[index].m_id);
         if (row != nullptr && row->StatusType() == _type) {
             return static_cast<int>(index);
         }
@@ -214,14 +231,24 @@ int SaveData::Parameter::FindStatusIndex(StatusData::Type _type) const {
     return -1;
 }
 
-SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) {
-    const int index = FindStatusIndex(_type);
+SaveData::Parameter::Status* SaveData::Parameter::GetStatus(const MasterData& _master,
+                                                            StatusData::Type _type) {
+    const int index = FindStatusIndex(_master, _type);
     return index >= 0 ? &m_playerStatuses[index] : nullptr;
 }
 
-const SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) const {
-    const int index = FindStatusIndex(_type);
+const SaveData::Parameter::Status* SaveData::Parameter::GetStatus(const MasterData& _master,
+                                                                  StatusData::Type _type) const {
+    const int index = FindStatusIndex(_master, _type);
     return index >= 0 ? &m_playerStatuses[index] : nullptr;
+}
+
+SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) {
+    return GetStatus(GameServices::Master(), _type);
+}
+
+const SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) const {
+    return GetStatus(GameServices::Master(), _type);
 }
 
 void SaveData::Parameter::AddMemory(Memory::Type _type, int32_t _id) {

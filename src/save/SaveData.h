@@ -102,8 +102,12 @@ public:
 
         bool operator==(const Parameter&) const = default;
 
+        // The rules below read the master tables. The board passes its own (_master); the
+        // forms without it, for the screens above the board, read the root's master data.
+
         // Gains an item: an ordinary one goes to the bag, a special one is counted (capped at
         // the "SpecialItemCountMax" setting). An id without an item row adds nothing.
+        void AddItem(const MasterData& _master, int32_t _itemId, int32_t _param, bool _isBox);
         void AddItem(int32_t _itemId, int32_t _param, bool _isBox);
         // A new bag item with the smallest free number and the lowest free slot (-1 when the
         // bag's 100 slots are all taken); it is not added.
@@ -113,17 +117,22 @@ public:
 
         int32_t GetEquipItemMaxCount() const { return 5; }
         // 1, plus the parameter of the held SKILLFUL status's row.
+        int32_t GetSelectItemMaxCount(const MasterData& _master) const;
         int32_t GetSelectItemMaxCount() const;
         int32_t GetStatusMaxCount() const { return 20; }
 
         // True when the status was newly added or replaced a weaker one of its type; a status
         // of the same rank adds its turns (capped at "StatusMaxLimitTurn") and gives false.
+        bool AddStatus(const MasterData& _master, int32_t _id);
         bool AddStatus(int32_t _id);
         // Removes the held status of _id's status type (whatever its id); false when none.
+        bool RemoveStatus(const MasterData& _master, int32_t _id);
         bool RemoveStatus(int32_t _id);
         // The first held status, in list order, whose row has status type _type; held statuses
         // without a row are skipped. nullptr when none matches. The pointer is into
         // m_playerStatuses and lives until that list next changes.
+        Status* GetStatus(const MasterData& _master, StatusData::Type _type);
+        const Status* GetStatus(const MasterData& _master, StatusData::Type _type) const;
         Status* GetStatus(StatusData::Type _type);
         const Status* GetStatus(StatusData::Type _type) const;
 
@@ -150,7 +159,7 @@ public:
 
     private:
         // Index in m_playerStatuses of the status GetStatus finds, or -1.
-        int FindStatusIndex(StatusData::Type _type) const;
+        int FindStatusIndex(const MasterData& _master, StatusData::Type _type) const;
     };
 
     bool operator==(const SaveData&) const = default;

@@ -157,7 +157,7 @@ TEST_F(GameCoreReceiveTest, GachaItemsAreCreatedLastDrawnFirstBeforeEverythingQu
 }
 
 TEST_F(GameCoreReceiveTest, StatusChoiceOffersGoodStatusesByDurationAndAppendsTheChosenOne) {
-    m_game.Save().Param().AddStatus(5);
+    m_game.Save().Param().AddStatus(m_game.m_master.Master(), 5);
     m_game.m_dialog->m_selectIndex = 1;
     Resolve({Direct(ValueType::OPEN_DIALOG_2, static_cast<int32_t>(OpenDialogType::SELECT_STATUS_2),
                     0)});

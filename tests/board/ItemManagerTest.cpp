@@ -255,7 +255,7 @@ TEST_F(ItemManagerTest, TheItemUnderThePlayerAsksForTheCheckInEveryPass) {
     // A special item hands on no growth; a full bag changes nothing here (the dialog that
     // offers taking the item decides that).
     for (int i = 0; i < m_board.Save().Param().GetEquipItemMaxCount(); ++i) {
-        m_board.Save().Param().AddItem(11, 0, false);
+        m_board.Save().Param().AddItem(m_master.Master(), 11, 0, false);
     }
     Step(DirType::RIGHT);
     const auto special = ItemPass();
@@ -286,7 +286,8 @@ TEST_F(ItemManagerTest, DeleteLiftsTheItemAtAListPosition) {
         const engine::NodeRef lifted(&m_items->Items()[index]->GetNode());
         const engine::NodeRef liftedSS(m_items->Items()[index]->SSObject());
         m_items->Delete(static_cast<int32_t>(index));
-        m_board.Save().Param().AddItem(datas[0].GetActionParam(), datas[0].CommonParam(), false);
+        m_board.Save().Param().AddItem(m_master.Master(), datas[0].GetActionParam(),
+                                       datas[0].CommonParam(), false);
         EXPECT_EQ(m_board.Save().Param().m_specialItems,
                   (std::vector<SaveData::Parameter::SpecialItem>{{1, round}}));
         EXPECT_TRUE(m_board.Save().Param().m_userItems.empty());

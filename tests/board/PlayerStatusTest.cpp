@@ -66,7 +66,7 @@ TEST_F(PlayerStatusTest, CountDownTakesOneTurnAndRemovesWhatRunsOut) {
 }
 
 TEST_F(PlayerStatusTest, PoisonStingsAtEveryTurnEndIncludingTheLast) {
-    ASSERT_TRUE(Param().AddStatus(8));
+    ASSERT_TRUE(Param().AddStatus(m_master.Master(), 8));
     for (int turn = 0; turn < 2; ++turn) {
         const auto requests = PlayerStatus::CountDown(Context(), {7, 4}, DirType::LEFT);
         ASSERT_EQ(requests.size(), 1u) << "turn " << turn;
@@ -79,9 +79,9 @@ TEST_F(PlayerStatusTest, PoisonStingsAtEveryTurnEndIncludingTheLast) {
 }
 
 TEST_F(PlayerStatusTest, RegainingTheSameRankStacksTurnsUpToTheCapThenCountsDown) {
-    ASSERT_TRUE(Param().AddStatus(1));   // 3 turns
-    EXPECT_FALSE(Param().AddStatus(1));  // 6
-    EXPECT_FALSE(Param().AddStatus(1));  // capped at 6
+    ASSERT_TRUE(Param().AddStatus(m_master.Master(), 1));   // 3 turns
+    EXPECT_FALSE(Param().AddStatus(m_master.Master(), 1));  // 6
+    EXPECT_FALSE(Param().AddStatus(m_master.Master(), 1));  // capped at 6
     EXPECT_EQ(Param().m_playerStatuses, (Statuses{{1, 6}}));
     for (int turn = 0; turn < 5; ++turn) {
         PlayerStatus::CountDown(Context(), {5, 5}, DirType::DOWN);

@@ -344,7 +344,7 @@ TEST_F(PlayerTest, ATurnOnTheSpotIsNoTurnForTheStatuses) {
 
 TEST_F(PlayerTest, PoisonHurtsAtEachTurnEndUntilItRunsOut) {
     Place(1, {5, 5});
-    ASSERT_TRUE(Param().AddStatus(6));
+    ASSERT_TRUE(Param().AddStatus(m_master.Master(), 6));
     for (int turn = 0; turn < 3; ++turn) {
         m_reports.clear();
         Turn(DirType::DOWN, SpeedType::LOW);

@@ -63,7 +63,8 @@ std::optional<PlayerAttack::ItemUse> PlayerAttack::UseItem(const BoardContext& _
         (void)_context.Random().Range(0, 100);
         AddUse(_context, use, row->ActionEffectId(), _grid, _dir, item->m_param);
     }
-    const ItemRules::Growth growth = ItemRules::Use(item->m_itemId, item->m_param);
+    const ItemRules::Growth growth =
+        ItemRules::Use(_context.Master(), item->m_itemId, item->m_param);
     item->m_param = growth.m_param;
     if (growth.m_isLevelUp) {
         use.m_actions.push_back(ObjectActionData::Create(

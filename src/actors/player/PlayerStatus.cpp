@@ -31,7 +31,8 @@ constexpr std::array<std::pair<Attribute, StatusData::Type>, 5> kElementStatuses
 }  // namespace
 
 std::optional<int32_t> PlayerStatus::Param(const BoardContext& _context, StatusData::Type _type) {
-    const SaveData::Parameter::Status* held = _context.Save().Param().GetStatus(_type);
+    const SaveData::Parameter::Status* held =
+        _context.Save().Param().GetStatus(_context.Master(), _type);
     if (held == nullptr) {
         return std::nullopt;
     }
