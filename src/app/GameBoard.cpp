@@ -52,6 +52,10 @@ GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, Sav
     services.common = m_common.get();
     services.sound = &m_content->Sound();
     services.sprites = &m_content->Sprites();
+    for (int kind = 0; kind < IconLists::kKindCount; ++kind) {
+        services.icons[static_cast<std::size_t>(kind)] =
+            &bundle.Icons(static_cast<IconLists::Kind>(kind));
+    }
     services.clock =
         _clock ? std::move(_clock) : BoardContext::Clock(SaveData::LocalClockMilliseconds);
     m_context = std::make_unique<BoardContext>(std::move(services));

@@ -59,6 +59,10 @@ const SpriteAnimData& BoardContext::Sprites() const {
     return Need(m_services.sprites, "sprite animations");
 }
 
+const IconData& BoardContext::Icons(IconLists::Kind _kind) const {
+    return Need(m_services.icons[static_cast<std::size_t>(_kind)], "icon list");
+}
+
 int32_t BoardContext::NextMapSeed() const {
     if (!m_services.clock) {
         Stop("board context has no clock");
@@ -87,6 +91,11 @@ std::string_view BoardContext::Missing() const {
     }
     if (m_services.sprites == nullptr) {
         return "sprite animations";
+    }
+    for (const IconData* icons : m_services.icons) {
+        if (icons == nullptr) {
+            return "icon list";
+        }
     }
     if (!m_services.clock) {
         return "clock";

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "data/IconLists.h"
 
 namespace engine {
 class Random;
@@ -22,11 +25,11 @@ class SpriteAnimData;
 
 // Everything a board reaches outside itself: the master tables, the run's save data, the run's
 // random generator, analytics, the board's shared geometry service, its sound, its sprite
-// animations, the clock that stamps each new map's random seed, and the line of entrances under
-// way. The board's owner (the game screen, the simulator, the sandbox, a test) fills one in and
-// hands it to the board at set-up; the turn engine, the managers, each character and each
-// behaviour read it from what they were handed. Nothing here is process-wide, so two boards in
-// one process play side by side without seeing each other.
+// animations and icon lists, the clock that stamps each new map's random seed, and the line of
+// entrances under way. The board's owner (the game screen, the simulator, the sandbox, a test)
+// fills one in and hands it to the board at set-up; the turn engine, the managers, each character
+// and each behaviour read it from what they were handed. Nothing here is process-wide, so two
+// boards in one process play side by side without seeing each other.
 //
 // A service the owner forgot is a wiring fault, not a state to play on: Require stops the
 // program naming the service and who asked, instead of letting a stand-in generator or a
@@ -45,6 +48,8 @@ public:
         GameCommonFunc* common = nullptr;
         BoardSound* sound = nullptr;
         const SpriteAnimData* sprites = nullptr;
+        // The bundle's icon lists, by IconLists::Kind.
+        std::array<const IconData*, IconLists::kKindCount> icons{};
         Clock clock;
     };
 
@@ -60,6 +65,7 @@ public:
     GameCommonFunc& Common() const;
     BoardSound& Sound() const;
     const SpriteAnimData& Sprites() const;
+    const IconData& Icons(IconLists::Kind _kind) const;
     // The seed of the next map (from the clock).
     int32_t NextMapSeed() const;
     EntranceLine& Entrances() const { return *m_entrances; }

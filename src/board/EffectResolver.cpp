@@ -361,7 +361,8 @@ engine::Task<> EffectResolver::ReceiveSelectStatus(ObjectActionData::OpenDialogT
             if (!row.IsGood() || (row.Turn() < 0) != isPermanent) {
                 continue;
             }
-            const IconData::Data* icon = IconLists::StatusIcon().At(row.IconIndex());
+            const IconData::Data* icon =
+                m_objects.Context().Icons(IconLists::Kind::STATUS).At(row.IconIndex());
             choices.emplace_back(
                 row.Id(), icon != nullptr ? icon->IconSprite() : SpriteRef(),
                 LocalizeText::GetString(m_objects.Context().Master(), row.NameId(),

@@ -123,7 +123,7 @@ TEST(BoardContextTest, TwoBoardsSideBySidePlayAsEachDoesAlone) {
 }
 
 // A board set up without one of its services stops at once and names the service, rather than
-// playing on with a stand-in (an unseeded generator, a lost event, no sound).
+// playing on with a stand-in (an unseeded generator, a lost event, no sound, no icons).
 TEST(BoardContextDeathTest, ABoardSetUpWithoutAServiceStopsNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     using Parts = BoardContext::Services;
@@ -135,6 +135,7 @@ TEST(BoardContextDeathTest, ABoardSetUpWithoutAServiceStopsNamingIt) {
         {"common functions", [](Parts& _parts) { _parts.common = nullptr; }},
         {"board sound", [](Parts& _parts) { _parts.sound = nullptr; }},
         {"sprite animations", [](Parts& _parts) { _parts.sprites = nullptr; }},
+        {"icon list", [](Parts& _parts) { _parts.icons[1] = nullptr; }},
         {"clock", [](Parts& _parts) { _parts.clock = nullptr; }},
     };
     for (const auto& [name, leaveOut] : cases) {

@@ -66,7 +66,7 @@ protected:
                    IconData::Data(SpriteRef::Cell("item_icons", "icon2"), "item_icon2")}) {
         m_ssContent.SetLayer(8);
         m_uiContent.SetLayer(5);
-        IconLists::Set(IconLists::Kind::ITEM, &m_icons);
+        m_board.Services().UseIcons(IconLists::Kind::ITEM, m_icons);
         ItemManager::RegisterWidgets(m_board.Templates());
         CharaBase::RegisterWidget<TestChara>(m_board.Templates(), "TestChara");
         m_board.AddContentTemplate("Character");
@@ -111,7 +111,6 @@ protected:
             {});
         m_items->Initialize(report, lookup, info, {});
     }
-    ~ItemManagerTest() override { IconLists::Set(IconLists::Kind::ITEM, nullptr); }
 
     // Places item _id and lets it land; the item, or null when it found no cell.
     ItemBase* Add(int32_t _id, Grid _grid, int32_t _param = 0) {

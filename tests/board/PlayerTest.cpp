@@ -91,7 +91,7 @@ protected:
         m_icons = IconData({IconData::Data(SpriteRef(), "ItemIconData_000"),
                             IconData::Data(SpriteRef(), "ItemIconData_001"),
                             IconData::Data(SpriteRef(), "ItemIconData_002")});
-        IconLists::Set(IconLists::Kind::ITEM, &m_icons);
+        m_board.Services().UseIcons(IconLists::Kind::ITEM, m_icons);
 
         m_map = &m_board.Scene().CreateNode("Map").AddComponent<WallManager>();
         m_enemy = &m_board.Scene().CreateNode("Enemy").AddComponent<WallManager>();
@@ -130,7 +130,6 @@ protected:
         Param().m_lifeMax = 30;
         Param().m_life = 20;
     }
-    ~PlayerTest() override { IconLists::Set(IconLists::Kind::ITEM, nullptr); }
 
     SaveData::Parameter& Param() { return m_board.Save().Param(); }
     PlayerBase* Player() { return m_manager->Player(); }

@@ -25,6 +25,7 @@ BoardServices::BoardServices() : m_common(ShippedPriorityGrid()) {
     m_services.common = &m_common;
     m_services.sound = &m_sound;
     m_services.sprites = &m_noSprites;
+    m_services.icons.fill(&m_noIcons);
     m_services.clock = [] { return kClock; };
 }
 
@@ -43,6 +44,11 @@ void BoardServices::UseMaster(kw::MasterData& _master) {
 void BoardServices::UseSprites(const kw::SpriteAnimData& _sprites) {
     Change();
     m_services.sprites = &_sprites;
+}
+
+void BoardServices::UseIcons(kw::IconLists::Kind _kind, const kw::IconData& _icons) {
+    Change();
+    m_services.icons[static_cast<std::size_t>(_kind)] = &_icons;
 }
 
 const kw::BoardContext& BoardServices::Context() {

@@ -21,7 +21,8 @@ namespace kwtest {
 // generator, save data, a silent analytics sink, a sound recorder, the shipped priority offsets
 // and no sprite animations. The master data and the sprite animations of the test's own fixtures
 // are handed in with UseMaster and UseSprites before the context is first taken; the clock gives
-// 417 every time. Nothing is installed anywhere: two of these are two boards' worlds.
+// 417 every time. The icon lists are empty unless a test hands its own in (UseIcons). Nothing is
+// installed anywhere: two of these are two boards' worlds.
 class BoardServices {
 public:
     BoardServices();
@@ -39,6 +40,7 @@ public:
     // Only before Context() is first called (the context is built then).
     void UseMaster(kw::MasterData& _master);
     void UseSprites(const kw::SpriteAnimData& _sprites);
+    void UseIcons(kw::IconLists::Kind _kind, const kw::IconData& _icons);
     // The services the context will hold, for a test that leaves one out (only before
     // Context() is first called).
     kw::BoardContext::Services& Parts() {
@@ -56,6 +58,7 @@ private:
     kw::NoAnalytics m_analytics;
     SoundRecorder m_sound;
     kw::SpriteAnimData m_noSprites;
+    kw::IconData m_noIcons;
     kw::GameCommonFunc m_common;
     kw::BoardContext::Services m_services;
     std::unique_ptr<kw::BoardContext> m_context;

@@ -148,7 +148,7 @@ void ItemBase::SetupItemIcon(const ItemData::Table* _row) {
     iconNode.SetLocalPosition(0.0f, 0.0f, kIconDepth);
 
     const IconData::Data* data =
-        _row != nullptr ? IconLists::ItemIcon().At(_row->IconIndex()) : nullptr;
+        _row != nullptr ? Context().Icons(IconLists::Kind::ITEM).At(_row->IconIndex()) : nullptr;
     if (data != nullptr) {
         data->IconSprite().ApplyTo(*icon);
     } else {

@@ -213,7 +213,8 @@ void PlayerBase::ShowItem(int32_t _itemId) {
     const ItemData* items = Context().Master().ItemData();
     const ItemData::Table* row = items != nullptr ? items->Find(_itemId) : nullptr;
     if (row != nullptr) {
-        if (const IconData::Data* icon = IconLists::ItemIcon().At(row->IconIndex())) {
+        if (const IconData::Data* icon =
+                Context().Icons(IconLists::Kind::ITEM).At(row->IconIndex())) {
             PaintItemTexture(icon->IconTexture());
         }
     }
