@@ -8,13 +8,15 @@
 #include <string>
 
 #include "board/ActionEffectReach.h"
+#include "board/BoardContext.h"
+#include "board/BoardSound.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectActionData.h"
 #include "data/Analytics.h"
-#include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "engine/base/Random.h"
 #include "save/SaveData.h"
+#include "spriteanim/SpriteAnimData.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ const std::map<std::string, std::string> kSheets = {
      "1,1,3,80,1,60,3,30,4,10\n"},
 };
 
-// The store, save data and generator every benchmark reads through the game's services.
+// The store, save data and generator every benchmark reads through the board's context.
 struct Services {
     Services() {
         std::string error;
@@ -60,15 +62,25 @@ struct Services {
             },
             error);
         save.Param().m_randomSeed = 123;
-        kw::GameServices::SetMaster(master.get());
-        kw::GameServices::SetSave(&save);
-        kw::GameServices::SetRandom(&random);
-        kw::GameServices::SetAnalytics(&analytics);
+        kw::BoardContext::Services services;
+        services.master = master.get();
+        services.save = &save;
+        services.random = &random;
+        services.analytics = &analytics;
+        services.common = &common;
+        services.sound = &sound;
+        services.sprites = &sprites;
+        services.clock = [] { return 0; };
+        context = std::make_unique<kw::BoardContext>(std::move(services));
     }
     std::unique_ptr<kw::MasterData> master;
     kw::SaveData save;
     engine::Random random;
     kw::NoAnalytics analytics;
+    kw::GameCommonFunc common{std::vector<Grid>{Grid(0, 0)}};
+    kw::NoBoardSound sound;
+    kw::SpriteAnimData sprites;
+    std::unique_ptr<kw::BoardContext> context;
 };
 
 Services& Installed() {
@@ -86,7 +98,7 @@ void BM_ReachInto(benchmark::State& _state) {
     std::vector<Grid> cells;
     int32_t seed = 0;
     for (auto _ : _state) {
-        kw::ActionEffectReach::Get(row, {12, 12}, DirType::UR, seed++, cells);
+        kw::ActionEffectReach::Get(*Installed().context, row, {12, 12}, DirType::UR, seed++, cells);
         benchmark::DoNotOptimize(cells.data());
     }
     _state.counters["cells"] = static_cast<double>(cells.size());
@@ -98,7 +110,8 @@ void BM_Reach(benchmark::State& _state) {
     const ActionEffectData::Table& row = Row(static_cast<int32_t>(_state.range(0)));
     int32_t seed = 0;
     for (auto _ : _state) {
-        std::vector<Grid> cells = kw::ActionEffectReach::Get(row, {12, 12}, DirType::UR, seed++);
+        std::vector<Grid> cells =
+            kw::ActionEffectReach::Get(*Installed().context, row, {12, 12}, DirType::UR, seed++);
         benchmark::DoNotOptimize(cells.data());
     }
 }
@@ -118,8 +131,8 @@ void BM_GetActionParamWithStatuses(benchmark::State& _state) {
     const std::vector<Attribute> attributes = {Attribute::GROUND, Attribute::PLAYER,
                                                Attribute::FIRE};
     for (auto _ : _state) {
-        benchmark::DoNotOptimize(
-            request.GetActionParam(kw::ObjectType::PLAYER, player, DirType::UP, attributes));
+        benchmark::DoNotOptimize(request.GetActionParam(*services.context, kw::ObjectType::PLAYER,
+                                                        player, DirType::UP, attributes));
     }
     services.save.Param().m_playerStatuses.clear();
 }
@@ -127,7 +140,7 @@ BENCHMARK(BM_GetActionParamWithStatuses);
 
 // The same hit on an enemy: elements only.
 void BM_GetActionParamElements(benchmark::State& _state) {
-    Installed();
+    const kw::BoardContext& context = *Installed().context;
     const kw::ObjectActionData request(
         -1, ActionEffectData::ValueType::DAMAGE,
         std::make_shared<const std::vector<Attribute>>(
@@ -137,35 +150,35 @@ void BM_GetActionParamElements(benchmark::State& _state) {
     const std::vector<Attribute> attributes = {Attribute::GROUND, Attribute::FIRE};
     for (auto _ : _state) {
         benchmark::DoNotOptimize(
-            request.GetActionParam(kw::ObjectType::ENEMY, enemy, DirType::UP, attributes));
+            request.GetActionParam(context, kw::ObjectType::ENEMY, enemy, DirType::UP, attributes));
     }
 }
 BENCHMARK(BM_GetActionParamElements);
 
 // Requests from a row: lookup, reach, amounts (the circle row has two values).
 void BM_CreateFromRow(benchmark::State& _state) {
-    Installed();
+    const kw::BoardContext& context = *Installed().context;
     const auto id = static_cast<int32_t>(_state.range(0));
     for (auto _ : _state) {
-        auto requests = kw::ObjectActionData::Create(id, {12, 12}, DirType::LEFT, 7);
+        auto requests = kw::ObjectActionData::Create(context, id, {12, 12}, DirType::LEFT, 7);
         benchmark::DoNotOptimize(requests);
     }
 }
 BENCHMARK(BM_CreateFromRow)->ArgName("row")->Arg(1)->Arg(3)->Arg(5);
 
 void BM_DropRoll(benchmark::State& _state) {
-    Installed();
+    const kw::BoardContext& context = *Installed().context;
     for (auto _ : _state) {
-        auto ids = kw::GameCommonFunc::DropEnemy(1, -1);
+        auto ids = kw::GameCommonFunc::DropEnemy(context, 1, -1);
         benchmark::DoNotOptimize(ids);
     }
 }
 BENCHMARK(BM_DropRoll);
 
 void BM_DropActionValueParam(benchmark::State& _state) {
-    Installed();
+    engine::Random& random = Installed().random;
     for (auto _ : _state) {
-        benchmark::DoNotOptimize(kw::GameCommonFunc::DropActionValueParam("3|4|5"));
+        benchmark::DoNotOptimize(kw::GameCommonFunc::DropActionValueParam(random, "3|4|5"));
     }
 }
 BENCHMARK(BM_DropActionValueParam);

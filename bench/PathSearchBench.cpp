@@ -77,34 +77,30 @@ void Report(benchmark::State& _state, const AStarData& _data, long _allocations)
 
 void FreshRecord(benchmark::State& _state, const Route& _route) {
     kw::GameCommonFunc common(ShippedPriorityGrid());
-    kw::GameCommonFunc::SetInstance(&common);
     const AStarData::GetObjectStatusFunc status = _route.walls.Status();
     long allocations = 0;
     for (auto _ : _state) {
         const long before = kwbench::AllocationCount();
-        AStarData data = AStarData::Create(_route.start, _route.goal, status);
+        AStarData data = AStarData::Create(common, _route.start, _route.goal, status);
         allocations += kwbench::AllocationCount() - before;
         benchmark::DoNotOptimize(data.RootGrids().data());
     }
-    Report(_state, AStarData::Create(_route.start, _route.goal, status), allocations);
-    kw::GameCommonFunc::SetInstance(nullptr);
+    Report(_state, AStarData::Create(common, _route.start, _route.goal, status), allocations);
 }
 
 void ReusedRecord(benchmark::State& _state, const Route& _route) {
     kw::GameCommonFunc common(ShippedPriorityGrid());
-    kw::GameCommonFunc::SetInstance(&common);
     const AStarData::GetObjectStatusFunc status = _route.walls.Status();
     AStarData data;
-    data.Search(_route.start, _route.goal, status);
+    data.Search(common, _route.start, _route.goal, status);
     long allocations = 0;
     for (auto _ : _state) {
         const long before = kwbench::AllocationCount();
-        data.Search(_route.start, _route.goal, status);
+        data.Search(common, _route.start, _route.goal, status);
         allocations += kwbench::AllocationCount() - before;
         benchmark::DoNotOptimize(data.RootGrids().data());
     }
     Report(_state, data, allocations);
-    kw::GameCommonFunc::SetInstance(nullptr);
 }
 
 void BM_PathSearchOpenBoard(benchmark::State& _state) {

@@ -28,6 +28,11 @@ edges listed in ALLOWED are open:
          content tool) knows only engine and core: the names of widgets, behaviours and sound
          files it checks against live in data/. main/ may include everything.
 
+The board group reads its services from the board context it is handed (board/BoardContext.h),
+never from the root's single-instance lookups: no file of board/, map/, actors/ or behaviour/
+includes data/GameServices.h (FORBIDDEN), which stays for the screens above the board and the
+save model's convenience forms.
+
 Third-party headers of SDL, libzip, curl, OpenSSL, spdlog and nlohmann-json are allowed only in
 src/engine/ and in the save model's JSON file (src/save/SaveJson.cpp).
 
@@ -73,6 +78,13 @@ ALLOWED = {
 
 # (folder, included folder) edges open to source files only, never to headers.
 SOURCES_ONLY = {("actors", "behaviour")}
+
+# (folder, header) pairs refused outright, with the reason.
+FORBIDDEN = {
+    (folder, "data/GameServices.h"): "the board reads its services from the board context it is "
+    "handed (board/BoardContext.h), never from the root's lookups"
+    for folder in BOARD
+}
 
 # TEMPORARY: spots allowed for a while during a rework, each a (file, include) pair; an entry
 # that no longer matches is reported so the list stays empty once the rework has landed.
@@ -126,6 +138,9 @@ def check_src(problems, used):
             if "/" not in name or target not in ALLOWED:
                 problems.append(f'{where}: "{name}" is not a path from src/ '
                                 "(write it as \"folder/File.h\")")
+                continue
+            if (folder, name) in FORBIDDEN:
+                problems.append(f'{where}: "{name}": {FORBIDDEN[(folder, name)]}')
                 continue
             if target == folder:
                 continue

@@ -4,15 +4,9 @@
 
 namespace kw {
 
-AppBoardSound::AppBoardSound(SoundSystem& _sound) : m_sound(_sound) {
-    BoardSound::SetInstance(this);
-}
+AppBoardSound::AppBoardSound(SoundSystem& _sound) : m_sound(_sound) {}
 
-AppBoardSound::~AppBoardSound() {
-    if (BoardSound::Instance() == this) {
-        BoardSound::SetInstance(nullptr);
-    }
-}
+AppBoardSound::~AppBoardSound() = default;
 
 void AppBoardSound::PlaySE(int32_t _cueId) {
     m_sound.PlaySE(_cueId);

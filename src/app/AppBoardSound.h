@@ -8,8 +8,8 @@ namespace kw {
 
 class SoundSystem;
 
-// The board's sounds played by the application's sound system. Installs itself as the board's
-// sound while it lives (and removes itself only when it is still the one installed).
+// The board's sounds played by the application's sound system; the board content hands it to
+// every board made from it.
 class AppBoardSound final : public BoardSound {
 public:
     explicit AppBoardSound(SoundSystem& _sound);

@@ -7,6 +7,7 @@
 #include "app/AppHost.h"
 #include "app/AppWidgets.h"
 #include "app/SoundSystem.h"
+#include "board/BoardSound.h"
 #include "engine/base/Log.h"
 #include "engine/files/Package.h"
 #include "engine/tasks/FrameLoop.h"
@@ -31,6 +32,16 @@ std::shared_ptr<engine::Package> Open(const std::filesystem::path& _file, std::s
 BoardContent::BoardContent() = default;
 
 BoardContent::~BoardContent() = default;
+
+BoardSound& BoardContent::Sound() {
+    if (m_boardSound) {
+        return *m_boardSound;
+    }
+    if (!m_silence) {
+        m_silence = std::make_unique<NoBoardSound>();
+    }
+    return *m_silence;
+}
 
 std::shared_ptr<BoardContent> BoardContent::Load(AppHost& _host, std::string* _error) {
     auto content = std::make_shared<BoardContent>();

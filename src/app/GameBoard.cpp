@@ -13,6 +13,7 @@
 #include "actors/player/PlayerManager.h"
 #include "app/AppHost.h"
 #include "app/BoardContent.h"
+#include "board/BoardContext.h"
 #include "board/GameCommonFunc.h"
 #include "board/GameCore.h"
 #include "data/CommonSettingData.h"
@@ -48,29 +49,41 @@ private:
 }  // namespace
 
 GameBoard::GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, SaveData& _save,
-                     engine::Random& _random, Analytics& _analytics)
+                     engine::Random& _random, Analytics& _analytics,
+                     std::function<int32_t()> _clock)
     : GameBoard(_host,
                 Sources{_content->Master(), _content->Bundle(), _content->Sprites(),
-                        _content->Templates()},
-                _save, _random, _analytics) {
+                        _content->Templates(), _content->Sound()},
+                _save, _random, _analytics, std::move(_clock)) {
     m_content = std::move(_content);
 }
 
 GameBoard::GameBoard(AppHost& _host, Sources _sources, SaveData& _save, engine::Random& _random,
-                     Analytics& _analytics)
+                     Analytics& _analytics, std::function<int32_t()> _clock)
     : m_host(_host), m_sources(_sources), m_save(_save) {
     BundleData& bundle = m_sources.bundle;
     engine::TemplateLibrary& templates = m_sources.templates;
     m_common = std::make_unique<GameCommonFunc>(bundle.PriorityGrid());
+    BoardContext::Services services;
+    services.master = &m_sources.master;
+    services.save = &m_save;
+    services.random = &_random;
+    services.analytics = &_analytics;
+    services.common = m_common.get();
+    services.sound = &m_sources.sound;
+    services.sprites = &m_sources.sprites;
+    for (int kind = 0; kind < IconLists::kKindCount; ++kind) {
+        services.icons[static_cast<std::size_t>(kind)] =
+            &bundle.Icons(static_cast<IconLists::Kind>(kind));
+    }
+    services.clock =
+        _clock ? std::move(_clock) : BoardContext::Clock(SaveData::LocalClockMilliseconds);
+    m_context = std::make_unique<BoardContext>(std::move(services));
+    // The save model reads the master tables and sends its analytics through the root's
+    // lookups; while this board lives they are its own, and the ones before it come back after.
     m_previousServices = GameServices::Current();
-    m_previousSprites = SpriteAnimData::Installed();
-    m_previousCommon = GameCommonFunc::Instance();
-    GameServices::SetRandom(&_random);
-    GameServices::SetSave(&m_save);
     GameServices::SetMaster(&m_sources.master);
     GameServices::SetAnalytics(&_analytics);
-    GameCommonFunc::SetInstance(m_common.get());
-    SpriteAnimData::Install(&m_sources.sprites);
 
     engine::Scene& scene = m_host.GetScene();
     m_root = &scene.CreateNode("GameBoard");
@@ -105,7 +118,7 @@ GameBoard::GameBoard(AppHost& _host, Sources _sources, SaveData& _save, engine::
     engine::Node& center = boardNode("Center");
     engine::Node& center2 = boardNode("Center2");
     // Effects come from the bundle's "GameEffect" template, one more whenever all are busy.
-    m_common->SetupEffectPool(boardNode("Effects"), &templates, "GameEffect");
+    m_common->SetupEffectPool(boardNode("Effects"), m_sources.sprites, &templates, "GameEffect");
 
     m_map = &boardNode("Map").AddComponent<MapManager>();
     m_map->SetMapTileSprite(bundle.MapTile());
@@ -140,6 +153,7 @@ GameBoard::GameBoard(AppHost& _host, Sources _sources, SaveData& _save, engine::
     contentOf(*gimmick, "Gimmick");
 
     m_core = &scene.CreateNode("GameCore", m_root).AddComponent<GameCore>();
+    m_core->SetContext(*m_context);
     m_core->SetManager(ObjectType::MAP, m_map);
     m_core->SetManager(ObjectType::PLAYER, m_player);
     m_core->SetManager(ObjectType::MINOR, minor);
@@ -160,9 +174,7 @@ GameBoard::~GameBoard() {
         // The board's nodes go at the end of the frame; they must not outlive the services.
         m_host.Loop().RunFrame();
     }
-    GameCommonFunc::SetInstance(m_previousCommon);
     GameServices::Restore(m_previousServices);
-    SpriteAnimData::Install(m_previousSprites);
 }
 
 void GameBoard::ApplyNewRun(SaveData::Parameter& _param, const MasterData& _master) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "board/BoardCallbacks.h"
@@ -17,6 +19,8 @@ namespace kw {
 class Analytics;
 class AppHost;
 class BoardContent;
+class BoardContext;
+class BoardSound;
 class BundleData;
 class SpriteAnimData;
 class EnemyManager;
@@ -30,29 +34,34 @@ class PlayerManager;
 // The board of a run, wired as the game screen and the debug tools use it: the board cameras,
 // the managers of every kind (map, player, minors, enemies, gimmicks, items) with their templates
 // from the content, the effect pool and the turn engine, under one root node of the host's scene.
-// While it lives it is the board the services reach: the given save, random generator and
-// analytics, the content's master data and sprite animations, and its GameCommonFunc; when it
-// goes, the services installed before it are back (the game screen builds its board inside the
-// running application, whose title screen and dialogs still reach the application's services).
+// Its context holds the given save, random generator and analytics, the content's master data,
+// sprite animations and sound, and its GameCommonFunc; its GameCore reads them from there. While
+// it lives the root's lookups of the master data and analytics (which the save model uses) are
+// its own; when it goes, the ones installed before it are back (the game screen builds its board
+// inside the running application, whose title screen and dialogs still reach the root's).
 //
 // The owner initialises the turn engine with its own handlers (Core().Initialize) and starts
 // every map through StartMap, so that each map start applies the same rules.
 class GameBoard {
 public:
-    // What a board is built from: the master data, the bundle (templates, textures, atlases) and
-    // the sprite animations, owned by whoever loaded them (a BoardContent or the root services).
+    // What a board is built from: the master data, the bundle (templates, textures, atlases), the
+    // sprite animations and the board's sound, owned by whoever loaded them (a BoardContent or
+    // the root services).
     struct Sources {
         MasterData& master;
         BundleData& bundle;
         SpriteAnimData& sprites;
         engine::TemplateLibrary& templates;
+        BoardSound& sound;
     };
 
+    // A new map's random seed comes from _clock (the local clock's milliseconds when empty: the
+    // game; the simulator passes a seeded sequence so that its runs repeat).
     GameBoard(AppHost& _host, std::shared_ptr<BoardContent> _content, SaveData& _save,
-              engine::Random& _random, Analytics& _analytics);
+              engine::Random& _random, Analytics& _analytics, std::function<int32_t()> _clock = {});
     // The same on sources that outlive the board.
     GameBoard(AppHost& _host, Sources _sources, SaveData& _save, engine::Random& _random,
-              Analytics& _analytics);
+              Analytics& _analytics, std::function<int32_t()> _clock = {});
     // Removes the board's nodes (running one frame so they go before the services), then the
     // services. With a deferred teardown (a board owned by a screen, torn down inside a frame)
     // no frame is run: the nodes go at the end of the frame, taking the board's GameCommonFunc
@@ -75,6 +84,8 @@ public:
     engine::Node& Root() { return *m_root; }
     GameCore& Core() { return *m_core; }
     GameCommonFunc& Common() { return *m_common; }
+    // The services the board reads (handed to its GameCore).
+    const BoardContext& Context() const { return *m_context; }
     MapManager& Map() { return *m_map; }
     PlayerManager& Player() { return *m_player; }
     ItemManager& Items() { return *m_items; }
@@ -91,10 +102,9 @@ private:
     Sources m_sources;
     SaveData& m_save;
     GameServices::Installed m_previousServices;
-    const SpriteAnimData* m_previousSprites = nullptr;
-    GameCommonFunc* m_previousCommon = nullptr;
     bool m_deferredTeardown = false;
     std::unique_ptr<GameCommonFunc> m_common;
+    std::unique_ptr<BoardContext> m_context;
     engine::Node* m_root = nullptr;
     GameCore* m_core = nullptr;
     MapManager* m_map = nullptr;

@@ -7,12 +7,12 @@
 
 #include "behaviour/ActionFactory.h"
 #include "behaviour/ActionReceive.h"
+#include "board/BoardContext.h"
 #include "board/BoardSound.h"
 #include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
 #include "board/PushWarp.h"
 #include "data/CommonSettingData.h"
-#include "data/GameServices.h"
 #include "data/IntText.h"
 #include "data/MasterData.h"
 #include "data/TableRow.h"
@@ -48,6 +48,13 @@ std::unique_ptr<ActionBase> ActionBase::Create(ObjectType _objectType, CharaBase
                                  std::move(_getManagerFunc), std::move(_cameraActionEvent));
 }
 
+const BoardContext& ActionBase::Context() const {
+    if (m_myChara == nullptr) {
+        MissingBoardContext("ActionBase");
+    }
+    return m_myChara->Context();
+}
+
 void ActionBase::Initialize(std::vector<std::string> _aiParams, int32_t _hp,
                             int32_t _normalActionEffectId, int32_t _specialActionEffectId,
                             MoveFunc _moveFunc, GetManagerFunc _getManagerFunc,
@@ -58,7 +65,7 @@ void ActionBase::Initialize(std::vector<std::string> _aiParams, int32_t _hp,
     m_hp = _hp;
     m_hpMax = _hp;
     m_contractAttack = false;
-    const ActionEffectData* effects = GameServices::Master().ActionEffectData();
+    const ActionEffectData* effects = _myChara.Context().Master().ActionEffectData();
     m_normalActionEffectTable = nullptr;
     m_specialActionEffectTable = nullptr;
     if (_normalActionEffectId > 0 && effects != nullptr) {
@@ -168,7 +175,7 @@ Grid ActionBase::GetNextGridChase(Grid _myGrid, Grid _targetGrid, int32_t _count
 Grid ActionBase::GetNextGridRandom(Grid _myGrid, int32_t _count) const {
     Grid grid = _myGrid;
     for (int32_t step = 0; step < _count; ++step) {
-        const auto dir = static_cast<DirType>(GameServices::Random().Range(0, 8));
+        const auto dir = static_cast<DirType>(Context().Random().Range(0, 8));
         for (const DirType near : GameCommonFunc::GetNearDir(dir)) {
             const Grid next = GameCommonFunc::GetGrid(grid, near, 1);
             if (GetIsEnableWalk(next)) {
@@ -181,7 +188,7 @@ Grid ActionBase::GetNextGridRandom(Grid _myGrid, int32_t _count) const {
 }
 
 Grid ActionBase::GetNextGridWarp(Grid _myGrid, Grid _targetGrid, int32_t _targetRand) const {
-    if (_targetRand > 0 && GameServices::Random().Range(0, _targetRand) == 0) {
+    if (_targetRand > 0 && Context().Random().Range(0, _targetRand) == 0) {
         return GetNextGridWarp(_myGrid, _targetGrid);
     }
     return GetNextGridRandomWarp(_myGrid);
@@ -189,7 +196,7 @@ Grid ActionBase::GetNextGridWarp(Grid _myGrid, Grid _targetGrid, int32_t _target
 
 Grid ActionBase::GetNextGridWarp(Grid _myGrid, Grid _targetGrid) const {
     for (int i = 0; i < kTargetWarpTries; ++i) {
-        const auto dir = static_cast<DirType>(GameServices::Random().Range(0, 8));
+        const auto dir = static_cast<DirType>(Context().Random().Range(0, 8));
         const Grid grid = GameCommonFunc::GetGrid(_targetGrid, dir, 1);
         if (GetIsEnableWalk(grid)) {
             return grid;
@@ -200,7 +207,8 @@ Grid ActionBase::GetNextGridWarp(Grid _myGrid, Grid _targetGrid) const {
 
 Grid ActionBase::GetNextGridRandomWarp(Grid _myGrid) const {
     const PushWarp::LandTest canWalk = [this](Grid _grid) { return GetIsEnableWalk(_grid); };
-    return PushWarp::WarpDestination(kRandomWarpTries, canWalk).value_or(_myGrid);
+    return PushWarp::WarpDestination(Context().Random(), kRandomWarpTries, canWalk)
+        .value_or(_myGrid);
 }
 
 Grid ActionBase::GetNextGridSpecial01(Grid _myGrid, Grid _targetGrid, DirType _dir) const {
@@ -254,9 +262,8 @@ bool ActionBase::GetIsEnableWalk(Grid _grid) const {
     return std::none_of(types.begin(), types.end(), isClosed);
 }
 
-int32_t ActionBase::SettingInt(std::string_view _key, std::string_view _owner) {
-    return CommonSettingData::IntSetting(GameServices::Master().CommonSettingData(), _key, _owner,
-                                         0);
+int32_t ActionBase::SettingInt(std::string_view _key, std::string_view _owner) const {
+    return CommonSettingData::IntSetting(Context().Master().CommonSettingData(), _key, _owner, 0);
 }
 
 bool ActionBase::IsEmptyCell(Grid _grid) const {
@@ -331,7 +338,7 @@ std::vector<ObjectActionData> ActionBase::BuildActions(const ActionEffectData::T
     if (_table == nullptr) {
         return {};
     }
-    auto datas = ObjectActionData::Create(_table->Id(), MyGrid(), _dir);
+    auto datas = ObjectActionData::Create(Context(), _table->Id(), MyGrid(), _dir);
     return datas ? std::move(*datas) : std::vector<ObjectActionData>{};
 }
 
@@ -394,7 +401,7 @@ engine::Task<> ActionBase::StrikeSequence(bool _playSound) {
     }
     const ObjectActionData first = m_actions.front();
     if (_playSound && first.SeCueId() >= 0) {
-        BoardSound::SE(first.SeCueId());
+        Context().Sound().PlaySE(first.SeCueId());
     }
     engine::Signal hit;
     engine::Signal ended;
@@ -419,7 +426,7 @@ engine::Task<> ActionBase::StrikeSequence(bool _playSound) {
 
     const std::string ssName = first.SSName();
     if (ssName != ActionEffectData::kNone) {
-        GameCommonFunc* common = GameCommonFunc::Instance();
+        GameCommonFunc* common = &Context().Common();
         if (common != nullptr) {
             engine::Signal shown;
             common->CreateEffect(ssName, first.EffectAnimId(), first.EffectGrid(),

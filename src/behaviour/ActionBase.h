@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "behaviour/EntranceOrder.h"
 #include "board/BoardCallbacks.h"
+#include "board/EntranceOrder.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectActionData.h"
 #include "data/ActionEffectData.h"
@@ -21,6 +21,7 @@
 
 namespace kw {
 
+class BoardContext;
 class CharaBase;
 
 // What an enemy or a summoned gimmick decides and does: its life, its two attacks, its AI
@@ -64,6 +65,9 @@ public:
     static std::unique_ptr<ActionBase> Create(ObjectType _objectType, CharaBase& _myChara,
                                               MoveFunc _moveFunc, GetManagerFunc _getManagerFunc,
                                               CameraActionEvent _cameraActionEvent);
+
+    // The context of the board the behaviour's object stands on.
+    const BoardContext& Context() const;
 
     void Initialize(std::vector<std::string> _aiParams, int32_t _hp, int32_t _normalActionEffectId,
                     int32_t _specialActionEffectId, MoveFunc _moveFunc,
@@ -167,7 +171,7 @@ protected:
     bool IsEmptyCell(Grid _grid) const;
     // The common setting _key as an integer; 0, after one log line from _owner, when the
     // settings lack it or it is not an integer.
-    static int32_t SettingInt(std::string_view _key, std::string_view _owner);
+    int32_t SettingInt(std::string_view _key, std::string_view _owner) const;
 
     std::vector<std::string> m_aiParams;
     int32_t m_hp = 0;

@@ -4,10 +4,10 @@
 #include <memory>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/BoardSound.h"
 #include "board/CharaBase.h"
 #include "board/ObjectManagerBase.h"
-#include "data/GameServices.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/scene/AnimatorController.h"
@@ -39,7 +39,7 @@ void ActionCommon::TurnTo(DirType _dir) {
 
 engine::Task<> ActionCommon::SetupCoroutine(FinishCallback _firstFinish,
                                             FinishCallback _secondFinish) {
-    EntranceTicket ticket;
+    EntranceTicket ticket(Context().Entrances());
     if (SpriteAnimObject* ss = m_myChara->SS()) {
         engine::Signal appeared;
         ss->SetAnimationOnce(kAppearAnimation1, false, appeared.Setter());

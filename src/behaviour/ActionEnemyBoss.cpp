@@ -1,4 +1,5 @@
 #include "behaviour/ActionEnemyBoss.h"
+#include "board/BoardContext.h"
 
 #include <algorithm>
 #include <limits>
@@ -55,7 +56,7 @@ engine::Task<> ActionEnemyBoss::StrikeAndFinish(ActionFinishFunc _actionFinishEv
 
 engine::Task<> ActionEnemyBoss::SetupCoroutine(FinishCallback _firstFinish,
                                                FinishCallback _secondFinish) {
-    EntranceTicket ticket;
+    EntranceTicket ticket(Context().Entrances());
     co_await PlayOnce(kAppearAnimation1);
     engine::Invoke(_firstFinish);
     co_await PlayOnce(kAppearAnimation2);
@@ -83,16 +84,17 @@ engine::Task<> ActionEnemyBoss::ReceiveCoroutine(ObjectActionData _objectActionD
     }
     // Whether this is a damaging hit on the boss, judged before the reaction can move it.
     const Grid myGrid = MyGrid();
-    const bool isHit = _objectActionData.ActionValueType() == ValueType::DAMAGE &&
-                       _objectActionData.IsReceive(myGrid, m_attributes) &&
-                       _objectActionData.GetActionParam(ObjectType::ENEMY, *m_myChara->Basic(),
-                                                        m_myChara->Dir(), m_attributes) > 0;
+    const bool isHit =
+        _objectActionData.ActionValueType() == ValueType::DAMAGE &&
+        _objectActionData.IsReceive(myGrid, m_attributes) &&
+        _objectActionData.GetActionParam(Context(), ObjectType::ENEMY, *m_myChara->Basic(),
+                                         m_myChara->Dir(), m_attributes) > 0;
     co_await CommonReceiveCoroutine(_objectActionData, _uiAnimation);
 
     if (m_hp <= 0 && m_myChara->Basic()->Id() == m_bossId) {
         m_isDed = true;
         if (auto finishing =
-                ObjectActionData::Create(kDefeatEffectId, MyGrid(), m_myChara->Dir())) {
+                ObjectActionData::Create(Context(), kDefeatEffectId, MyGrid(), m_myChara->Dir())) {
             m_actions.insert(m_actions.end(), finishing->begin(), finishing->end());
         }
         m_actions.push_back(ObjectActionData::Create(

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/BoardContext.h"
 #include "board/CharaBase.h"
-#include "data/GameServices.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/tasks/Invoke.h"
@@ -18,7 +18,7 @@ engine::Task<> ActionEnemyBoss01::FindTarget() {
 }
 
 int32_t ActionEnemyBoss01::DrawWindUp() {
-    return GameServices::Random().Range(1, 3);
+    return Context().Random().Range(1, 3);
 }
 
 engine::Task<> ActionEnemyBoss01::BossAction(std::optional<MoveParam> _moveParam,

@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/CharaBase.h"
-#include "data/GameServices.h"
 #include "engine/base/Random.h"
 
 namespace kw {
@@ -62,7 +62,7 @@ engine::Task<> ActionEnemyBoss02::BossAction(std::optional<MoveParam> _moveParam
     if (phase == ValueType::MOVE_4) {
         destination = GameCommonFunc::GetGrid(myGrid, m_myChara->Dir(), 1);
     } else {
-        const auto around = static_cast<DirType>(GameServices::Random().Range(0, 8));
+        const auto around = static_cast<DirType>(Context().Random().Range(0, 8));
         destination = GameCommonFunc::GetGrid(*targetGrid, around, DashDistance(phase));
     }
     destination = KeepOnBoard(destination, *targetGrid);

@@ -1,6 +1,6 @@
 #include "behaviour/ActionEnemyBoss04.h"
 
-#include "data/GameServices.h"
+#include "board/BoardContext.h"
 #include "engine/base/Random.h"
 
 namespace kw {
@@ -11,7 +11,7 @@ engine::Task<> ActionEnemyBoss04::FindTarget() {
 }
 
 int32_t ActionEnemyBoss04::DrawWindUp() {
-    return GameServices::Random().Range(0, 2);
+    return Context().Random().Range(0, 2);
 }
 
 }  // namespace kw

@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/CharaBase.h"
 #include "data/CommonSettingData.h"
-#include "data/GameServices.h"
 #include "engine/base/Random.h"
 #include "engine/tasks/Invoke.h"
 #include "engine/tasks/Seconds.h"
@@ -144,7 +144,7 @@ engine::Task<> ActionEnemyBoss07::MoveSideways(std::optional<MoveParam> _movePar
     } else if (myGrid.x > kMiddleLastColumn) {
         most = 0;
     }
-    const int32_t offset = GameServices::Random().Range(least, most + 1);
+    const int32_t offset = Context().Random().Range(least, most + 1);
     const Grid destination(myGrid.x + offset, myGrid.y);
 
     engine::Signal animated;
@@ -204,8 +204,8 @@ engine::Task<> ActionEnemyBoss07::ReceiveCoroutine(ObjectActionData _objectActio
         FinishEmpty(_actionFinishEvent);
         co_return;
     }
-    const int32_t value = _objectActionData.GetActionParam(ObjectType::ENEMY, *m_myChara->Basic(),
-                                                           m_myChara->Dir(), m_attributes);
+    const int32_t value = _objectActionData.GetActionParam(
+        Context(), ObjectType::ENEMY, *m_myChara->Basic(), m_myChara->Dir(), m_attributes);
     if (value <= 0) {
         // Healing does nothing for this boss.
         co_await Display(_uiAnimation, "0", "ObjectNoDamage");
@@ -225,8 +225,8 @@ engine::Task<> ActionEnemyBoss07::ReceiveCoroutine(ObjectActionData _objectActio
             // The body stays for the closing scenario: the owner removes an enemy at 0 only.
             m_hp = 1;
             m_isDed = true;
-            if (auto datas =
-                    ObjectActionData::Create(kDefeatEffectId, MyGrid(), m_myChara->Dir())) {
+            if (auto datas = ObjectActionData::Create(Context(), kDefeatEffectId, MyGrid(),
+                                                      m_myChara->Dir())) {
                 m_actions = std::move(*datas);
             }
             m_actions.push_back(ObjectActionData::Create(

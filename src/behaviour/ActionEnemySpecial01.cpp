@@ -5,9 +5,9 @@
 #include <memory>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/CharaBase.h"
 #include "data/CommonSettingData.h"
-#include "data/GameServices.h"
 #include "data/TableRow.h"
 #include "engine/base/Log.h"
 #include "engine/tasks/Invoke.h"
@@ -30,7 +30,7 @@ constexpr int32_t kProgressPerStep = 1000;
 }  // namespace
 
 void ActionEnemySpecial01::SetupGauge() {
-    const int32_t progress = GameServices::Save().Param().m_callProgress;
+    const int32_t progress = Context().Save().Param().m_callProgress;
     SetupGauge(std::clamp(progress / kProgressPerStep, 0, kGaugeParts));
 }
 
@@ -48,7 +48,7 @@ void ActionEnemySpecial01::SetupGauge(int32_t _index) {
 
 engine::Task<> ActionEnemySpecial01::SetupCoroutine(FinishCallback _firstFinish,
                                                     FinishCallback _secondFinish) {
-    EntranceTicket ticket;
+    EntranceTicket ticket(Context().Entrances());
     co_await PlayOnce(kAppearAnimation1);
     engine::Invoke(_firstFinish);
     m_addCallProgressParam =
@@ -61,7 +61,7 @@ engine::Task<> ActionEnemySpecial01::SetupCoroutine(FinishCallback _firstFinish,
 }
 
 engine::Task<> ActionEnemySpecial01::Call(Grid _targetGrid) {
-    const int32_t mapId = GameServices::Save().Param().m_mapId;
+    const int32_t mapId = Context().Save().Param().m_mapId;
     auto cells =
         std::make_shared<const ObjectActionData::GridList>(ObjectActionData::GridList{_targetGrid});
     m_actions.push_back(
@@ -85,9 +85,9 @@ engine::Task<> ActionEnemySpecial01::Call(Grid _targetGrid) {
         ss->SetAnimationLoop(static_cast<int>(dir));
     }
 
-    GameServices::Save().Param().m_callProgress = 0;
+    Context().Save().Param().m_callProgress = 0;
     SetupGauge();
-    if (auto datas = ObjectActionData::Create(kCallEffectId, MyGrid(), dir)) {
+    if (auto datas = ObjectActionData::Create(Context(), kCallEffectId, MyGrid(), dir)) {
         m_actions.insert(m_actions.end(), datas->begin(), datas->end());
     }
 }
@@ -110,7 +110,7 @@ engine::Task<> ActionEnemySpecial01::ActionCoroutine(std::optional<MoveParam> _m
     }
 
     if (hasTarget) {
-        int32_t& progress = GameServices::Save().Param().m_callProgress;
+        int32_t& progress = Context().Save().Param().m_callProgress;
         const int64_t sum = static_cast<int64_t>(progress) + m_addCallProgressParam;
         if (sum >= kCallProgressMax) {
             progress = kCallProgressMax;

@@ -13,10 +13,10 @@
 #include "behaviour/ActionEnemyBoss06.h"
 #include "behaviour/ActionEnemyBoss07.h"
 #include "behaviour/ActionEnemySpecial01.h"
+#include "board/BoardContext.h"
 #include "board/CharaBase.h"
 #include "data/BehaviourNames.h"
 #include "data/EnemyData.h"
-#include "data/GameServices.h"
 #include "data/GimmickData.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
@@ -83,7 +83,7 @@ std::unique_ptr<ActionBase> ActionFactory::Create(ObjectType _objectType, CharaB
     std::vector<Attribute> attributes;
     std::string aiType;
     if (_objectType == ObjectType::ENEMY) {
-        const EnemyData* enemies = GameServices::Master().EnemyData();
+        const EnemyData* enemies = _myChara.Context().Master().EnemyData();
         const EnemyData::Table* row = enemies != nullptr ? enemies->Find(id) : nullptr;
         if (row == nullptr) {
             return nullptr;
@@ -96,7 +96,7 @@ std::unique_ptr<ActionBase> ActionFactory::Create(ObjectType _objectType, CharaB
         gimmickDropId = row->GimmickDropId();
         aiType = row->AIType();
     } else if (_objectType == ObjectType::GIMMICK) {
-        const GimmickData* gimmicks = GameServices::Master().GimmickData();
+        const GimmickData* gimmicks = _myChara.Context().Master().GimmickData();
         const GimmickData::Table* row = gimmicks != nullptr ? gimmicks->Find(id) : nullptr;
         if (row == nullptr) {
             return nullptr;

@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/BoardEnemies.h"
 #include "board/CharaBase.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectManagerBase.h"
 #include "board/PushWarp.h"
-#include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
 #include "engine/base/Random.h"
@@ -66,8 +66,9 @@ engine::Task<> ActionReceive::Run(ActionBase* _behaviour, ObjectActionData _obje
 engine::Task<> ActionReceive::Damage(Effect _effect) {
     ActionBase& behaviour = *_effect.behaviour;
     const CharaBase& chara = *behaviour.m_myChara;
-    const int32_t value = _effect.data.GetActionParam(ObjectType::ENEMY, *chara.Basic(),
-                                                      chara.Dir(), behaviour.m_attributes);
+    const int32_t value =
+        _effect.data.GetActionParam(behaviour.Context(), ObjectType::ENEMY, *chara.Basic(),
+                                    chara.Dir(), behaviour.m_attributes);
     std::string text;
     std::string anim;
     if (value > 0) {
@@ -97,8 +98,9 @@ engine::Task<> ActionReceive::Death(Effect _effect) {
 engine::Task<> ActionReceive::Push(Effect _effect) {
     ActionBase* behaviour = _effect.behaviour;
     const CharaBase& chara = *behaviour->m_myChara;
-    const int32_t distance = _effect.data.GetActionParam(ObjectType::ENEMY, *chara.Basic(),
-                                                         chara.Dir(), behaviour->m_attributes);
+    const int32_t distance =
+        _effect.data.GetActionParam(behaviour->Context(), ObjectType::ENEMY, *chara.Basic(),
+                                    chara.Dir(), behaviour->m_attributes);
     if (distance <= 0) {
         co_return;
     }
@@ -121,8 +123,8 @@ engine::Task<> ActionReceive::Warp(Effect _effect) {
     const PushWarp::LandTest canLand = [behaviour](Grid _grid) {
         return behaviour->IsEmptyCell(_grid);
     };
-    const std::optional<Grid> destination =
-        PushWarp::WarpDestination(PushWarp::kWarpTries, canLand);
+    const std::optional<Grid> destination = PushWarp::WarpDestination(
+        _effect.behaviour->Context().Random(), PushWarp::kWarpTries, canLand);
     if (destination.has_value()) {
         co_await behaviour->MoveTo(*destination, PushWarp::Move(behaviour->m_myChara->Dir()));
     }
@@ -143,7 +145,7 @@ engine::Task<> ActionReceive::Change(Effect _effect) {
     CharaBase* chara = _effect.behaviour->m_myChara;
     BoardEnemies* enemies = Enemies(*_effect.behaviour);
     if (enemies != nullptr && enemies->IsEnemy(*chara)) {
-        const int32_t id = GameServices::Random().Range(kChangeIdMin, kChangeIdEnd);
+        const int32_t id = _effect.behaviour->Context().Random().Range(kChangeIdMin, kChangeIdEnd);
         co_await enemies->TransformEnemy(chara, id);
     }
 }
@@ -163,15 +165,16 @@ std::vector<ObjectActionData> ActionReceive::DefeatDrops(const ActionBase& _beha
     const auto ownCell =
         std::make_shared<const ObjectActionData::GridList>(ObjectActionData::GridList{_grid});
     if (_behaviour.m_itemDropId >= 0) {
-        if (auto ids = GameCommonFunc::DropItem(_behaviour.m_itemDropId, -1)) {
+        if (auto ids =
+                GameCommonFunc::DropItem(_behaviour.Context(), _behaviour.m_itemDropId, -1)) {
             for (const int32_t id : *ids) {
                 drops.push_back(ObjectActionData::Create(ValueType::CREATE_ITEM, id, ownCell, 0));
             }
         }
     }
     if (_behaviour.m_gimmickDropId >= 0) {
-        if (auto ids =
-                GameCommonFunc::DropGimmick(_behaviour.m_gimmickDropId, GreeningAddCount())) {
+        if (auto ids = GameCommonFunc::DropGimmick(_behaviour.Context(), _behaviour.m_gimmickDropId,
+                                                   GreeningAddCount(_behaviour.Context()))) {
             for (const int32_t id : *ids) {
                 drops.push_back(
                     ObjectActionData::Create(ValueType::CREATE_GIMMICK, id, ownCell, -1));
@@ -181,15 +184,14 @@ std::vector<ObjectActionData> ActionReceive::DefeatDrops(const ActionBase& _beha
     return drops;
 }
 
-int32_t ActionReceive::GreeningAddCount() {
+int32_t ActionReceive::GreeningAddCount(const BoardContext& _context) {
     // Greening makes defeated objects leave more plants behind.
-    const SaveData* save = GameServices::HasSave() ? &GameServices::Save() : nullptr;
     const SaveData::Parameter::Status* greening =
-        save != nullptr ? save->Param().GetStatus(StatusData::Type::GREENING) : nullptr;
+        _context.Save().Param().GetStatus(_context.Master(), StatusData::Type::GREENING);
     if (greening == nullptr) {
         return -1;
     }
-    const StatusData* statuses = GameServices::Master().StatusData();
+    const StatusData* statuses = _context.Master().StatusData();
     const StatusData::Table* row = statuses != nullptr ? statuses->Find(greening->m_id) : nullptr;
     return row != nullptr ? row->Param() : -1;
 }

@@ -10,6 +10,7 @@
 
 namespace kw {
 
+class BoardContext;
 class BoardEnemies;
 
 // The reaction every behaviour shares when an effect reaches its object: one handler per
@@ -51,7 +52,7 @@ private:
     static std::vector<ObjectActionData> DefeatDrops(const ActionBase& _behaviour, Grid _grid);
     // The extra gimmick draws of a defeat: the parameter of the player's GREENING status, -1
     // without one.
-    static int32_t GreeningAddCount();
+    static int32_t GreeningAddCount(const BoardContext& _context);
     // The enemy manager as the behaviours see it, or null.
     static BoardEnemies* Enemies(const ActionBase& _behaviour);
 };

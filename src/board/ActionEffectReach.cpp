@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "board/BoardContext.h"
 #include "board/GameCommonFunc.h"
-#include "data/GameServices.h"
 #include "engine/base/Random.h"
 #include "save/SaveData.h"
 
@@ -51,14 +51,14 @@ size_t RangeCount(int32_t _start, int32_t _end) {
     return _end > _start ? static_cast<size_t>(static_cast<int64_t>(_end) - _start) : 0;
 }
 
-void AppendRandom(const ActionEffectData::Table& _row, Grid _pos, DirType _dir, int32_t _seed,
-                  size_t _drawCount, std::vector<Grid>& _cells) {
+void AppendRandom(const BoardContext& _context, const ActionEffectData::Table& _row, Grid _pos,
+                  DirType _dir, int32_t _seed, size_t _drawCount, std::vector<Grid>& _cells) {
     // The ring list is scratch space reused from call to call; only the result is handed out.
     thread_local std::vector<Grid> rings;
     rings.clear();
     ActionEffectReach::AppendRings(GameCommonFunc::GetGrid(_pos, _dir, _row.Offset()),
                                    _row.RangeStart(), _row.RangeEnd(), rings);
-    engine::Random& random = GameServices::Random();
+    engine::Random& random = _context.Random();
     random.Seed(_seed);
     const size_t count = std::min(_drawCount, rings.size());
     _cells.reserve(_cells.size() + count);
@@ -68,20 +68,21 @@ void AppendRandom(const ActionEffectData::Table& _row, Grid _pos, DirType _dir, 
         rings.erase(rings.begin() + static_cast<std::ptrdiff_t>(index));
     }
     // Later draws of the run restart from the run's own seed.
-    random.Seed(GameServices::Save().Param().m_randomSeed);
+    random.Seed(_context.Save().Param().m_randomSeed);
 }
 
 }  // namespace
 
-std::vector<Grid> ActionEffectReach::Get(const ActionEffectData::Table& _row, Grid _pos,
+std::vector<Grid> ActionEffectReach::Get(const BoardContext& _context,
+                                         const ActionEffectData::Table& _row, Grid _pos,
                                          DirType _dir, int32_t _seed) {
     std::vector<Grid> cells;
-    Get(_row, _pos, _dir, _seed, cells);
+    Get(_context, _row, _pos, _dir, _seed, cells);
     return cells;
 }
 
-void ActionEffectReach::Get(const ActionEffectData::Table& _row, Grid _pos, DirType _dir,
-                            int32_t _seed, std::vector<Grid>& _cells) {
+void ActionEffectReach::Get(const BoardContext& _context, const ActionEffectData::Table& _row,
+                            Grid _pos, DirType _dir, int32_t _seed, std::vector<Grid>& _cells) {
     _cells.clear();
     switch (_row.ActionFormType()) {
         case FormType::ALL: {
@@ -116,10 +117,10 @@ void ActionEffectReach::Get(const ActionEffectData::Table& _row, Grid _pos, DirT
                         _row.RangeEnd(), _cells);
             break;
         case FormType::RANDOM_5:
-            AppendRandom(_row, _pos, _dir, _seed, 5, _cells);
+            AppendRandom(_context, _row, _pos, _dir, _seed, 5, _cells);
             break;
         case FormType::RANDOM_20:
-            AppendRandom(_row, _pos, _dir, _seed, 20, _cells);
+            AppendRandom(_context, _row, _pos, _dir, _seed, 20, _cells);
             break;
     }
 }

@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/BoardEnemies.h"
 #include "board/BoardGimmicks.h"
 #include "board/BoardObjects.h"
 #include "board/BoardPlayer.h"
 #include "board/BoardScreen.h"
 #include "board/ObjectManagerBase.h"
-#include "data/GameServices.h"
 #include "data/ItemData.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
@@ -227,7 +227,7 @@ bool AutoMode::SearchPath(Grid _exit) {
     const Grid start = m_objects.PlayerGrid();
     const BoardObjects* objects = &m_objects;
     m_data.m_aStarData = GameCommonFunc::AStarData::Create(
-        start, _exit,
+        m_objects.Context().Common(), start, _exit,
         [objects](ObjectType _type, Grid _grid) { return objects->GetObjectStatus(_type, _grid); });
     const std::vector<Grid>& path = m_data.m_aStarData->RootGrids();
     m_data.m_aStarRootIndex = static_cast<int32_t>(path.size()) - 1;
@@ -242,8 +242,8 @@ bool AutoMode::SearchPath(Grid _exit) {
         return true;
     }
     // Not a step from here: were the enemies out of the way, would there be one?
-    const GameCommonFunc::AStarData withoutEnemies =
-        GameCommonFunc::AStarData::Create(start, _exit, [objects](ObjectType _type, Grid _grid) {
+    const GameCommonFunc::AStarData withoutEnemies = GameCommonFunc::AStarData::Create(
+        m_objects.Context().Common(), start, _exit, [objects](ObjectType _type, Grid _grid) {
             return _type == ObjectType::ENEMY ? ObjectStatus::NOT_EXIST
                                               : objects->GetObjectStatus(_type, _grid);
         });
@@ -262,7 +262,7 @@ bool AutoMode::IsNextStepOpen() const {
 
 std::optional<int32_t> AutoMode::FindAutoAttackIndex(bool* _isLowLife) const {
     const auto* enemies = m_objects.Find<const BoardEnemies>(ObjectType::ENEMY);
-    const ItemData* items = GameServices::Master().ItemData();
+    const ItemData* items = m_objects.Context().Master().ItemData();
     if (enemies == nullptr || items == nullptr) {
         return std::nullopt;
     }
@@ -280,20 +280,20 @@ std::optional<int32_t> AutoMode::FindAutoAttackIndex(bool* _isLowLife) const {
         bool isAffordable;
     };
     std::vector<Request> requests;
-    const SaveData::Parameter& param = GameServices::Save().Param();
+    const SaveData::Parameter& param = m_objects.Context().Save().Param();
     for (const auto& item : param.m_userItems) {
         if (item.m_boxIndex != -1) {
             continue;
         }
-        const bool isAffordable =
-            ItemRules::IsUseAffordable(item.m_itemId, item.m_param, param.m_life);
+        const bool isAffordable = ItemRules::IsUseAffordable(
+            m_objects.Context().Master(), item.m_itemId, item.m_param, param.m_life);
         const ItemData::Table* row = items->Find(item.m_itemId);
         if (row == nullptr || row->ActionEffectId() < 0) {
             continue;
         }
         // The growth value seeds the random shapes, as in the real use.
-        if (auto built = ObjectActionData::Create(row->ActionEffectId(), playerGrid, playerDir,
-                                                  item.m_param)) {
+        if (auto built = ObjectActionData::Create(m_objects.Context(), row->ActionEffectId(),
+                                                  playerGrid, playerDir, item.m_param)) {
             for (auto& request : *built) {
                 requests.push_back({std::move(request), item.m_listIndex, isAffordable});
             }
@@ -305,8 +305,8 @@ std::optional<int32_t> AutoMode::FindAutoAttackIndex(bool* _isLowLife) const {
         }
         const std::vector<Grid>& cells = *request.ActionEffectGrids();
         for (const BoardEnemies::Enemy& enemy : targets) {
-            if (request.GetActionParam(ObjectType::ENEMY, enemy.basic, enemy.dir,
-                                       enemy.attributes) >= 1 &&
+            if (request.GetActionParam(m_objects.Context(), ObjectType::ENEMY, enemy.basic,
+                                       enemy.dir, enemy.attributes) >= 1 &&
                 std::find(cells.begin(), cells.end(), enemy.basic.Grid()) != cells.end()) {
                 if (isAffordable) {
                     return listIndex;
@@ -326,13 +326,13 @@ AutoMode::AutoTurn AutoMode::AutoStepTurn() {
     --m_data.m_stepBudget;
     const int32_t index = m_data.m_aStarRootIndex;
     if (index < 0) {
-        m_turn.SetMoveParam(BoardObjects::MakeMoveParam(m_objects.PlayerDir(), SpeedType::STOP));
+        m_turn.SetMoveParam(m_objects.MakeMoveParam(m_objects.PlayerDir(), SpeedType::STOP));
         return AutoTurn{TurnType::STEP, {}};
     }
     const Grid next = m_data.m_aStarData->RootGrids()[static_cast<size_t>(index)];
     const DirType dir = GameCommonFunc::GetDir(m_objects.PlayerGrid(), next);
     m_turn.SetMoveParam(
-        BoardObjects::MakeMoveParam(dir, IsNextStepOpen() ? SpeedType::LOW : SpeedType::STOP));
+        m_objects.MakeMoveParam(dir, IsNextStepOpen() ? SpeedType::LOW : SpeedType::STOP));
     return AutoTurn{TurnType::STEP, {}};
 }
 

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/BoardPlayer.h"
 #include "board/ObjectManagerBase.h"
 #include "data/EnumNames.h"
-#include "data/GameServices.h"
 #include "engine/base/Log.h"
 
 namespace kw {
@@ -91,17 +91,23 @@ CharaBase* BoardObjects::GetChara(const std::string& _type, int32_t _index) cons
     return manager != nullptr ? manager->CharaAt(_index) : nullptr;
 }
 
-BoardObjects::MoveParam BoardObjects::MakeMoveParam(DirType _dir, MoveParam::SpeedType _speedType) {
-    if (const GameCommonFunc* common = GameCommonFunc::Instance()) {
-        if (auto moveParam = common->GetMoveParam(_dir, _speedType)) {
-            return *moveParam;
-        }
+const BoardContext& BoardObjects::Context() const {
+    if (m_context == nullptr) {
+        MissingBoardContext("GameCore");
+    }
+    return *m_context;
+}
+
+BoardObjects::MoveParam BoardObjects::MakeMoveParam(DirType _dir,
+                                                    MoveParam::SpeedType _speedType) const {
+    if (auto moveParam = Context().Common().GetMoveParam(_dir, _speedType)) {
+        return *moveParam;
     }
     return MoveParam(_speedType, nullptr, _dir);
 }
 
-const SaveData::Parameter::Item* BoardObjects::FindEquipItem(int32_t _listIndex) {
-    for (const auto& item : GameServices::Save().Param().m_userItems) {
+const SaveData::Parameter::Item* BoardObjects::FindEquipItem(int32_t _listIndex) const {
+    for (const auto& item : Context().Save().Param().m_userItems) {
         if (item.m_boxIndex == -1 && item.m_listIndex == _listIndex) {
             return &item;
         }

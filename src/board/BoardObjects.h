@@ -12,6 +12,7 @@
 
 namespace kw {
 
+class BoardContext;
 class BoardPlayer;
 class CharaBase;
 class ObjectManagerBase;
@@ -22,6 +23,12 @@ class ObjectManagerBase;
 class BoardObjects {
 public:
     using MoveParam = GameCommonFunc::MoveParam;
+
+    // The context of the board (handed in by the game core's owner); a board part that reads it
+    // before stops the program.
+    void SetContext(const BoardContext& _context) { m_context = &_context; }
+    const BoardContext& Context() const;
+    bool HasContext() const { return m_context != nullptr; }
 
     void SetManager(ObjectType _type, ObjectManagerBase* _manager);
     // The manager at index _type (MAP to ITEM); null for any other value or an empty slot.
@@ -46,13 +53,14 @@ public:
     // The kind of a script's object word.
     static std::optional<ObjectType> CharaKind(const std::string& _word);
 
-    // A move parameter with the board's curves; a curveless one without the common functions.
-    static MoveParam MakeMoveParam(DirType _dir, MoveParam::SpeedType _speedType);
+    // A move parameter with the board's curves.
+    MoveParam MakeMoveParam(DirType _dir, MoveParam::SpeedType _speedType) const;
     // The carried item (box index -1) at bar position _listIndex, if any.
-    static const SaveData::Parameter::Item* FindEquipItem(int32_t _listIndex);
+    const SaveData::Parameter::Item* FindEquipItem(int32_t _listIndex) const;
     static std::string ObjectTypeName(ObjectType _type);
 
 private:
+    const BoardContext* m_context = nullptr;
     std::array<engine::WeakRef<ObjectManagerBase>, static_cast<size_t>(ObjectType::Count)>
         m_managers;
 };

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "board/BoardCamera.h"
+#include "board/BoardContext.h"
 #include "board/BoardObjects.h"
 #include "board/ObjectManagerBase.h"
 #include "board/TurnEngine.h"
-#include "data/GameServices.h"
 #include "data/MapOptionData.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
@@ -95,7 +95,7 @@ engine::Task<> BoardSetup::SetupCoroutine(FinishCallback _firstFinish,
     const auto placed = [counters] { return counters->first <= 0; };
     co_await engine::Until(placed);
 
-    m_turn.SetMoveParam(BoardObjects::MakeMoveParam(m_objects.PlayerDir(), SpeedType::STOP));
+    m_turn.SetMoveParam(m_objects.MakeMoveParam(m_objects.PlayerDir(), SpeedType::STOP));
     m_camera.Place(BoardCamera::GetCorePosition(m_objects.PlayerGrid()),
                    BoardCamera::kDefaultCameraSize);
     if (_firstFinish) {
@@ -113,8 +113,8 @@ engine::Task<> BoardSetup::SetupCoroutine(FinishCallback _firstFinish,
 }
 
 void BoardSetup::SetupMapMasterData() {
-    const MasterData& master = GameServices::Master();
-    const SaveData::Parameter& param = GameServices::Save().Param();
+    const MasterData& master = m_objects.Context().Master();
+    const SaveData::Parameter& param = m_objects.Context().Save().Param();
     m_mapMasterData = master.MapData() != nullptr ? master.MapData()->Find(param.m_mapId) : nullptr;
     m_mapRandomMasterTable.reset();
     if (m_mapMasterData == nullptr || master.MapRandomData() == nullptr) {
@@ -177,8 +177,8 @@ void BoardSetup::SetupMapOptions(const std::shared_ptr<SetupCounters>& _counters
     if (!m_mapRandomMasterTable) {
         return;
     }
-    const MasterData& master = GameServices::Master();
-    const SaveData::Parameter& param = GameServices::Save().Param();
+    const MasterData& master = m_objects.Context().Master();
+    const SaveData::Parameter& param = m_objects.Context().Save().Param();
 
     std::vector<int32_t> flags;
     for (const auto& memory : param.m_memories) {

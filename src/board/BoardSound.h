@@ -5,8 +5,8 @@
 namespace kw {
 
 // How the board makes itself heard. The board sits below the application frame that owns the
-// sound system, so the game screen installs an implementation that forwards to it; tests
-// install a recorder. With nothing installed the board plays no sound.
+// sound system, so the game screen hands the board (in its context) an implementation that
+// forwards to it; tests hand in a recorder, and a board meant to be silent NoBoardSound.
 class BoardSound {
 public:
     // Cue ids the board plays itself.
@@ -26,20 +26,21 @@ public:
     virtual void PlayBGM(int32_t _cueId) = 0;
     virtual void StopBGM() = 0;
 
-    // The installed sound, or nullptr.
-    static BoardSound* Instance();
-    static void SetInstance(BoardSound* _instance);
-
-    // Forward to the installed sound; nothing happens without one.
-    static void SE(int32_t _cueId);
-    static void SE(SEType _type) { SE(static_cast<int32_t>(_type)); }
-    static void BGM(int32_t _cueId);
-    static void StopMusic();
+    void SE(SEType _type) { PlaySE(static_cast<int32_t>(_type)); }
 
 protected:
     BoardSound() = default;
     BoardSound(const BoardSound&) = default;
     BoardSound& operator=(const BoardSound&) = default;
+};
+
+// The sound of a board chosen to be silent on purpose (the simulator, a tool, a test that does
+// not listen).
+class NoBoardSound final : public BoardSound {
+public:
+    void PlaySE(int32_t) override {}
+    void PlayBGM(int32_t) override {}
+    void StopBGM() override {}
 };
 
 }  // namespace kw

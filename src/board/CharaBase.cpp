@@ -10,6 +10,7 @@
 #include <cstdlib>
 #endif
 
+#include "board/BoardContext.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AnimatorController.h"
 #include "engine/scene/Button.h"
@@ -121,10 +122,18 @@ bool CharaBase::CanStartSetup(const char* _owner, const FinishCallback& _firstFi
     return false;
 }
 
-void CharaBase::SetupChara(std::shared_ptr<BasicData> _basic, ActionFinishFunc _actionFinishFunc,
-                           GetManagerFunc _getManagerFunc,
+const BoardContext& CharaBase::Context() const {
+    if (m_context == nullptr) {
+        MissingBoardContext(GetNode().Name());
+    }
+    return *m_context;
+}
+
+void CharaBase::SetupChara(const BoardContext& _context, std::shared_ptr<BasicData> _basic,
+                           ActionFinishFunc _actionFinishFunc, GetManagerFunc _getManagerFunc,
                            InfoButtonPressEvent _onInfoButtonPressEvent,
                            CameraActionEvent _cameraActionEvent) {
+    m_context = &_context;
     m_ssTransform = m_ssObject;
     m_uiTransform = m_uiObject;
     SetupObject(std::move(_basic));
@@ -244,7 +253,7 @@ bool CharaBase::SetupSSObject(const std::string& _ssName) {
         engine::Log::Error(GetNode().Name() + ": no sprite object for \"" + _ssName + "\"");
         return false;
     }
-    const bool loaded = ss->Setup(_ssName);
+    const bool loaded = ss->Setup(Context().Sprites(), _ssName);
     AttachLightMask();
     return loaded;
 }

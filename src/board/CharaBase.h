@@ -30,6 +30,7 @@ class TextLabel;
 
 namespace kw {
 
+class BoardContext;
 class SpriteAnimObject;
 
 // Everything that stands on the board and takes part in turns: the player, minors, enemies,
@@ -83,6 +84,10 @@ public:
     void BindParts(engine::Node* _ssObject, engine::Node* _uiObject, engine::Node* _lightMask,
                    engine::Button* _infoButton);
 
+    // The context of the board the character stands on (handed in by SetupChara); a character
+    // that was never set up stops the program naming itself.
+    const BoardContext& Context() const;
+
     engine::Node* SSObject() const { return m_ssObject.Get(); }
     engine::Node* UIObject() const { return m_uiObject.Get(); }
     SpriteAnimObject* SS() const;
@@ -105,10 +110,11 @@ public:
     // Reaction to one request (if it concerns the character); reports once.
     virtual void Receive(const ObjectActionData& _objectActionData) = 0;
 
-    // Links the character to its record and its manager, places it on its cell at once and
-    // names its node after its class.
-    void SetupChara(std::shared_ptr<BasicData> _basic, ActionFinishFunc _actionFinishFunc,
-                    GetManagerFunc _getManagerFunc, InfoButtonPressEvent _onInfoButtonPressEvent,
+    // Links the character to its board's context, its record and its manager, places it on its
+    // cell at once and names its node after its class.
+    void SetupChara(const BoardContext& _context, std::shared_ptr<BasicData> _basic,
+                    ActionFinishFunc _actionFinishFunc, GetManagerFunc _getManagerFunc,
+                    InfoButtonPressEvent _onInfoButtonPressEvent,
                     CameraActionEvent _cameraActionEvent);
 
     // Moves to _grid over _speed seconds along _curve (linear when null), then calls
@@ -168,6 +174,7 @@ private:
     Vector3 GetPosition();
     void SetPosition(const Vector3& _pos);
 
+    const BoardContext* m_context = nullptr;
     engine::WeakRef<engine::Node> m_ssObject;
     engine::WeakRef<engine::Node> m_uiObject;
     engine::WeakRef<engine::Node> m_lightMask;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "board/BoardContext.h"
 #include "board/BoardDialog.h"
 #include "board/BoardItems.h"
 #include "board/BoardObjects.h"
@@ -16,7 +17,6 @@
 #include "board/PlayerCommands.h"
 #include "board/TurnEngine.h"
 #include "data/EnumNames.h"
-#include "data/GameServices.h"
 #include "data/IconLists.h"
 #include "data/ItemData.h"
 #include "data/LocalizeText.h"
@@ -169,7 +169,7 @@ engine::Task<> EffectResolver::ReceiveStatusGet(ObjectActionData _action) {
     const int32_t statusId = _action.GetActionParam();
     BoardPlayer* player = m_objects.Player();
     if (statusId >= 0 && player != nullptr && player->HasPlayer() && player->IsReceive(_action) &&
-        GameServices::Save().Param().AddStatus(statusId)) {
+        m_objects.Context().Save().Param().AddStatus(m_objects.Context().Master(), statusId)) {
         const DialogCallback fill = [statusId](engine::Component* _dialog) {
             if (auto* dialog = DialogFace<BoardDialog::Notification>(_dialog)) {
                 dialog->Initialize(BoardDialog::Notification::Type::STATUS, statusId);
@@ -183,7 +183,7 @@ void EffectResolver::ReceiveStatusRemove(const ObjectActionData& _action) {
     const int32_t statusId = _action.GetActionParam();
     BoardPlayer* player = m_objects.Player();
     if (statusId >= 0 && player != nullptr && player->HasPlayer() && player->IsReceive(_action)) {
-        GameServices::Save().Param().RemoveStatus(statusId);
+        m_objects.Context().Save().Param().RemoveStatus(m_objects.Context().Master(), statusId);
     }
 }
 
@@ -209,7 +209,7 @@ engine::Task<bool> EffectResolver::ReceiveMapNextConfirmation(ObjectActionData _
 engine::Task<> EffectResolver::ReceiveItemCheck(ObjectActionData _action) {
     const int32_t itemId = _action.GetActionParam();
     const int32_t itemParam = _action.CommonParam();
-    const ItemData* items = GameServices::Master().ItemData();
+    const ItemData* items = m_objects.Context().Master().ItemData();
     const ItemData::Table* row = items != nullptr ? items->Find(itemId) : nullptr;
     if (row == nullptr) {
         co_return;
@@ -222,7 +222,8 @@ engine::Task<> EffectResolver::ReceiveItemCheck(ObjectActionData _action) {
 
     if (row->ItemType() == ItemData::Table::Type::SPECIAL) {
         removeItem();
-        GameServices::Save().Param().AddItem(itemId, itemParam, false);
+        m_objects.Context().Save().Param().AddItem(m_objects.Context().Master(), itemId, itemParam,
+                                                   false);
         co_await PlayItemGet(itemId);
         co_return;
     }
@@ -247,7 +248,8 @@ engine::Task<> EffectResolver::ReceiveItemCheck(ObjectActionData _action) {
     removeItem();
     if (choice->isGet) {
         co_await PlayItemGet(itemId);
-        GameServices::Save().Param().AddItem(itemId, itemParam, false);
+        m_objects.Context().Save().Param().AddItem(m_objects.Context().Master(), itemId, itemParam,
+                                                   false);
         co_return;
     }
     // Eaten: its eat requests come before everything already queued.
@@ -276,8 +278,8 @@ engine::Task<> EffectResolver::ReceiveMapNextAdvertisement(ObjectActionData _act
 }
 
 engine::Task<> EffectResolver::ReceiveMapRetire(ObjectActionData _action) {
-    BoardSound::StopMusic();
-    BoardSound::SE(BoardSound::SEType::PLAYER_DAD_FANFARE);
+    m_objects.Context().Sound().StopBGM();
+    m_objects.Context().Sound().SE(BoardSound::SEType::PLAYER_DAD_FANFARE);
     BoardPlayer* player = m_objects.Player();
     if (player != nullptr && player->HasPlayer()) {
         const engine::Signal played;
@@ -304,7 +306,7 @@ engine::Task<> EffectResolver::ReceiveOpenDialog(ObjectActionData _action) {
             co_await ReceiveGacha(commonParam);
             co_return;
         case OpenDialogType::NOTIFICATION: {
-            const SaveData::Parameter::Item* item = BoardObjects::FindEquipItem(commonParam);
+            const SaveData::Parameter::Item* item = m_objects.FindEquipItem(commonParam);
             const std::optional<int32_t> itemNumber =
                 item != nullptr ? std::optional<int32_t>(item->m_id) : std::nullopt;
             const DialogCallback fill = [itemNumber](engine::Component* _dialog) {
@@ -348,22 +350,26 @@ engine::Task<> EffectResolver::ReceiveGacha(int32_t _gachaItemDropId) {
 }
 
 engine::Task<> EffectResolver::ReceiveSelectStatus(ObjectActionData::OpenDialogType _type) {
-    const SaveData::Parameter& param = GameServices::Save().Param();
+    const SaveData::Parameter& param = m_objects.Context().Save().Param();
     if (static_cast<int32_t>(param.m_playerStatuses.size()) >= param.GetStatusMaxCount()) {
         co_return;
     }
     std::vector<BoardDialog::SelectIcon::ElementData> choices;
-    if (const StatusData* statuses = GameServices::Master().StatusData()) {
+    if (const StatusData* statuses = m_objects.Context().Master().StatusData()) {
         const bool isPermanent = _type == OpenDialogType::SELECT_STATUS_2;
         for (const StatusData::Table& row : statuses->Tables()) {
             if (!row.IsGood() || (row.Turn() < 0) != isPermanent) {
                 continue;
             }
-            const IconData::Data* icon = IconLists::StatusIcon().At(row.IconIndex());
-            choices.emplace_back(row.Id(), icon != nullptr ? icon->IconSprite() : SpriteRef(),
-                                 LocalizeText::GetString(row.NameId(), param.m_language),
-                                 LocalizeText::GetString(row.InfoId(), param.m_language),
-                                 param.GetStatus(row.StatusType()) != nullptr);
+            const IconData::Data* icon =
+                m_objects.Context().Icons(IconLists::Kind::STATUS).At(row.IconIndex());
+            choices.emplace_back(
+                row.Id(), icon != nullptr ? icon->IconSprite() : SpriteRef(),
+                LocalizeText::GetString(m_objects.Context().Master(), row.NameId(),
+                                        param.m_language),
+                LocalizeText::GetString(m_objects.Context().Master(), row.InfoId(),
+                                        param.m_language),
+                param.GetStatus(m_objects.Context().Master(), row.StatusType()) != nullptr);
         }
     }
     std::vector<int32_t> ids;

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "board/BoardContext.h"
 #include "board/GameEffect.h"
 #include "data/DropTableData.h"
-#include "data/GameServices.h"
 #include "data/IntText.h"
 #include "data/MasterData.h"
 #include "data/PriorityGridData.h"
@@ -22,8 +22,6 @@ namespace kw {
 
 namespace {
 
-GameCommonFunc* g_instance = nullptr;
-
 // Cell offset of one step, indexed by DirType.
 constexpr std::array<Grid, 8> kDirOffsets = {Grid::Up,       Grid::Down,    Grid::Right,
                                              Grid::Left,     Grid::UpRight, Grid::DownRight,
@@ -35,13 +33,13 @@ bool IsDir(DirType _dir) {
 }
 
 // A store without the table finds no row either.
-std::optional<std::vector<int32_t>> DropFrom(const DropTableData* _table, int32_t _id,
-                                             int32_t _addCount) {
+std::optional<std::vector<int32_t>> DropFrom(const DropTableData* _table, engine::Random& _random,
+                                             int32_t _id, int32_t _addCount) {
     if (_table == nullptr) {
         engine::Log::Error("Not Found:id = " + std::to_string(_id));
         return std::nullopt;
     }
-    return GameCommonFunc::Drop(*_table, _id, _addCount);
+    return GameCommonFunc::Drop(*_table, _random, _id, _addCount);
 }
 
 }  // namespace
@@ -51,11 +49,7 @@ GameCommonFunc::GameCommonFunc(std::vector<Grid> _priorityGrid)
       m_objectMoveNormalCurve(std::make_shared<engine::Curve>(engine::Curve::EaseInOut())),
       m_objectMoveFastCurve(std::make_shared<engine::Curve>(engine::Curve::Linear())) {}
 
-GameCommonFunc::~GameCommonFunc() {
-    if (g_instance == this) {
-        g_instance = nullptr;
-    }
-}
+GameCommonFunc::~GameCommonFunc() = default;
 
 float GameCommonFunc::MoveParam::GetSpeedValue() const {
     switch (m_moveSpeedType) {
@@ -91,8 +85,9 @@ std::optional<GameCommonFunc::MoveParam> GameCommonFunc::GetMoveParam(
     return GetMoveParam(GetDir(Vector3(_vector.x, _vector.y, 0.0f)), _speedType);
 }
 
-void GameCommonFunc::SetupEffectPool(engine::Node& _parent, engine::TemplateLibrary* _library,
-                                     std::string _templateName) {
+void GameCommonFunc::SetupEffectPool(engine::Node& _parent, const SpriteAnimData& _sprites,
+                                     engine::TemplateLibrary* _library, std::string _templateName) {
+    m_effectSprites = &_sprites;
     m_effectList.clear();
     for (std::size_t i = 0; i < _parent.ChildCount(); ++i) {
         if (GameEffect* effect = _parent.Child(i)->GetComponent<GameEffect>()) {
@@ -148,19 +143,12 @@ void GameCommonFunc::CreateEffect(const std::string& _ssName, int32_t _animId, G
         }
         m_effectList.emplace_back(idle);
     }
-    idle->Setup(_ssName, _animId, position, std::move(_cameraActionEvent), std::move(_callback));
+    idle->Setup(*m_effectSprites, _ssName, _animId, position, std::move(_cameraActionEvent),
+                std::move(_callback));
 }
 
 std::vector<Grid> GameCommonFunc::LoadPriorityGrid(const engine::CsvSheet& _csv) {
     return PriorityGridData::Read(_csv);
-}
-
-GameCommonFunc* GameCommonFunc::Instance() {
-    return g_instance;
-}
-
-void GameCommonFunc::SetInstance(GameCommonFunc* _instance) {
-    g_instance = _instance;
 }
 
 Grid GameCommonFunc::GetGrid(Grid _grid, DirType _dir, int32_t _count) {
@@ -254,25 +242,29 @@ Grid GameCommonFunc::GetPriorityGrid(Grid _grid, int32_t _index) const {
     return _grid + m_priorityGrid[static_cast<size_t>(_index)];
 }
 
-std::optional<std::vector<int32_t>> GameCommonFunc::DropEnemy(int32_t _id, int32_t _addCount) {
-    return DropFrom(GameServices::Master().EnemyDropData(), _id, _addCount);
+std::optional<std::vector<int32_t>> GameCommonFunc::DropEnemy(const BoardContext& _context,
+                                                              int32_t _id, int32_t _addCount) {
+    return DropFrom(_context.Master().EnemyDropData(), _context.Random(), _id, _addCount);
 }
 
-std::optional<std::vector<int32_t>> GameCommonFunc::DropGimmick(int32_t _id, int32_t _addCount) {
-    return DropFrom(GameServices::Master().GimmickDropData(), _id, _addCount);
+std::optional<std::vector<int32_t>> GameCommonFunc::DropGimmick(const BoardContext& _context,
+                                                                int32_t _id, int32_t _addCount) {
+    return DropFrom(_context.Master().GimmickDropData(), _context.Random(), _id, _addCount);
 }
 
-std::optional<std::vector<int32_t>> GameCommonFunc::DropItem(int32_t _id, int32_t _addCount) {
-    return DropFrom(GameServices::Master().ItemDropData(), _id, _addCount);
+std::optional<std::vector<int32_t>> GameCommonFunc::DropItem(const BoardContext& _context,
+                                                             int32_t _id, int32_t _addCount) {
+    return DropFrom(_context.Master().ItemDropData(), _context.Random(), _id, _addCount);
 }
 
-std::optional<std::vector<int32_t>> GameCommonFunc::Drop(const DropTableData& _table, int32_t _id,
+std::optional<std::vector<int32_t>> GameCommonFunc::Drop(const DropTableData& _table,
+                                                         engine::Random& _random, int32_t _id,
                                                          int32_t _addCount) {
     const DropTableData::Table* row = _table.Find(_id);
     if (row == nullptr) {
         return std::nullopt;
     }
-    engine::Random& random = GameServices::Random();
+    engine::Random& random = _random;
     const int32_t extra = _addCount > 0 ? _addCount : 0;
     const int32_t count = random.Range(row->MinCount() + extra, row->MaxCount() + extra + 1);
     int32_t weightSum = 0;
@@ -297,7 +289,8 @@ std::optional<std::vector<int32_t>> GameCommonFunc::Drop(const DropTableData& _t
     return ids;
 }
 
-int32_t GameCommonFunc::DropActionValueParam(std::string_view _paramString) {
+int32_t GameCommonFunc::DropActionValueParam(engine::Random& _random,
+                                             std::string_view _paramString) {
     size_t pieces = 1;
     for (const char c : _paramString) {
         if (c == '|') {
@@ -306,7 +299,7 @@ int32_t GameCommonFunc::DropActionValueParam(std::string_view _paramString) {
     }
     std::string_view piece = _paramString;
     if (pieces > 1) {
-        auto index = static_cast<size_t>(GameServices::Random().Range(0, static_cast<int>(pieces)));
+        auto index = static_cast<size_t>(_random.Range(0, static_cast<int>(pieces)));
         size_t start = 0;
         while (index-- > 0) {
             start = _paramString.find('|', start) + 1;
@@ -340,9 +333,10 @@ GameCommonFunc::AStarData::AStarData() {
 }
 
 GameCommonFunc::AStarData GameCommonFunc::AStarData::Create(
-    kw::Grid _startGrid, kw::Grid _endGrid, const GetObjectStatusFunc& _getObjectStatus) {
+    const GameCommonFunc& _common, kw::Grid _startGrid, kw::Grid _endGrid,
+    const GetObjectStatusFunc& _getObjectStatus) {
     AStarData data;
-    data.Search(_startGrid, _endGrid, _getObjectStatus);
+    data.Search(_common, _startGrid, _endGrid, _getObjectStatus);
     return data;
 }
 
@@ -354,7 +348,8 @@ int32_t CellIndex(Grid _grid) {
 
 }  // namespace
 
-void GameCommonFunc::AStarData::Search(kw::Grid _startGrid, kw::Grid _endGrid,
+void GameCommonFunc::AStarData::Search(const GameCommonFunc& _common, kw::Grid _startGrid,
+                                       kw::Grid _endGrid,
                                        const GetObjectStatusFunc& _getObjectStatus) {
     m_openList.clear();
     m_closeList.clear();
@@ -367,14 +362,9 @@ void GameCommonFunc::AStarData::Search(kw::Grid _startGrid, kw::Grid _endGrid,
 
     // The candidate offsets once per search.
     std::array<kw::Grid, kCandidateNum> offsets{};
-    const GameCommonFunc* common = Instance();
-    if (common == nullptr) {
-        engine::Log::Error("GameCommonFunc::AStarData: no board service for the path search");
-    }
+    const GameCommonFunc* common = &_common;
     const int32_t offsetNum =
-        common != nullptr
-            ? std::clamp(common->GetPriorityGridNum() - kFirstCandidate, 0, kCandidateNum)
-            : 0;
+        std::clamp(common->GetPriorityGridNum() - kFirstCandidate, 0, kCandidateNum);
     for (int32_t k = 0; k < offsetNum; ++k) {
         offsets[static_cast<size_t>(k)] =
             common->GetPriorityGrid(kw::Grid(0, 0), kFirstCandidate + k);

@@ -19,18 +19,21 @@
 
 namespace engine {
 class Node;
+class Random;
 class TemplateLibrary;
 }  // namespace engine
 
 namespace kw {
 
+class BoardContext;
 class DropTableData;
+class SpriteAnimData;
 class GameEffect;
 
-// The board's shared service: cell geometry, the priority offsets around a cell and the
-// random rolls of drops and effect amounts. The game screen owns the one instance and
-// publishes it through SetInstance; the geometry and the rolls need no instance and are
-// static.
+// The board's shared service: cell geometry, the priority offsets around a cell, the effect
+// pool and the random rolls of drops and effect amounts. The board's owner makes one per board
+// and hands it in with the board's context; the geometry needs no instance and is static, the
+// rolls draw from the generator they are given.
 class GameCommonFunc {
 public:
     // One step of motion: how fast, along which easing, towards which direction.
@@ -100,11 +103,11 @@ public:
 
         // Searches from _startGrid towards _endGrid around the cells _getObjectStatus reports
         // CLOSE for any kind (cells off the board count as blocked), with the priority offsets
-        // of the current instance (without one no cell is tried and the path is empty).
-        static AStarData Create(kw::Grid _startGrid, kw::Grid _endGrid,
-                                const GetObjectStatusFunc& _getObjectStatus);
+        // of _common.
+        static AStarData Create(const GameCommonFunc& _common, kw::Grid _startGrid,
+                                kw::Grid _endGrid, const GetObjectStatusFunc& _getObjectStatus);
         // The same search into this record, reusing its buffers.
-        void Search(kw::Grid _startGrid, kw::Grid _endGrid,
+        void Search(const GameCommonFunc& _common, kw::Grid _startGrid, kw::Grid _endGrid,
                     const GetObjectStatusFunc& _getObjectStatus);
 
         // The path backwards: entry 0 is where the search ended (the goal when it was
@@ -149,10 +152,6 @@ public:
     // Throws TableError when a cell is not an integer or the first entry is not the zero offset.
     static std::vector<Grid> LoadPriorityGrid(const engine::CsvSheet& _csv);
 
-    // The instance of the current game screen, or nullptr outside it.
-    static GameCommonFunc* Instance();
-    static void SetInstance(GameCommonFunc* _instance);
-
     // _grid moved _count steps towards _dir (any count, off the board allowed); a direction
     // outside UP..UL leaves the cell as it is.
     static Grid GetGrid(Grid _grid, DirType _dir, int32_t _count);
@@ -179,13 +178,19 @@ public:
     static const std::array<ObjectType, 5>& FloatObjectTypes() { return kFloatObjectTypes; }
 
     // Drop rolls over the drop table row _id: the drawn ids in draw order, or nothing (after
-    // the table logs the miss) when there is no such row. A positive _addCount adds draws.
-    static std::optional<std::vector<int32_t>> DropEnemy(int32_t _id, int32_t _addCount);
-    static std::optional<std::vector<int32_t>> DropGimmick(int32_t _id, int32_t _addCount);
-    static std::optional<std::vector<int32_t>> DropItem(int32_t _id, int32_t _addCount);
-    // A drop roll over row _id of a drop table: the drawn ids in draw order, or nothing (after
-    // the table logs the miss) when there is no such row. A positive _addCount adds draws.
-    static std::optional<std::vector<int32_t>> Drop(const DropTableData& _table, int32_t _id,
+    // the table logs the miss) when there is no such row. A positive _addCount adds draws. The
+    // tables and the generator are the board's (_context).
+    static std::optional<std::vector<int32_t>> DropEnemy(const BoardContext& _context, int32_t _id,
+                                                         int32_t _addCount);
+    static std::optional<std::vector<int32_t>> DropGimmick(const BoardContext& _context,
+                                                           int32_t _id, int32_t _addCount);
+    static std::optional<std::vector<int32_t>> DropItem(const BoardContext& _context, int32_t _id,
+                                                        int32_t _addCount);
+    // A drop roll over row _id of a drop table with draws from _random: the drawn ids in draw
+    // order, or nothing (after the table logs the miss) when there is no such row. A positive
+    // _addCount adds draws.
+    static std::optional<std::vector<int32_t>> Drop(const DropTableData& _table,
+                                                    engine::Random& _random, int32_t _id,
                                                     int32_t _addCount);
 
     // The two easing curves of character steps (the game screen's content brings them; until
@@ -207,7 +212,9 @@ public:
     // CreateEffect adds an entry made from template _templateName of _library; without a
     // template it shows nothing and calls the callback at once. Either way no caller waits for
     // an effect that never comes.
-    void SetupEffectPool(engine::Node& _parent, engine::TemplateLibrary* _library = nullptr,
+    // The effects are made from the templates of _sprites.
+    void SetupEffectPool(engine::Node& _parent, const SpriteAnimData& _sprites,
+                         engine::TemplateLibrary* _library = nullptr,
                          std::string _templateName = {});
     // Alive entries of the pool, in pool order.
     std::vector<GameEffect*> EffectList() const;
@@ -217,9 +224,9 @@ public:
                       CameraActionEvent _cameraActionEvent, FinishCallback _callback);
 
     // The amount of one effect value: one of the '|'-separated alternatives chosen at random
-    // (no draw when there is only one), as a decimal integer. A piece that is no integer logs
-    // an error and counts as 0.
-    static int32_t DropActionValueParam(std::string_view _paramString);
+    // (no draw from _random when there is only one), as a decimal integer. A piece that is no
+    // integer logs an error and counts as 0.
+    static int32_t DropActionValueParam(engine::Random& _random, std::string_view _paramString);
 
 private:
     static constexpr std::array<ObjectType, 6> kGroundObjectTypes = {
@@ -247,6 +254,7 @@ private:
     std::vector<engine::WeakRef<GameEffect>> m_effectList;
     engine::WeakRef<engine::Node> m_effectParent;
     engine::TemplateLibrary* m_effectLibrary = nullptr;
+    const SpriteAnimData* m_effectSprites = nullptr;
     std::string m_effectTemplate;
 };
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/ObjectManagerBase.h"
 #include "engine/base/Log.h"
 #include "engine/tasks/Invoke.h"
@@ -48,10 +49,19 @@ void GameCore::SetShowAdvertisementEvent(ShowAdvertisementEvent _event) {
     m_screen.SetShowAdvertisementEvent(std::move(_event));
 }
 
+void GameCore::SetContext(const BoardContext& _context) {
+    m_objects.SetContext(_context);
+}
+
 void GameCore::Initialize(SetupNextMapEvent _setupNextMapEvent, SetupUIEvent _setupUIEvent,
                           FinishCallback _setupAutoModeFinish, OpenScenarioEvent _openScenarioEvent,
                           InfoButtonPressEvent _infoButtonPressEvent,
                           OpenDialogEvent _openDialogEvent) {
+    if (!m_objects.HasContext()) {
+        MissingBoardContext("GameCore::Initialize");
+    }
+    const BoardContext& context = m_objects.Context();
+    context.Require("GameCore::Initialize");
     m_screen.SetEvents(std::move(_setupNextMapEvent), std::move(_setupUIEvent),
                        std::move(_openScenarioEvent), std::move(_openDialogEvent));
     m_camera.FindCameras();
@@ -67,6 +77,7 @@ void GameCore::Initialize(SetupNextMapEvent _setupNextMapEvent, SetupUIEvent _se
                                BoardObjects::ObjectTypeName(type));
             continue;
         }
+        manager->SetContext(context);
         manager->Initialize(
             [self](ObjectType _objectType, std::vector<ObjectActionData> _objectActionDatas) {
                 if (GameCore* core = self.Get()) {

@@ -36,6 +36,7 @@ class Node;
 
 namespace kw {
 
+class BoardContext;
 class CharaBase;
 class ObjectManagerBase;
 
@@ -86,6 +87,10 @@ public:
     ~GameCore() override;
 
     // --- content (the game screen hands these over before Initialize)
+    // The board's context: the services every part of the board reads. Initialize hands it on
+    // to every manager, and stops the program naming the first service it lacks.
+    void SetContext(const BoardContext& _context);
+    const BoardContext& Context() const { return m_objects.Context(); }
     void SetManager(ObjectType _type, ObjectManagerBase* _manager);
     void SetContentTransforms(engine::Node* _frontContentTransform, engine::Node* _centerParent,
                               engine::Node* _center2Parent);

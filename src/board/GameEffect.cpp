@@ -91,8 +91,9 @@ engine::Image* GameEffect::LightSprite() const {
     return m_lightSprite.Get();
 }
 
-void GameEffect::Setup(const std::string& _ssName, int32_t _animId, const Vector3& _pos,
-                       CameraActionEvent _cameraActionEvent, FinishCallback _callback) {
+void GameEffect::Setup(const SpriteAnimData& _sprites, const std::string& _ssName, int32_t _animId,
+                       const Vector3& _pos, CameraActionEvent _cameraActionEvent,
+                       FinishCallback _callback) {
     m_pendingCallback = std::move(_callback);
     m_cameraActionEvent = std::move(_cameraActionEvent);
     engine::Node* ssObject = m_ssObject.Get();
@@ -104,7 +105,7 @@ void GameEffect::Setup(const std::string& _ssName, int32_t _animId, const Vector
         return;
     }
     ssObject->SetLocalPosition(_pos.x, _pos.y, _pos.z);
-    ss->Setup(_ssName);
+    ss->Setup(_sprites, _ssName);
     if (engine::Node* lightMask = m_lightMask.Get()) {
         if (engine::Node* light = ss->GetPartsTransform(kLightPart)) {
             lightMask->SetActive(true);

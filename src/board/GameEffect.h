@@ -16,6 +16,7 @@ class TemplateLibrary;
 
 namespace kw {
 
+class SpriteAnimData;
 class SpriteAnimObject;
 
 // One entry of the board's effect pool: plays one effect animation at a time, hangs its light
@@ -39,9 +40,9 @@ public:
     // and the light image (may be null).
     void Bind(engine::Node* _ssObject, engine::Node* _lightMask, engine::Image* _lightSprite);
 
-    // Starts effect _animId of _ssName with its drawn object at _pos.
-    void Setup(const std::string& _ssName, int32_t _animId, const Vector3& _pos,
-               CameraActionEvent _cameraActionEvent, FinishCallback _callback);
+    // Starts effect _animId of template _ssName of _sprites with its drawn object at _pos.
+    void Setup(const SpriteAnimData& _sprites, const std::string& _ssName, int32_t _animId,
+               const Vector3& _pos, CameraActionEvent _cameraActionEvent, FinishCallback _callback);
 
     // Puts the entry on the display layer of the board it plays on; its light mask goes on the
     // board's mask layer, which lights the darkness and is never a picture on the board itself.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "board/ActionEffectReach.h"
+#include "board/BoardContext.h"
 #include "board/GameCommonFunc.h"
-#include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
 #include "engine/base/Log.h"
@@ -46,13 +46,14 @@ std::optional<Attribute> OppositeElement(Attribute _element) {
 }
 
 // The parameter of the player's held status of _type, or nothing when none is held.
-std::optional<int32_t> StatusParam(StatusData::Type _type) {
-    const SaveData::Parameter::Status* status = GameServices::Save().Param().GetStatus(_type);
+std::optional<int32_t> StatusParam(const BoardContext& _context, StatusData::Type _type) {
+    const SaveData::Parameter::Status* status =
+        _context.Save().Param().GetStatus(_context.Master(), _type);
     if (status == nullptr) {
         return std::nullopt;
     }
     // GetStatus only finds held statuses whose row exists.
-    const StatusData::Table* row = GameServices::Master().StatusData()->Find(status->m_id);
+    const StatusData::Table* row = _context.Master().StatusData()->Find(status->m_id);
     if (row == nullptr) {
         return std::nullopt;
     }
@@ -78,10 +79,11 @@ ObjectActionData::ObjectActionData(int32_t _actionEffectId, ValueType _actionVal
       m_actionEffectGrids(std::move(_actionEffectGrids)),
       m_commonParam(_commonParam) {}
 
-std::optional<std::vector<ObjectActionData>> ObjectActionData::Create(int32_t _actionEffectId,
+std::optional<std::vector<ObjectActionData>> ObjectActionData::Create(const BoardContext& _context,
+                                                                      int32_t _actionEffectId,
                                                                       Grid _pos, DirType _dir,
                                                                       int32_t _commonParam) {
-    const ActionEffectData* table = GameServices::Master().ActionEffectData();
+    const ActionEffectData* table = _context.Master().ActionEffectData();
     const ActionEffectData::Table* row = table != nullptr ? table->Find(_actionEffectId) : nullptr;
     if (row == nullptr) {
         if (table == nullptr) {
@@ -99,15 +101,15 @@ std::optional<std::vector<ObjectActionData>> ObjectActionData::Create(int32_t _a
         effectAnimId = isLine ? static_cast<int32_t>(_dir) : 0;
     }
     // Cells first: a random form re-seeds the shared generator before the amounts are drawn.
-    auto cells =
-        std::make_shared<const GridList>(ActionEffectReach::Get(*row, _pos, _dir, _commonParam));
+    auto cells = std::make_shared<const GridList>(
+        ActionEffectReach::Get(_context, *row, _pos, _dir, _commonParam));
     std::vector<ObjectActionData> requests;
     requests.reserve(row->Values().size());
     for (const auto& value : row->Values()) {
-        requests.emplace_back(row->Id(), value.Type(),
-                              std::make_shared<const AttributeList>(value.Attributes()), _pos,
-                              GameCommonFunc::DropActionValueParam(value.ParamString()),
-                              row->SSName(), row->SeCueId(), effectGrid, effectAnimId, cells, -1);
+        requests.emplace_back(
+            row->Id(), value.Type(), std::make_shared<const AttributeList>(value.Attributes()),
+            _pos, GameCommonFunc::DropActionValueParam(_context.Random(), value.ParamString()),
+            row->SSName(), row->SeCueId(), effectGrid, effectAnimId, cells, -1);
     }
     return requests;
 }
@@ -150,7 +152,7 @@ bool ObjectActionData::IsReceive(Grid _grid, std::span<const Attribute> _attribu
     });
 }
 
-int32_t ObjectActionData::GetActionParam(ObjectType _objectType,
+int32_t ObjectActionData::GetActionParam(const BoardContext& _context, ObjectType _objectType,
                                          const ObjectBase::BasicData& _basicData, DirType _dir,
                                          std::span<const Attribute> _attributes) const {
     if (m_actionValueType != ValueType::DAMAGE) {
@@ -161,7 +163,7 @@ int32_t ObjectActionData::GetActionParam(ObjectType _objectType,
     if (_objectType != ObjectType::PLAYER || HasAttribute(Attribute::PLAYER)) {
         return value;
     }
-    return ApplyPlayerStatuses(value, _basicData.Grid(), _dir);
+    return ApplyPlayerStatuses(_context, value, _basicData.Grid(), _dir);
 }
 
 int32_t ObjectActionData::ApplyElements(int32_t _value,
@@ -184,15 +186,15 @@ int32_t ObjectActionData::ApplyElements(int32_t _value,
     return value;
 }
 
-int32_t ObjectActionData::ApplyPlayerStatuses(int32_t _value, Grid _playerGrid,
-                                              DirType _dir) const {
+int32_t ObjectActionData::ApplyPlayerStatuses(const BoardContext& _context, int32_t _value,
+                                              Grid _playerGrid, DirType _dir) const {
     int32_t value = _value;
     if (value > 0) {
-        if (const auto defense = StatusParam(StatusData::Type::DEFENSE)) {
+        if (const auto defense = StatusParam(_context, StatusData::Type::DEFENSE)) {
             value = std::max(0, value - *defense);
         }
         if (m_actionGrid != _playerGrid) {
-            if (const auto shield = StatusParam(StatusData::Type::SHIELD)) {
+            if (const auto shield = StatusParam(_context, StatusData::Type::SHIELD)) {
                 const DirType towardsAttacker = GameCommonFunc::GetReverseDir(
                     GameCommonFunc::GetDir(m_actionGrid, _playerGrid));
                 if (_dir == towardsAttacker) {
@@ -203,10 +205,10 @@ int32_t ObjectActionData::ApplyPlayerStatuses(int32_t _value, Grid _playerGrid,
         return value;
     }
     if (value < 0) {
-        if (const auto heal = StatusParam(StatusData::Type::HEAL)) {
+        if (const auto heal = StatusParam(_context, StatusData::Type::HEAL)) {
             value -= *heal;
         }
-        if (StatusParam(StatusData::Type::CORROSION).has_value()) {
+        if (StatusParam(_context, StatusData::Type::CORROSION).has_value()) {
             return -value;
         }
         return value;

@@ -14,6 +14,8 @@
 
 namespace kw {
 
+class BoardContext;
+
 // One action request: one effect of one kind aimed at a set of cells, with its amount, a
 // second parameter and the animation and sound that go with it. Built by the factories and
 // then only read, except for the amount (UpdateActionParam).
@@ -44,8 +46,9 @@ public:
 
     // One request per value of effect row _actionEffectId for an object on _pos facing _dir;
     // nothing (after the table logs the miss) when there is no such row. _commonParam seeds
-    // the random forms and is not stored.
-    static std::optional<std::vector<ObjectActionData>> Create(int32_t _actionEffectId, Grid _pos,
+    // the random forms and is not stored. The table and the draws are the board's (_context).
+    static std::optional<std::vector<ObjectActionData>> Create(const BoardContext& _context,
+                                                               int32_t _actionEffectId, Grid _pos,
                                                                DirType _dir,
                                                                int32_t _commonParam = -1);
     // One request built directly by kind: no attributes, no acting cell, no animation or
@@ -80,16 +83,19 @@ public:
     // FLOAT, PLAYER, ENEMY) must be among the request's attributes.
     bool IsReceive(Grid _grid, std::span<const Attribute> _attributes) const;
     // The amount as it applies to one receiver: damage is halved or doubled by the receiver's
-    // elements, and damage or healing of the player is adjusted by the player's statuses.
-    int32_t GetActionParam(ObjectType _objectType, const ObjectBase::BasicData& _basicData,
-                           DirType _dir, std::span<const Attribute> _attributes) const;
+    // elements, and damage or healing of the player is adjusted by the player's statuses (in
+    // the save data of _context).
+    int32_t GetActionParam(const BoardContext& _context, ObjectType _objectType,
+                           const ObjectBase::BasicData& _basicData, DirType _dir,
+                           std::span<const Attribute> _attributes) const;
     int32_t GetActionParam() const { return m_actionParam; }
     void UpdateActionParam(int32_t _actionParam) { m_actionParam = _actionParam; }
 
 private:
     bool HasAttribute(Attribute _attribute) const;
     int32_t ApplyElements(int32_t _value, std::span<const Attribute> _attributes) const;
-    int32_t ApplyPlayerStatuses(int32_t _value, Grid _playerGrid, DirType _dir) const;
+    int32_t ApplyPlayerStatuses(const BoardContext& _context, int32_t _value, Grid _playerGrid,
+                                DirType _dir) const;
 
     int32_t m_actionEffectId = -1;
     ActionEffectData::ValueType m_actionValueType = ActionEffectData::ValueType::DAMAGE;

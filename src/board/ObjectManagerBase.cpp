@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "board/BoardContext.h"
 #include "board/CharaBase.h"
-#include "data/GameServices.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 
@@ -50,6 +50,13 @@ void ObjectManagerBase::Initialize(ActionFinishCallback _actionFinishCallback,
     m_cameraActionEvent = std::move(_cameraActionEvent);
 }
 
+const BoardContext& ObjectManagerBase::Context() const {
+    if (m_context == nullptr) {
+        MissingBoardContext(GetNode().Name());
+    }
+    return *m_context;
+}
+
 void ObjectManagerBase::OnEnable() {
     if (!m_started) {
         m_started = true;
@@ -60,9 +67,10 @@ void ObjectManagerBase::OnEnable() {
 engine::Node* ObjectManagerBase::Create(std::shared_ptr<ObjectBase::BasicData> _basic,
                                         std::span<const Attribute> _attributes,
                                         ActionFinishFunc _actionFinishFunc) {
-    const GameCommonFunc* common = GameCommonFunc::Instance();
-    if (common == nullptr || _basic == nullptr) {
-        engine::Log::Error(GetNode().Name() + ": Create without the board's services or a record");
+    const BoardContext& context = Context();
+    const GameCommonFunc* common = &context.Common();
+    if (_basic == nullptr) {
+        engine::Log::Error(GetNode().Name() + ": Create without a record");
         return nullptr;
     }
     // A floating object ignores the floor tiles.
@@ -84,7 +92,7 @@ engine::Node* ObjectManagerBase::Create(std::shared_ptr<ObjectBase::BasicData> _
                       GameCommonFunc::GroundObjectTypes().end(), addManager);
     }
 
-    engine::Random& random = GameServices::Random();
+    engine::Random& random = context.Random();
     const bool isRandom = _basic->Grid() == Grid::None;
     const int32_t attempts = isRandom ? kRandomAttempts : 1;
     std::optional<Grid> chosen;
@@ -133,7 +141,7 @@ engine::Node* ObjectManagerBase::Create(std::shared_ptr<ObjectBase::BasicData> _
     }
     Reparent(chara->SSObject(), m_ssContentTransform.Get());
     Reparent(chara->UIObject(), m_uiContentTransform.Get());
-    chara->SetupChara(std::move(_basic), std::move(_actionFinishFunc), m_getManagerFunc,
+    chara->SetupChara(context, std::move(_basic), std::move(_actionFinishFunc), m_getManagerFunc,
                       m_onInfoButtonPressEvent, m_cameraActionEvent);
     return node;
 }

@@ -23,6 +23,7 @@
 
 namespace kw {
 
+class BoardContext;
 class CharaBase;
 
 // The manager of one kind of board object (map, player, minors, enemies, gimmicks, items): a
@@ -70,6 +71,13 @@ public:
     void SetContentTransforms(engine::Node* _ssContentTransform, engine::Node* _uiContentTransform);
     engine::Node* SSContentTransform() const { return m_ssContentTransform.Get(); }
     engine::Node* UIContentTransform() const { return m_uiContentTransform.Get(); }
+
+    // The context of the board the manager serves, handed in by the turn engine before
+    // Initialize (or by whoever sets the manager up on its own); every character it makes gets
+    // it too. A manager used without one stops the program naming itself.
+    void SetContext(const BoardContext& _context) { m_context = &_context; }
+    const BoardContext& Context() const;
+    bool HasContext() const { return m_context != nullptr; }
 
     // Once, when the game screen is made ready: keeps the engine's report function, its
     // manager lookup and the two events handed on to every character.
@@ -134,6 +142,7 @@ protected:
     CameraActionEvent m_cameraActionEvent;
 
 private:
+    const BoardContext* m_context = nullptr;
     bool m_started = false;
 };
 

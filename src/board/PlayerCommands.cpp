@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/BoardDialog.h"
 #include "board/BoardMap.h"
 #include "board/BoardObjects.h"
@@ -11,7 +12,6 @@
 #include "board/BoardSound.h"
 #include "board/ObjectManagerBase.h"
 #include "board/TurnEngine.h"
-#include "data/GameServices.h"
 #include "data/ItemData.h"
 #include "data/MasterData.h"
 #include "data/StatusData.h"
@@ -53,10 +53,10 @@ void PlayerCommands::DragEvent(const MoveParam& _moveParam) {
     }
     MoveParam moveParam = _moveParam;
     if (_moveParam.MoveSpeedType() != SpeedType::STOP) {
-        const SaveData::Parameter& param = GameServices::Save().Param();
-        if (param.GetStatus(StatusData::Type::CONFUSION) != nullptr) {
-            const auto dir = static_cast<DirType>(GameServices::Random().Range(0, 8));
-            moveParam = BoardObjects::MakeMoveParam(dir, _moveParam.MoveSpeedType());
+        const SaveData::Parameter& param = m_objects.Context().Save().Param();
+        if (param.GetStatus(m_objects.Context().Master(), StatusData::Type::CONFUSION) != nullptr) {
+            const auto dir = static_cast<DirType>(m_objects.Context().Random().Range(0, 8));
+            moveParam = m_objects.MakeMoveParam(dir, _moveParam.MoveSpeedType());
         }
         m_turn.SetMoveParam(moveParam);
         const Grid target = GameCommonFunc::GetGrid(m_objects.PlayerGrid(), moveParam.Dir(), 1);
@@ -66,7 +66,7 @@ void PlayerCommands::DragEvent(const MoveParam& _moveParam) {
             return;
         }
     }
-    m_turn.SetMoveParam(BoardObjects::MakeMoveParam(moveParam.Dir(), SpeedType::STOP));
+    m_turn.SetMoveParam(m_objects.MakeMoveParam(moveParam.Dir(), SpeedType::STOP));
     m_turn.StartTurn(TurnType::TURN_IN_PLACE, {});
 }
 
@@ -85,8 +85,8 @@ void PlayerCommands::OnActionItemButtonPressed(int32_t _index) {
         }
         return;
     }
-    const SaveData::Parameter::Item* item = BoardObjects::FindEquipItem(_index);
-    const ItemData* items = GameServices::Master().ItemData();
+    const SaveData::Parameter::Item* item = m_objects.FindEquipItem(_index);
+    const ItemData* items = m_objects.Context().Master().ItemData();
     if (item == nullptr || items == nullptr) {
         return;
     }
@@ -95,8 +95,9 @@ void PlayerCommands::OnActionItemButtonPressed(int32_t _index) {
         return;
     }
     // The growth value seeds the random shapes, so the preview shows the cells the use reaches.
-    const auto requests = ObjectActionData::Create(row->ActionEffectId(), m_objects.PlayerGrid(),
-                                                   m_objects.PlayerDir(), item->m_param);
+    const auto requests =
+        ObjectActionData::Create(m_objects.Context(), row->ActionEffectId(), m_objects.PlayerGrid(),
+                                 m_objects.PlayerDir(), item->m_param);
     if (!requests || requests->empty() || map == nullptr) {
         return;
     }
@@ -110,7 +111,7 @@ void PlayerCommands::ItemEatEvent(const Item& _equipItem) {
     }
     const int32_t itemId = _equipItem.m_itemId;
     const int32_t itemParam = _equipItem.m_param;
-    GameServices::Save().Param().RemoveUserItem(_equipItem.m_id);
+    m_objects.Context().Save().Param().RemoveUserItem(_equipItem.m_id);
     // The eating is the player's phase: its requests are the player's report.
     EatFinishCallback report = [this](std::vector<ObjectActionData> _requests) {
         m_turn.ActionFinish(ObjectType::PLAYER, std::move(_requests));
@@ -124,7 +125,7 @@ void PlayerCommands::ItemEatEvent(int32_t _itemId, int32_t _param, EatFinishCall
 
 engine::Task<> PlayerCommands::ItemEatCoroutine(int32_t _itemId, int32_t _param,
                                                 EatFinishCallback _callback) {
-    BoardSound::SE(BoardSound::SEType::ITEM_EAT);
+    m_objects.Context().Sound().SE(BoardSound::SEType::ITEM_EAT);
     if (BoardPlayer* player = m_objects.Player(); player != nullptr && player->HasPlayer()) {
         const engine::Signal eaten;
         player->PlayAnimationOnce(BoardPlayer::kAnimItemEat, eaten.Setter());
@@ -135,8 +136,9 @@ engine::Task<> PlayerCommands::ItemEatCoroutine(int32_t _itemId, int32_t _param,
     }
 
     std::vector<ObjectActionData> requests;
-    if (const ItemLevelData::Table::LevelData* level = ItemRules::FindLevel(_itemId, _param)) {
-        if (auto built = ObjectActionData::Create(level->EatActionEffectId(),
+    if (const ItemLevelData::Table::LevelData* level =
+            ItemRules::FindLevel(m_objects.Context().Master(), _itemId, _param)) {
+        if (auto built = ObjectActionData::Create(m_objects.Context(), level->EatActionEffectId(),
                                                   m_objects.PlayerGrid(), m_objects.PlayerDir())) {
             requests = std::move(*built);
         }
@@ -145,9 +147,9 @@ engine::Task<> PlayerCommands::ItemEatCoroutine(int32_t _itemId, int32_t _param,
     if (!requests.empty()) {
         const ObjectActionData& first = requests.front();
         if (first.SeCueId() >= 0) {
-            BoardSound::SE(first.SeCueId());
+            m_objects.Context().Sound().PlaySE(first.SeCueId());
         }
-        GameCommonFunc* common = GameCommonFunc::Instance();
+        GameCommonFunc* common = &m_objects.Context().Common();
         if (first.SSName() != ActionEffectData::kNone && common != nullptr) {
             // The requests are handed over when the effect has played (the effect belongs to the
             // pool, not to the board: it hears of this sequence only through the signal).
@@ -166,8 +168,8 @@ void PlayerCommands::ItemDropEvent(const Item& _equipItem) {
     }
     const int32_t itemId = _equipItem.m_itemId;
     const int32_t itemParam = _equipItem.m_param;
-    GameServices::Save().Param().RemoveUserItem(_equipItem.m_id);
-    BoardSound::SE(BoardSound::SEType::ITEM_DROP);
+    m_objects.Context().Save().Param().RemoveUserItem(_equipItem.m_id);
+    m_objects.Context().Sound().SE(BoardSound::SEType::ITEM_DROP);
     std::vector<ObjectActionData> requests;
     requests.push_back(ObjectActionData::Create(
         ValueType::CREATE_ITEM, itemId,
@@ -179,9 +181,9 @@ void PlayerCommands::ItemEvolutionEvent(const Item& _equipItem) {
     if (m_turn.IsTurnRunning()) {
         return;
     }
-    SaveData::Parameter& param = GameServices::Save().Param();
+    SaveData::Parameter& param = m_objects.Context().Save().Param();
     // Whether the player can pay was the item page's question before it offered the button.
-    ItemRules::Evolve(param, _equipItem.m_id);
+    ItemRules::Evolve(m_objects.Context().Master(), param, _equipItem.m_id);
     int32_t newItemId = _equipItem.m_itemId;
     for (const auto& item : param.m_userItems) {
         if (item.m_id == _equipItem.m_id) {

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "data/GameServices.h"
 #include "engine/base/Curve.h"
 #include "engine/base/Random.h"
 
@@ -19,8 +18,9 @@ std::optional<Grid> PushWarp::PushDestination(Grid _from, DirType _dir, int32_t 
     return std::nullopt;
 }
 
-std::optional<Grid> PushWarp::WarpDestination(int _tries, const LandTest& _canLand) {
-    engine::Random& random = GameServices::Random();
+std::optional<Grid> PushWarp::WarpDestination(engine::Random& _random, int _tries,
+                                              const LandTest& _canLand) {
+    engine::Random& random = _random;
     for (int i = 0; i < _tries; ++i) {
         const int32_t x = random.Range(kWarpMin, kWarpEnd);
         const int32_t y = random.Range(kWarpMin, kWarpEnd);

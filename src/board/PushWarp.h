@@ -8,6 +8,10 @@
 #include "data/BoardTypes.h"
 #include "data/Grid.h"
 
+namespace engine {
+class Random;
+}
+
 namespace kw {
 
 // Where a pushed or warped character lands and how it gets there, the same for the player and
@@ -30,8 +34,9 @@ public:
     static std::optional<Grid> PushDestination(Grid _from, DirType _dir, int32_t _distance,
                                                const LandTest& _canLand);
     // The first of up to _tries random cells of the board's middle (the column drawn before the
-    // row, from the shared generator) that passes _canLand; none after _tries failures.
-    static std::optional<Grid> WarpDestination(int _tries, const LandTest& _canLand);
+    // row, from _random) that passes _canLand; none after _tries failures.
+    static std::optional<Grid> WarpDestination(engine::Random& _random, int _tries,
+                                               const LandTest& _canLand);
     // The move of a push or a warp: fast and linear, facing _dir.
     static GameCommonFunc::MoveParam Move(DirType _dir);
 };

@@ -8,13 +8,13 @@
 #include "board/AddActionRequestSource.h"
 #include "board/AutoMode.h"
 #include "board/BoardCamera.h"
+#include "board/BoardContext.h"
 #include "board/BoardObjects.h"
 #include "board/BoardPlayer.h"
 #include "board/BoardScreen.h"
 #include "board/BoardSetup.h"
 #include "board/EffectResolver.h"
 #include "board/ObjectManagerBase.h"
-#include "data/GameServices.h"
 #include "data/MapData.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Component.h"
@@ -60,7 +60,7 @@ void TurnEngine::Connect(EffectResolver& _resolver, AutoMode& _autoMode) {
 
 TurnEngine::MoveParam TurnEngine::CurrentMoveParam() const {
     return m_moveParam ? *m_moveParam
-                       : BoardObjects::MakeMoveParam(m_objects.PlayerDir(), SpeedType::STOP);
+                       : m_objects.MakeMoveParam(m_objects.PlayerDir(), SpeedType::STOP);
 }
 
 void TurnEngine::Reset() {
@@ -100,7 +100,7 @@ void TurnEngine::ActionFinish(ObjectType _objectType,
 }
 
 void TurnEngine::TurnFinish(TurnFinishType _type, int32_t _id, int32_t _value) {
-    SaveData& save = GameServices::Save();
+    SaveData& save = m_objects.Context().Save();
     switch (_type) {
         case TurnFinishType::NORMAL: {
             const MapData::Table* map = m_setup.MapMasterData();
@@ -118,12 +118,14 @@ void TurnEngine::TurnFinish(TurnFinishType _type, int32_t _id, int32_t _value) {
         case TurnFinishType::NEXT_MAP: {
             const int32_t mapId = std::min(_id, kMapIdMax);
             const int32_t startId = _id >= kMapIdMax ? 1 : _value;
-            save.SetupMap(mapId, startId);
+            save.SetupMap(mapId, startId, m_objects.Context().NextMapSeed(),
+                          m_objects.Context().Master());
             m_screen.SetupNextMap(mapId, startId);
             break;
         }
         case TurnFinishType::RETIRE_MAP:
-            save.SetupRetire(_id, _value);
+            save.SetupRetire(_id, _value, m_objects.Context().NextMapSeed(),
+                             m_objects.Context().Events());
             m_screen.SetupNextMap(_id, _value);
             break;
     }
@@ -156,7 +158,7 @@ engine::Task<bool> TurnEngine::PlayTurn(TurnType _type, std::vector<int32_t> _at
             // The attack goes the way of the last move command at normal speed.
             const DirType dir = m_moveParam ? m_moveParam->Dir() : m_objects.PlayerDir();
             if (!m_moveParam || m_moveParam->MoveSpeedType() != SpeedType::LOW) {
-                m_moveParam = BoardObjects::MakeMoveParam(dir, SpeedType::LOW);
+                m_moveParam = m_objects.MakeMoveParam(dir, SpeedType::LOW);
             }
             m_screen.SetupUI(false, true);
             phases = {kTurnInPlacePhase, kAttackPhase1};

@@ -10,10 +10,12 @@ class Analytics;
 class MasterData;
 class SaveData;
 
-// The services that the board, the actors and the save model reach without knowing the
-// application frame that owns them: the master tables, the current save data, the one shared
-// random generator and analytics. The root services install them at start-up; tests install
-// their own fixtures. Every accessor expects its service to be installed.
+// The root's single-instance lookups for the screens, dialogs and HUD above the board (and the
+// save model's forms for them): the master tables, the current save data, the shared random
+// generator and analytics, as the root services installed them at start-up. The board never
+// reads these: it is handed a BoardContext (board/BoardContext.h) by its owner, and the layer
+// check refuses this header in board/, map/, actors/ and behaviour/. Every accessor expects its
+// service to be installed; a missing one stops the program naming it.
 class GameServices {
 public:
     static engine::Random& Random();

@@ -20,7 +20,15 @@ std::string LocalizeText::GetString(int32_t _id, LanguageType _language) {
     if (_id == kNoId) {
         return {};
     }
-    const LocalizeData* table = GameServices::Master().LocalizeData();
+    return GetString(GameServices::Master(), _id, _language);
+}
+
+std::string LocalizeText::GetString(const MasterData& _master, int32_t _id,
+                                    LanguageType _language) {
+    if (_id == kNoId) {
+        return {};
+    }
+    const LocalizeData* table = _master.LocalizeData();
     const LocalizeData::Table* row = table != nullptr ? table->Find(_id) : nullptr;
     if (row == nullptr) {
         engine::Log::Error(engine::Format("存在しないローカライズID（ID:{0}）", _id));

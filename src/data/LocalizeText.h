@@ -16,6 +16,8 @@ class TextLabel;
 
 namespace kw {
 
+class MasterData;
+
 // A label that shows a text of the localisation table by id, in the language it is given (the
 // saved language: the caller reads it from the save, which sits above the tables). It remembers
 // the id and its format arguments so a screen can refresh it in the current language at any time
@@ -32,6 +34,9 @@ public:
     // "存在しないローカライズID（ID:<id>）" (after the table's own miss line) and gives the id
     // in decimal, so missing texts show on screen.
     static std::string GetString(int32_t _id, LanguageType _language);
+    // The same from the texts of _master (the board passes its own tables; the form above
+    // reads the root's master data).
+    static std::string GetString(const MasterData& _master, int32_t _id, LanguageType _language);
 
     // Stores the id (and arguments), then refreshes in _language.
     void SetText(int32_t _id, std::vector<std::string> _param, LanguageType _language);

@@ -147,8 +147,8 @@ void BoardSandbox::BuildBoard(std::shared_ptr<BoardContent> _content) {
     param.m_mapId = m_options.mapId;
     param.m_mapStartId = m_options.startId;
     param.m_randomSeed = m_options.seed;
-    m_board =
-        std::make_unique<GameBoard>(m_host, std::move(_content), m_save, m_random, *m_analytics);
+    m_board = std::make_unique<GameBoard>(m_host, std::move(_content), m_save, m_random,
+                                          *m_analytics, m_options.clock);
     m_core = &m_board->Core();
 
     engine::Scene& scene = m_host.GetScene();

@@ -49,6 +49,8 @@ public:
         int32_t mapId = 1;
         int32_t startId = 1;
         int32_t seed = 0;
+        // Where the board takes each new map's random seed from; the local clock when empty.
+        std::function<int32_t()> clock;
     };
 
     // How the next item confirmation is answered.

@@ -239,8 +239,13 @@ engine::Task<> GachaDialog::OutCoroutine(Self _self, bool _isDraw) {
         if (SaveData::Parameter::SpecialItem* amber = AmberEntry()) {
             amber->m_count -= self->m_gachaAmberCostCount;
         }
+        // The draw uses the run's generator, the one the board rolls its drops with.
+        const ItemDropData* drops = GameServices::Master().ItemDropData();
         self->m_dropItemIds =
-            GameCommonFunc::DropItem(self->m_gachaItemDropId, -1).value_or(std::vector<int32_t>{});
+            drops != nullptr
+                ? GameCommonFunc::Drop(*drops, GameServices::Random(), self->m_gachaItemDropId, -1)
+                      .value_or(std::vector<int32_t>{})
+                : std::vector<int32_t>{};
         PlaySE(Cue(SoundSystem::SEType::GACHA));
         // The tree was set up when the window came in; a draw pressed before that sets it up now.
         self->m_ss->Setup(kGachaAnimation);

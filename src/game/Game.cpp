@@ -95,13 +95,14 @@ void Game::Bind() {
         return;
     }
     m_gameUi = engine::WeakRef<GameUi>(Part(kHudPath).GetComponent<GameUi>());
-    m_board = std::make_unique<GameBoard>(root->Host(),
-                                          GameBoard::Sources{root->MasterData(), root->BundleData(),
-                                                             root->SSData(), root->Templates()},
-                                          root->UserData().GetSaveData(), root->Random(), *root);
+    m_boardSound = std::make_unique<AppBoardSound>(root->SoundSystem());
+    m_board = std::make_unique<GameBoard>(
+        root->Host(),
+        GameBoard::Sources{root->MasterData(), root->BundleData(), root->SSData(),
+                           root->Templates(), *m_boardSound},
+        root->UserData().GetSaveData(), root->Random(), *root);
     // The screen goes inside a frame: its board's nodes follow at the end of that frame.
     m_board->SetDeferredTeardown(true);
-    m_boardSound = std::make_unique<AppBoardSound>(root->SoundSystem());
     // The board draws through its own cameras; the frame's board camera (the title's) would
     // only draw the same picture underneath.
     if (engine::Camera* camera = root->GetCamera(engine::Layers::MAIN_CENTER)) {

@@ -118,8 +118,9 @@ private:
     static engine::Task<> ShowDialog(std::string _name, SceneRoot::AddedCallback _added,
                                      SceneRoot::RemovedCallback _removed);
 
-    std::unique_ptr<GameBoard> m_board;
+    // The board plays its sounds through this one, so it outlives the board.
     std::unique_ptr<AppBoardSound> m_boardSound;
+    std::unique_ptr<GameBoard> m_board;
     engine::WeakRef<GameUi> m_gameUi;
     bool m_isAuto = false;
     std::vector<int32_t> m_selectIconIndexes;

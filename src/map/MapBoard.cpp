@@ -1,6 +1,6 @@
 #include "map/MapBoard.h"
 
-#include "data/GameServices.h"
+#include "board/BoardContext.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -10,20 +10,20 @@ namespace kw {
 
 MapBoard::MapBoard() : m_walkParam(MapBuilder::EmptyWalkParam()) {}
 
-void MapBoard::Setup() {
+void MapBoard::Setup(const BoardContext &_context) {
   m_optionDatas.clear();
   m_flareTileGrids.reset();
 
-  const SaveData::Parameter &save = GameServices::Save().Param();
-  m_mapRandomMasterTable =
-      MapBuilder::FindLayout(save.m_mapId, save.m_mapRandomIndex);
+  const SaveData::Parameter &save = _context.Save().Param();
+  m_mapRandomMasterTable = MapBuilder::FindLayout(
+      _context.Master(), save.m_mapId, save.m_mapRandomIndex);
   if (!m_mapRandomMasterTable) {
     m_walkParam = MapBuilder::EmptyWalkParam();
     return;
   }
   const MapRandomData::Table::Map &layout = *m_mapRandomMasterTable;
 
-  const auto &walks = GameServices::Master().MapWalkDatas();
+  const auto &walks = _context.Master().MapWalkDatas();
   const auto walk = walks.find(layout.WalkName());
   if (walk == walks.end()) {
     engine::Log::Error("Not Found:walkName = " + layout.WalkName());
@@ -36,15 +36,15 @@ void MapBoard::Setup() {
     return;
   }
 
-  engine::Random &random = GameServices::Random();
-  if (const MapOptionData::Table *options =
-          MapBuilder::FindOptionTable(layout, ScenarioFlags())) {
+  engine::Random &random = _context.Random();
+  if (const MapOptionData::Table *options = MapBuilder::FindOptionTable(
+          _context.Master(), layout, ScenarioFlags(_context.Save()))) {
     if (const OptionRow *room = MapBuilder::FindRoomRow(*options)) {
       MapBuilder::SetupWalkParam(m_walkParam, *room, random);
     }
   }
   MapBuilder::SetupWalkParam(m_walkParam);
-  SetupTile(layout.TileTextureId());
+  SetupTile(_context, layout.TileTextureId());
 }
 
 void MapBoard::AddMapOption(const OptionRow &_data) {
@@ -62,14 +62,15 @@ std::vector<ObjectActionData> MapBoard::Action(Grid _playerGrid) const {
   return requests;
 }
 
-bool MapBoard::Receive(const ObjectActionData &_objectActionData) {
+bool MapBoard::Receive(const BoardContext &_context,
+                       const ObjectActionData &_objectActionData) {
   if (_objectActionData.ActionValueType() !=
       ActionEffectData::ValueType::EVOLUTION) {
     return false;
   }
   MapBuilder::Dig(m_walkParam, _objectActionData.ActionEffectGrids());
   MapBuilder::SetupWalkParam(m_walkParam);
-  SetupTile(TileTextureId());
+  SetupTile(_context, TileTextureId());
   return true;
 }
 
@@ -120,8 +121,8 @@ void MapBoard::SetupTileId(Grid _grid, int32_t _id) {
   SetTile(_grid, tile);
 }
 
-void MapBoard::SetupTile(int32_t _tileId) {
-  engine::Random &random = GameServices::Random();
+void MapBoard::SetupTile(const BoardContext &_context, int32_t _tileId) {
+  engine::Random &random = _context.Random();
   for (int32_t y = 0; y < kSize; ++y) {
     for (int32_t x = 0; x < kSize; ++x) {
       int32_t &value =
@@ -143,9 +144,8 @@ int32_t MapBoard::TileTextureId() const {
   return m_mapRandomMasterTable ? m_mapRandomMasterTable->TileTextureId() : -1;
 }
 
-std::vector<int32_t> MapBoard::ScenarioFlags() {
-  for (const SaveData::Parameter::Memory &memory :
-       GameServices::Save().Param().m_memories) {
+std::vector<int32_t> MapBoard::ScenarioFlags(const SaveData &_save) {
+  for (const SaveData::Parameter::Memory &memory : _save.Param().m_memories) {
     if (memory.m_type == SaveData::Parameter::Memory::Type::SCENARIO) {
       return memory.m_ids;
     }

@@ -14,6 +14,9 @@
 
 namespace kw {
 
+class BoardContext;
+class SaveData;
+
 // The map's state on the board, without the scene: the walk grid of the current
 // map, what each of the 1024 tiles shows (tile set, number, shown,
 // highlighted), the exits and the highlighted cells. The map manager keeps one
@@ -59,7 +62,7 @@ public:
   // their highlights until they are tiled). A missing layout or option sheet
   // logs one line and leaves the tiles as they were; a missing walk grid logs
   // one line and builds on an all-floor grid.
-  void Setup();
+  void Setup(const BoardContext &_context);
 
   // Keeps an exit row (rows with fewer than four values are logged and
   // dropped).
@@ -72,7 +75,8 @@ public:
   // wall is shaped again and every tile set up again: dug cells draw new floor
   // tiles, the other floors keep theirs. Any other request changes nothing.
   // Whether anything changed.
-  bool Receive(const ObjectActionData &_objectActionData);
+  bool Receive(const BoardContext &_context,
+               const ObjectActionData &_objectActionData);
 
   // CLOSE off the board or on a wall number, NOT_EXIST on a floor number.
   ObjectStatus GetObjectStatus(Grid _grid) const;
@@ -87,7 +91,7 @@ public:
 
   // Shows every tile with tile set _tileId, giving untiled floors (0) a random
   // floor tile.
-  void SetupTile(int32_t _tileId);
+  void SetupTile(const BoardContext &_context, int32_t _tileId);
 
   const WalkParam &GetWalkParam() const { return m_walkParam; }
   // The tile of a cell on the board.
@@ -108,7 +112,7 @@ public:
 
   // The ids of the player's scenario memory (empty when there is none): the
   // flags that choose a map's option rows.
-  static std::vector<int32_t> ScenarioFlags();
+  static std::vector<int32_t> ScenarioFlags(const SaveData &_save);
 
 private:
   static size_t Index(Grid _grid) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "board/GameCommonFunc.h"
-#include "data/GameServices.h"
 #include "data/MapData.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
@@ -81,8 +80,8 @@ MapBuilder::WalkParam MapBuilder::EmptyWalkParam() {
 }
 
 std::optional<MapRandomData::Table::Map>
-MapBuilder::FindLayout(int32_t _mapId, int32_t _mapRandomIndex) {
-  const MasterData &master = GameServices::Master();
+MapBuilder::FindLayout(const MasterData &_master, int32_t _mapId, int32_t _mapRandomIndex) {
+  const MasterData &master = _master;
   if (master.MapData() == nullptr || master.MapRandomData() == nullptr) {
     engine::Log::Error(
         "MapBuilder: the map tables (MapData, MapRandomData) are not loaded");
@@ -109,9 +108,9 @@ MapBuilder::FindLayout(int32_t _mapId, int32_t _mapRandomIndex) {
 }
 
 const MapOptionData::Table *
-MapBuilder::FindOptionTable(const MapRandomData::Table::Map &_layout,
+MapBuilder::FindOptionTable(const MasterData &_master, const MapRandomData::Table::Map &_layout,
                             const std::vector<int32_t> &_flags) {
-  const auto &sheets = GameServices::Master().MapOptionDatas();
+  const auto &sheets = _master.MapOptionDatas();
   const auto sheet = sheets.find(_layout.OptionName());
   if (sheet == sheets.end()) {
     engine::Log::Error("Not Found:optionName = " + _layout.OptionName());

@@ -17,6 +17,8 @@ class Random;
 
 namespace kw {
 
+class MasterData;
+
 // The steps that turn a layout's walk grid into the board's tile numbers, as
 // plain operations on a 32 by 32 grid: copying the walk grid, carving rooms and
 // corridors, giving every wall its shape from its eight neighbours, giving
@@ -70,12 +72,12 @@ public:
   // table lookups log their own misses; a layout index past the list logs "Not
   // Found:mapRandomIndex = <index>").
   static std::optional<MapRandomData::Table::Map>
-  FindLayout(int32_t _mapId, int32_t _mapRandomIndex);
+  FindLayout(const MasterData &_master, int32_t _mapId, int32_t _mapRandomIndex);
   // The option rows a layout's sheet gives for these flags (the ids of the
   // player's scenario memory), or null after a log line ("Not Found:optionName
   // = <name>" for a missing sheet; the sheet itself logs a flag miss).
   static const MapOptionData::Table *
-  FindOptionTable(const MapRandomData::Table::Map &_layout,
+  FindOptionTable(const MasterData &_master, const MapRandomData::Table::Map &_layout,
                   const std::vector<int32_t> &_flags);
   // The first MAP_ROOM row of a table, or null.
   static const OptionRow *FindRoomRow(const MapOptionData::Table &_table);

@@ -2,14 +2,15 @@
 
 #include <string>
 
+#include "board/BoardContext.h"
 #include "board/BoardPlayer.h"
 #include "board/CharaBase.h"
 #include "board/GameCommonFunc.h"
-#include "engine/tasks/Invoke.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/TemplateObject.h"
+#include "engine/tasks/Invoke.h"
 #include "map/MapTileSprite.h"
 
 namespace kw {
@@ -111,7 +112,7 @@ void MapManager::Initialize(ActionFinishCallback _actionFinishCallback,
 
 void MapManager::Setup() {
     m_objectActionDatas.clear();
-    m_board.Setup();
+    m_board.Setup(Context());
     LogTileProblems();
 }
 
@@ -152,7 +153,7 @@ void MapManager::ActionFinish(std::vector<ObjectActionData> _objectActionDatas) 
 
 void MapManager::Receive(const ObjectActionData& _objectActionData) {
     m_objectActionDatas.clear();
-    m_board.Receive(_objectActionData);
+    m_board.Receive(Context(), _objectActionData);
     LogTileProblems();
     ActionFinish({});
 }
@@ -171,7 +172,7 @@ void MapManager::SetupTileId(Grid _grid, int32_t _id) {
 }
 
 void MapManager::SetupTile(int32_t _tileId) {
-    m_board.SetupTile(_tileId);
+    m_board.SetupTile(Context(), _tileId);
     LogTileProblems();
 }
 

@@ -9,16 +9,20 @@ namespace kw {
 
 namespace {
 
-const ItemData::Table* FindItem(int32_t _itemId) {
-    const ItemData* items = GameServices::Master().ItemData();
+const ItemData::Table* FindItem(const MasterData& _master, int32_t _itemId) {
+    const ItemData* items = _master.ItemData();
     return items != nullptr ? items->Find(_itemId) : nullptr;
 }
 
 }  // namespace
 
 const ItemLevelData::Table* ItemRules::FindLevelTable(int32_t _itemId) {
-    const ItemData::Table* item = FindItem(_itemId);
-    const kw::ItemLevelData* levels = GameServices::Master().ItemLevelData();
+    return FindLevelTable(GameServices::Master(), _itemId);
+}
+
+const ItemLevelData::Table* ItemRules::FindLevelTable(const MasterData& _master, int32_t _itemId) {
+    const ItemData::Table* item = FindItem(_master, _itemId);
+    const kw::ItemLevelData* levels = _master.ItemLevelData();
     if (item == nullptr || levels == nullptr) {
         return nullptr;
     }
@@ -26,18 +30,32 @@ const ItemLevelData::Table* ItemRules::FindLevelTable(int32_t _itemId) {
 }
 
 const ItemLevelData::Table::LevelData* ItemRules::FindLevel(int32_t _itemId, int32_t _param) {
-    const ItemLevelData::Table* table = FindLevelTable(_itemId);
+    return FindLevel(GameServices::Master(), _itemId, _param);
+}
+
+const ItemLevelData::Table::LevelData* ItemRules::FindLevel(const MasterData& _master,
+                                                            int32_t _itemId, int32_t _param) {
+    const ItemLevelData::Table* table = FindLevelTable(_master, _itemId);
     return table != nullptr ? table->Search(_param) : nullptr;
 }
 
 bool ItemRules::IsUseAffordable(int32_t _itemId, int32_t _param, int32_t _life) {
-    return _life - Use(_itemId, _param).m_necessaryMagic > 0;
+    return IsUseAffordable(GameServices::Master(), _itemId, _param, _life);
+}
+
+bool ItemRules::IsUseAffordable(const MasterData& _master, int32_t _itemId, int32_t _param,
+                                int32_t _life) {
+    return _life - Use(_master, _itemId, _param).m_necessaryMagic > 0;
 }
 
 ItemRules::Growth ItemRules::Use(int32_t _itemId, int32_t _param) {
+    return Use(GameServices::Master(), _itemId, _param);
+}
+
+ItemRules::Growth ItemRules::Use(const MasterData& _master, int32_t _itemId, int32_t _param) {
     Growth growth;
     growth.m_param = _param;
-    const ItemLevelData::Table* table = FindLevelTable(_itemId);
+    const ItemLevelData::Table* table = FindLevelTable(_master, _itemId);
     if (table == nullptr) {
         return growth;
     }
@@ -57,8 +75,13 @@ ItemRules::Growth ItemRules::Use(int32_t _itemId, int32_t _param) {
 
 ItemRules::EvolutionState ItemRules::GetEvolutionState(int32_t _itemId, int32_t _param,
                                                        int32_t _amberCount) {
-    const ItemData::Table* item = FindItem(_itemId);
-    const ItemLevelData::Table* table = FindLevelTable(_itemId);
+    return GetEvolutionState(GameServices::Master(), _itemId, _param, _amberCount);
+}
+
+ItemRules::EvolutionState ItemRules::GetEvolutionState(const MasterData& _master, int32_t _itemId,
+                                                       int32_t _param, int32_t _amberCount) {
+    const ItemData::Table* item = FindItem(_master, _itemId);
+    const ItemLevelData::Table* table = FindLevelTable(_master, _itemId);
     const ItemLevelData::Table::LevelData* current =
         table != nullptr ? table->Search(std::max(_param, 0)) : nullptr;
     const ItemLevelData::Table::LevelData* top = table != nullptr ? table->SearchMax() : nullptr;
@@ -85,13 +108,17 @@ int32_t ItemRules::AmberCount(const SaveData::Parameter& _param) {
 }
 
 bool ItemRules::Evolve(SaveData::Parameter& _param, int32_t _id) {
+    return Evolve(GameServices::Master(), _param, _id);
+}
+
+bool ItemRules::Evolve(const MasterData& _master, SaveData::Parameter& _param, int32_t _id) {
     const auto found =
         std::find_if(_param.m_userItems.begin(), _param.m_userItems.end(),
                      [_id](const SaveData::Parameter::Item& _item) { return _item.m_id == _id; });
     if (found == _param.m_userItems.end()) {
         return false;
     }
-    const ItemData::Table* item = FindItem(found->m_itemId);
+    const ItemData::Table* item = FindItem(_master, found->m_itemId);
     if (item == nullptr || item->EvolutionId() < 0) {
         return false;
     }

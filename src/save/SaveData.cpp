@@ -19,54 +19,53 @@ namespace kw {
 
 namespace {
 
-// Only the millisecond part of the local time is used; time zones shift whole minutes, so the
-// system clock's milliseconds are the local clock's.
-int LocalClockMilliseconds() {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
-                            1000);
-}
-
-std::function<int()>& Clock() {
-    static std::function<int()> clock = LocalClockMilliseconds;
-    return clock;
-}
-
-const StatusData::Table* FindStatusRow(int32_t _id) {
-    const StatusData* statuses = GameServices::Master().StatusData();
+const StatusData::Table* FindStatusRow(const MasterData& _master, int32_t _id) {
+    const StatusData* statuses = _master.StatusData();
     return statuses != nullptr ? statuses->Find(_id) : nullptr;
 }
 
 // A named setting read as a decimal integer; nothing (and a log line) when it is missing or
 // not a number.
-std::optional<int32_t> SettingInt(std::string_view _key) {
-    return CommonSettingData::IntSetting(GameServices::Master().CommonSettingData(), _key,
-                                         "SaveData");
+std::optional<int32_t> SettingInt(const MasterData& _master, std::string_view _key) {
+    return CommonSettingData::IntSetting(_master.CommonSettingData(), _key, "SaveData");
 }
 
 }  // namespace
 
-void SaveData::SetClock(std::function<int()> _milliseconds) {
-    Clock() = _milliseconds ? std::move(_milliseconds) : LocalClockMilliseconds;
+// Only the millisecond part of the local time is used; time zones shift whole minutes, so the
+// system clock's milliseconds are the local clock's.
+int32_t SaveData::LocalClockMilliseconds() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() %
+                                1000);
 }
 
 void SaveData::SetupMap(int32_t _mapId, int32_t _mapStartId) {
-    const MapData* maps = GameServices::Master().MapData();
+    SetupMap(_mapId, _mapStartId, LocalClockMilliseconds(), GameServices::Master());
+}
+
+void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId) {
+    SetupRetire(_mapId, _mapStartId, LocalClockMilliseconds(), GameServices::Events());
+}
+
+void SaveData::SetupMap(int32_t _mapId, int32_t _mapStartId, int32_t _randomSeed,
+                        const MasterData& _master) {
+    const MapData* maps = _master.MapData();
     if (maps == nullptr || maps->Find(_mapId) == nullptr) {
         return;
     }
     m_param.m_mapId = _mapId;
     m_param.m_mapStartId = _mapStartId;
-    m_param.m_randomSeed = Clock()();
+    m_param.m_randomSeed = _randomSeed;
 }
 
-void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId) {
+void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId, int32_t _randomSeed,
+                           Analytics& _events) {
     Parameter& param = m_param;
     // Map 1, start 1 is where the ending scenario sends a finished run.
     const bool cleared = _mapId == 1 && _mapStartId == 1;
-    GameServices::Events().SendEvent(
-        cleared ? "Clear" : "Retire",
-        {{"MapId", std::to_string(param.m_mapId)}, {"LifeMax", std::to_string(param.m_lifeMax)}});
+    _events.SendEvent(cleared ? "Clear" : "Retire", {{"MapId", std::to_string(param.m_mapId)},
+                                                     {"LifeMax", std::to_string(param.m_lifeMax)}});
 
     param.m_mapId = _mapId;
     param.m_mapRandomIndex = 0;
@@ -79,7 +78,7 @@ void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId) {
     std::erase_if(param.m_userItems,
                   [](const Parameter::Item& _item) { return _item.m_boxIndex < 0; });
 
-    param.m_randomSeed = Clock()();
+    param.m_randomSeed = _randomSeed;
     param.m_callProgress = 0;
 
     Parameter::DungeonRecode& recode = param.m_dungeonRecode;
@@ -94,7 +93,12 @@ void SaveData::SetupRetire(int32_t _mapId, int32_t _mapStartId) {
 }
 
 void SaveData::Parameter::AddItem(int32_t _itemId, int32_t _param, bool _isBox) {
-    const ItemData* items = GameServices::Master().ItemData();
+    AddItem(GameServices::Master(), _itemId, _param, _isBox);
+}
+
+void SaveData::Parameter::AddItem(const MasterData& _master, int32_t _itemId, int32_t _param,
+                                  bool _isBox) {
+    const ItemData* items = _master.ItemData();
     const ItemData::Table* row = items != nullptr ? items->Find(_itemId) : nullptr;
     if (row == nullptr) {
         return;
@@ -106,7 +110,8 @@ void SaveData::Parameter::AddItem(int32_t _itemId, int32_t _param, bool _isBox) 
     for (SpecialItem& special : m_specialItems) {
         if (special.m_itemId == _itemId) {
             special.m_count += 1;
-            if (const auto countMax = SettingInt(CommonSettingData::KeySpecialItemCountMax)) {
+            if (const auto countMax =
+                    SettingInt(_master, CommonSettingData::KeySpecialItemCountMax)) {
                 special.m_count = std::min(special.m_count, *countMax);
             }
             return;
@@ -155,28 +160,36 @@ void SaveData::Parameter::RemoveUserItem(int32_t _id) {
 }
 
 int32_t SaveData::Parameter::GetSelectItemMaxCount() const {
-    const Status* skillful = GetStatus(StatusData::Type::SKILLFUL);
+    return GetSelectItemMaxCount(GameServices::Master());
+}
+
+int32_t SaveData::Parameter::GetSelectItemMaxCount(const MasterData& _master) const {
+    const Status* skillful = GetStatus(_master, StatusData::Type::SKILLFUL);
     if (skillful == nullptr) {
         return 1;
     }
-    const StatusData::Table* row = FindStatusRow(skillful->m_id);
+    const StatusData::Table* row = FindStatusRow(_master, skillful->m_id);
     return row != nullptr ? 1 + row->Param() : 1;
 }
 
 bool SaveData::Parameter::AddStatus(int32_t _id) {
+    return AddStatus(GameServices::Master(), _id);
+}
+
+bool SaveData::Parameter::AddStatus(const MasterData& _master, int32_t _id) {
     if (static_cast<int32_t>(m_playerStatuses.size()) >= GetStatusMaxCount()) {
         return false;
     }
-    const StatusData::Table* row = FindStatusRow(_id);
+    const StatusData::Table* row = FindStatusRow(_master, _id);
     if (row == nullptr) {
         return false;
     }
-    Status* held = GetStatus(row->StatusType());
+    Status* held = GetStatus(_master, row->StatusType());
     if (held == nullptr) {
         m_playerStatuses.emplace_back(_id, row->Turn());
         return true;
     }
-    const StatusData::Table* heldRow = FindStatusRow(held->m_id);
+    const StatusData::Table* heldRow = FindStatusRow(_master, held->m_id);
     if (heldRow == nullptr) {
         return false;
     }
@@ -187,7 +200,7 @@ bool SaveData::Parameter::AddStatus(int32_t _id) {
     }
     if (heldRow->Rank() == row->Rank()) {
         held->m_limitTurn += row->Turn();
-        if (const auto turnMax = SettingInt(CommonSettingData::KeyStatusMaxLimitTurn)) {
+        if (const auto turnMax = SettingInt(_master, CommonSettingData::KeyStatusMaxLimitTurn)) {
             held->m_limitTurn = std::min(held->m_limitTurn, *turnMax);
         }
     }
@@ -195,11 +208,15 @@ bool SaveData::Parameter::AddStatus(int32_t _id) {
 }
 
 bool SaveData::Parameter::RemoveStatus(int32_t _id) {
-    const StatusData::Table* row = FindStatusRow(_id);
+    return RemoveStatus(GameServices::Master(), _id);
+}
+
+bool SaveData::Parameter::RemoveStatus(const MasterData& _master, int32_t _id) {
+    const StatusData::Table* row = FindStatusRow(_master, _id);
     if (row == nullptr) {
         return false;
     }
-    const int index = FindStatusIndex(row->StatusType());
+    const int index = FindStatusIndex(_master, row->StatusType());
     if (index < 0) {
         return false;
     }
@@ -207,9 +224,9 @@ bool SaveData::Parameter::RemoveStatus(int32_t _id) {
     return true;
 }
 
-int SaveData::Parameter::FindStatusIndex(StatusData::Type _type) const {
+int SaveData::Parameter::FindStatusIndex(const MasterData& _master, StatusData::Type _type) const {
     for (size_t index = 0; index < m_playerStatuses.size(); ++index) {
-        const StatusData::Table* row = FindStatusRow(m_playerStatuses[index].m_id);
+        const StatusData::Table* row = FindStatusRow(_master, m_playerStatuses[index].m_id);
         if (row != nullptr && row->StatusType() == _type) {
             return static_cast<int>(index);
         }
@@ -217,14 +234,24 @@ int SaveData::Parameter::FindStatusIndex(StatusData::Type _type) const {
     return -1;
 }
 
-SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) {
-    const int index = FindStatusIndex(_type);
+SaveData::Parameter::Status* SaveData::Parameter::GetStatus(const MasterData& _master,
+                                                            StatusData::Type _type) {
+    const int index = FindStatusIndex(_master, _type);
     return index >= 0 ? &m_playerStatuses[index] : nullptr;
 }
 
-const SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) const {
-    const int index = FindStatusIndex(_type);
+const SaveData::Parameter::Status* SaveData::Parameter::GetStatus(const MasterData& _master,
+                                                                  StatusData::Type _type) const {
+    const int index = FindStatusIndex(_master, _type);
     return index >= 0 ? &m_playerStatuses[index] : nullptr;
+}
+
+SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) {
+    return GetStatus(GameServices::Master(), _type);
+}
+
+const SaveData::Parameter::Status* SaveData::Parameter::GetStatus(StatusData::Type _type) const {
+    return GetStatus(GameServices::Master(), _type);
 }
 
 void SaveData::Parameter::AddMemory(Memory::Type _type, int32_t _id) {

@@ -9,6 +9,9 @@
 
 namespace kw {
 
+class Analytics;
+class MasterData;
+
 // Everything the game keeps between sessions. Plain data with public fields: the field names
 // and their order are also the keys and key order of the save file, so keep them in step with
 // SaveJson.cpp. Every number is a 32-bit signed integer.
@@ -99,8 +102,12 @@ public:
 
         bool operator==(const Parameter&) const = default;
 
+        // The rules below read the master tables. The board passes its own (_master); the
+        // forms without it, for the screens above the board, read the root's master data.
+
         // Gains an item: an ordinary one goes to the bag, a special one is counted (capped at
         // the "SpecialItemCountMax" setting). An id without an item row adds nothing.
+        void AddItem(const MasterData& _master, int32_t _itemId, int32_t _param, bool _isBox);
         void AddItem(int32_t _itemId, int32_t _param, bool _isBox);
         // A new bag item with the smallest free number and the lowest free slot (-1 when the
         // bag's 100 slots are all taken); it is not added.
@@ -112,17 +119,22 @@ public:
 
         int32_t GetEquipItemMaxCount() const { return 5; }
         // 1, plus the parameter of the held SKILLFUL status's row.
+        int32_t GetSelectItemMaxCount(const MasterData& _master) const;
         int32_t GetSelectItemMaxCount() const;
         int32_t GetStatusMaxCount() const { return 20; }
 
         // True when the status was newly added or replaced a weaker one of its type; a status
         // of the same rank adds its turns (capped at "StatusMaxLimitTurn") and gives false.
+        bool AddStatus(const MasterData& _master, int32_t _id);
         bool AddStatus(int32_t _id);
         // Removes the held status of _id's status type (whatever its id); false when none.
+        bool RemoveStatus(const MasterData& _master, int32_t _id);
         bool RemoveStatus(int32_t _id);
         // The first held status, in list order, whose row has status type _type; held statuses
         // without a row are skipped. nullptr when none matches. The pointer is into
         // m_playerStatuses and lives until that list next changes.
+        Status* GetStatus(const MasterData& _master, StatusData::Type _type);
+        const Status* GetStatus(const MasterData& _master, StatusData::Type _type) const;
         Status* GetStatus(StatusData::Type _type);
         const Status* GetStatus(StatusData::Type _type) const;
 
@@ -149,7 +161,7 @@ public:
 
     private:
         // Index in m_playerStatuses of the status GetStatus finds, or -1.
-        int FindStatusIndex(StatusData::Type _type) const;
+        int FindStatusIndex(const MasterData& _master, StatusData::Type _type) const;
     };
 
     bool operator==(const SaveData&) const = default;
@@ -157,14 +169,21 @@ public:
     Parameter& Param() { return m_param; }
     const Parameter& Param() const { return m_param; }
 
-    // Enters a map and takes a new seed; an unknown map id changes nothing.
+    // Enters a map of _master and takes _randomSeed as its seed; an unknown map id changes
+    // nothing. A board passes its own tables and the seed of its own clock, so that a simulated
+    // run repeats; the two-argument form (the screens above the board) takes the root's master
+    // data and the local clock's milliseconds (0 to 999).
+    void SetupMap(int32_t _mapId, int32_t _mapStartId, int32_t _randomSeed,
+                  const MasterData& _master);
     void SetupMap(int32_t _mapId, int32_t _mapStartId);
-    // Ends the current run (records, analytics event) and moves to the given map.
+    // Ends the current run (records, the analytics event to _events) and moves to the given map
+    // with _randomSeed; the two-argument form sends to the root's analytics and takes the local
+    // clock's milliseconds.
+    void SetupRetire(int32_t _mapId, int32_t _mapStartId, int32_t _randomSeed, Analytics& _events);
     void SetupRetire(int32_t _mapId, int32_t _mapStartId);
 
-    // Where the seed's milliseconds (0 to 999) come from; the local clock unless a test
-    // installs its own. An empty function restores the local clock.
-    static void SetClock(std::function<int()> _milliseconds);
+    // The local clock's milliseconds (0 to 999).
+    static int32_t LocalClockMilliseconds();
 
     Parameter m_param;
 };

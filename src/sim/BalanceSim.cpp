@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/AppHost.h"
@@ -37,21 +38,15 @@ std::string Fixed(double _value, int _decimals) {
     return text;
 }
 
-// Map changes stamp the next map's random seed from the save's clock: a run must not depend on
+// Map changes stamp the next map's random seed from the board's clock: a run must not depend on
 // when it was played, so each run gets a clock of its own seed.
-class SeededClock {
-public:
-    explicit SeededClock(int32_t _seed) {
-        uint32_t state = static_cast<uint32_t>(_seed) * 2654435761u + 1u;
-        SaveData::SetClock([state]() mutable {
-            state = state * 1664525u + 1013904223u;
-            return static_cast<int>(state >> 1);
-        });
-    }
-    ~SeededClock() { SaveData::SetClock(nullptr); }
-    SeededClock(const SeededClock&) = delete;
-    SeededClock& operator=(const SeededClock&) = delete;
-};
+std::function<int32_t()> SeededClock(int32_t _seed) {
+    uint32_t state = static_cast<uint32_t>(_seed) * 2654435761u + 1u;
+    return [state]() mutable {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int32_t>(state >> 1);
+    };
+}
 
 }  // namespace
 
@@ -196,11 +191,11 @@ std::optional<BalanceSim::Run> BalanceSim::PlayRun(const Options& _options, int3
 }
 
 std::optional<BalanceSim::Run> BalanceSim::Play(int32_t _seed, std::string* _error) {
-    const SeededClock clock(_seed);
     const auto building = std::chrono::steady_clock::now();
     BoardSandbox::Options board;
     board.mapId = m_options.mapId;
     board.seed = _seed;
+    board.clock = SeededClock(_seed);
     std::unique_ptr<BoardSandbox> sandbox = BoardSandbox::Create(*m_host, m_content, board, _error);
     if (!sandbox) {
         return std::nullopt;

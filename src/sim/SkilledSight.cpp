@@ -16,6 +16,7 @@
 #include "app/GameBoard.h"
 #include "behaviour/ActionBase.h"
 #include "board/ActionEffectReach.h"
+#include "board/BoardContext.h"
 #include "board/GameCommonFunc.h"
 #include "board/GameCore.h"
 #include "board/ObjectActionData.h"
@@ -71,9 +72,10 @@ bool IsRandomForm(const ActionEffectData::Table& _row) {
 
 // The cells a shape may reach. A drawn shape may land anywhere within its rings, so all of them
 // count (and drawing its cells would disturb the run's random generator).
-std::vector<Grid> ShapeCells(const ActionEffectData::Table& _row, Grid _from, DirType _dir) {
+std::vector<Grid> ShapeCells(const BoardContext& _context, const ActionEffectData::Table& _row,
+                             Grid _from, DirType _dir) {
     if (!IsRandomForm(_row)) {
-        return ActionEffectReach::Get(_row, _from, _dir, -1);
+        return ActionEffectReach::Get(_context, _row, _from, _dir, -1);
     }
     std::vector<Grid> rings;
     ActionEffectReach::AppendRings(GameCommonFunc::GetGrid(_from, _dir, _row.Offset()),
@@ -241,8 +243,8 @@ std::optional<SkilledSight::Outcome> SkilledSight::Evaluate(int32_t _effectId, G
     if (row == nullptr || IsRandomForm(*row)) {
         return std::nullopt;
     }
-    auto cells =
-        std::make_shared<const std::vector<Grid>>(ActionEffectReach::Get(*row, _from, _dir, -1));
+    auto cells = std::make_shared<const std::vector<Grid>>(
+        ActionEffectReach::Get(m_board.Context(), *row, _from, _dir, -1));
     Outcome outcome;
     std::map<const void*, int32_t> taken;
     for (const auto& value : row->Values()) {
@@ -260,16 +262,18 @@ std::optional<SkilledSight::Outcome> SkilledSight::Evaluate(int32_t _effectId, G
             }
             outcome.hitsAny = true;
             const ObjectBase::BasicData basic(foe.id, foe.grid);
-            const int32_t hit = value.Type() == ValueType::DEATH
-                                    ? foe.hp
-                                    : std::max(0, request.GetActionParam(ObjectType::ENEMY, basic,
-                                                                         foe.dir, foe.attributes));
+            const int32_t hit =
+                value.Type() == ValueType::DEATH
+                    ? foe.hp
+                    : std::max(0, request.GetActionParam(m_board.Context(), ObjectType::ENEMY,
+                                                         basic, foe.dir, foe.attributes));
             taken[foe.key] += hit;
         }
         if (value.Type() == ValueType::DAMAGE &&
             request.IsReceive(m_playerGrid, m_playerAttributes)) {
-            outcome.selfHarm += request.GetActionParam(ObjectType::PLAYER, *m_playerBasic,
-                                                       m_playerDir, m_playerAttributes);
+            outcome.selfHarm +=
+                request.GetActionParam(m_board.Context(), ObjectType::PLAYER, *m_playerBasic,
+                                       m_playerDir, m_playerAttributes);
         }
     }
     for (const Foe& foe : m_foes) {
@@ -293,7 +297,8 @@ int32_t SkilledSight::ThreatAt(const Foe& _foe, int32_t _effectId, DirType _dir,
     if (row == nullptr) {
         return 0;
     }
-    auto cells = std::make_shared<const std::vector<Grid>>(ShapeCells(*row, _foe.grid, _dir));
+    auto cells = std::make_shared<const std::vector<Grid>>(
+        ShapeCells(m_board.Context(), *row, _foe.grid, _dir));
     int32_t harm = 0;
     for (const auto& value : row->Values()) {
         if (value.Type() != ValueType::DAMAGE) {
@@ -306,8 +311,8 @@ int32_t SkilledSight::ThreatAt(const Foe& _foe, int32_t _effectId, DirType _dir,
             cells, -1);
         if (request.IsReceive(_target, m_playerAttributes)) {
             const ObjectBase::BasicData basic(m_playerBasic->Id(), _target);
-            harm += std::max(0, request.GetActionParam(ObjectType::PLAYER, basic, m_playerDir,
-                                                       m_playerAttributes));
+            harm += std::max(0, request.GetActionParam(m_board.Context(), ObjectType::PLAYER, basic,
+                                                       m_playerDir, m_playerAttributes));
         }
     }
     return harm;
@@ -329,7 +334,8 @@ std::vector<Grid> SkilledSight::ReachOf(const Foe& _foe) const {
             continue;
         }
         for (int dir = 0; dir < 8; ++dir) {
-            for (const Grid cell : ShapeCells(*row, _foe.grid, static_cast<DirType>(dir))) {
+            for (const Grid cell :
+                 ShapeCells(m_board.Context(), *row, _foe.grid, static_cast<DirType>(dir))) {
                 if (GameCommonFunc::IsEnableGrid(cell) &&
                     std::find(cells.begin(), cells.end(), cell) == cells.end()) {
                     cells.push_back(cell);

@@ -95,9 +95,16 @@ engine::SpriteAnimPlayer* SpriteAnimObject::Player() const {
 }
 
 bool SpriteAnimObject::Setup(const std::string& _fileName) {
-    const SpriteAnimData* data = SpriteAnimData::Installed();
+    return Setup(SpriteAnimData::Installed(), _fileName);
+}
+
+bool SpriteAnimObject::Setup(const SpriteAnimData& _data, const std::string& _fileName) {
+    return Setup(&_data, _fileName);
+}
+
+bool SpriteAnimObject::Setup(const SpriteAnimData* _data, const std::string& _fileName) {
     std::shared_ptr<const engine::SpriteAnimDocument> document =
-        data != nullptr ? data->Find(_fileName) : nullptr;
+        _data != nullptr ? _data->Find(_fileName) : nullptr;
     if (!document) {
         engine::Log::Error("指定の名前のSSデータが見つかりません:FILENAME = " + _fileName);
         return false;

@@ -13,6 +13,8 @@ class SpriteAnimPlayer;
 
 namespace kw {
 
+class SpriteAnimData;
+
 // One playing sprite animation of the game: the component of its attachment point (the node
 // it sits on). The instance is made from a named template of the installed SpriteAnimData, as
 // a child node of the attachment point carrying an engine::SpriteAnimPlayer; the attachment
@@ -51,6 +53,8 @@ public:
     // "指定の名前のSSデータが見つかりません:FILENAME = <name>", when there is no such template (the
     // current instance stays as it is). Setting up the name already loaded changes nothing.
     bool Setup(const std::string& _fileName);
+    // The same from the templates of _data: a board hands in its own sprite animations.
+    bool Setup(const SpriteAnimData& _data, const std::string& _fileName);
     // Destroys the instance, when there is one.
     void Clear();
 
@@ -84,6 +88,7 @@ public:
     engine::SpriteAnimPlayer* Player() const;
 
 private:
+    bool Setup(const SpriteAnimData* _data, const std::string& _fileName);
     void FinishOnce(bool _isAutoDelete, const std::function<void()>& _endCallback);
 
     engine::NodeRef m_ssr;

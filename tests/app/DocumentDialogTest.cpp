@@ -432,6 +432,7 @@ TEST_F(DocumentDialogTest, AnItemWhoseLevelTableIsMissingOpensWithoutProgressAnd
           "Id,Type,LevelDataId,IconIndex,ActionEffectId,EvolutionId,EvolutionAmberCount,NameId,"
           "InfoTextId,EnableSoundRoom\n"
           "50,ITEM,77,0,-1,-1,0,5010,5110,false\n"}});
+    master.InstallAsRoot();
     engine::LogCapture log;
     DocumentDialog* dialog = OpenDirect(Type::ITEM, 50, 4);
     ASSERT_NE(dialog, nullptr);

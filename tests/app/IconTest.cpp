@@ -121,6 +121,7 @@ TEST_F(IconTest, TheParameterAreaFollowsTheType) {
 
 TEST_F(IconTest, ItemIconsShowTheRowsIconAtItsLevel) {
     kwtest::MasterFixture master{{"ItemData", kItemSheet}};
+    master.InstallAsRoot();
     auto* item = m_root->GetComponent<kw::ItemIcon>();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetIcon(), m_icon);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
-#include "board/BoardServices.h"
 #include "board/GameCommonFunc.h"
+#include "support/BoardServices.h"
 #include "support/Sheets.h"
 
 namespace kw {
@@ -33,9 +33,16 @@ private:
 
 using Cells = std::vector<Grid>;
 
-Cells Reach(const std::string& _form, int _offset, int _start, int _end, Grid _pos, DirType _dir,
-            int _seed = -1) {
-    return ActionEffectReach::Get(*Row(_form, _offset, _start, _end), _pos, _dir, _seed);
+Cells Reach(kwtest::BoardServices& _services, const std::string& _form, int _offset, int _start,
+            int _end, Grid _pos, DirType _dir, int _seed = -1) {
+    return ActionEffectReach::Get(_services.Context(), *Row(_form, _offset, _start, _end), _pos,
+                                  _dir, _seed);
+}
+
+// The fixed forms draw nothing: any board's services give the same cells.
+Cells Reach(const std::string& _form, int _offset, int _start, int _end, Grid _pos, DirType _dir) {
+    kwtest::BoardServices services;
+    return Reach(services, _form, _offset, _start, _end, _pos, _dir);
 }
 
 TEST(ActionEffectReachTest, LineShapes) {
@@ -111,8 +118,8 @@ TEST(ActionEffectReachTest, RandomFormsDrawFromTheRingsWithoutReplacement) {
     kwtest::BoardServices services;
     services.Save().Param().m_randomSeed = 321;
 
-    const Cells rings = Reach("CIRCLE", 1, 0, 4, {10, 10}, DirType::DOWN);
-    const Cells drawn = Reach("RANDOM_20", 1, 0, 4, {10, 10}, DirType::DOWN, 42);
+    const Cells rings = Reach(services, "CIRCLE", 1, 0, 4, {10, 10}, DirType::DOWN);
+    const Cells drawn = Reach(services, "RANDOM_20", 1, 0, 4, {10, 10}, DirType::DOWN, 42);
     ASSERT_EQ(drawn.size(), 20u);
     std::set<std::pair<int, int>> distinct;
     for (const Grid& cell : drawn) {
@@ -122,23 +129,23 @@ TEST(ActionEffectReachTest, RandomFormsDrawFromTheRingsWithoutReplacement) {
     EXPECT_EQ(distinct.size(), 20u);
 
     // Drawing stops when the ring list runs out.
-    const Cells few = Reach("RANDOM_5", 0, 0, 1, {4, 4}, DirType::DOWN, 7);
+    const Cells few = Reach(services, "RANDOM_5", 0, 0, 1, {4, 4}, DirType::DOWN, 7);
     EXPECT_EQ(few, (Cells{{4, 4}}));
-    const Cells ring = Reach("RANDOM_20", 0, 1, 2, {4, 4}, DirType::DOWN, 7);
+    const Cells ring = Reach(services, "RANDOM_20", 0, 1, 2, {4, 4}, DirType::DOWN, 7);
     EXPECT_EQ(ring.size(), 8u);
-    EXPECT_EQ(Reach("RANDOM_5", 0, 1, 2, {4, 4}, DirType::DOWN, 7).size(), 5u);
+    EXPECT_EQ(Reach(services, "RANDOM_5", 0, 1, 2, {4, 4}, DirType::DOWN, 7).size(), 5u);
 }
 
 TEST(ActionEffectReachTest, RandomFormsFollowTheSeedAndRestartTheRunSequence) {
     kwtest::BoardServices services;
     services.Save().Param().m_randomSeed = 555;
 
-    const Cells first = Reach("RANDOM_5", 0, 0, 3, {8, 8}, DirType::DOWN, 1234);
+    const Cells first = Reach(services, "RANDOM_5", 0, 0, 3, {8, 8}, DirType::DOWN, 1234);
     services.Random().Range(0, 1000);  // whatever was drawn in between
-    EXPECT_EQ(Reach("RANDOM_5", 0, 0, 3, {8, 8}, DirType::DOWN, 1234), first);
+    EXPECT_EQ(Reach(services, "RANDOM_5", 0, 0, 3, {8, 8}, DirType::DOWN, 1234), first);
 
     // The draws are exactly: re-seed with the seed, one index into what remains per cell.
-    const Cells rings = Reach("CIRCLE", 0, 0, 3, {8, 8}, DirType::DOWN);
+    const Cells rings = Reach(services, "CIRCLE", 0, 0, 3, {8, 8}, DirType::DOWN);
     engine::Random replay(1234);
     Cells remaining = rings;
     Cells expected;
@@ -152,16 +159,18 @@ TEST(ActionEffectReachTest, RandomFormsFollowTheSeedAndRestartTheRunSequence) {
     // Afterwards the shared generator continues from the run's seed.
     engine::Random run(555);
     const int next = run.Range(0, 1 << 30);
-    Reach("RANDOM_20", 0, 0, 3, {8, 8}, DirType::DOWN, 99);
+    Reach(services, "RANDOM_20", 0, 0, 3, {8, 8}, DirType::DOWN, 99);
     EXPECT_EQ(services.Random().Range(0, 1 << 30), next);
 
     // Different seeds give different picks for the same row (for these seeds).
-    EXPECT_NE(Reach("RANDOM_5", 0, 0, 3, {8, 8}, DirType::DOWN, 1), first);
+    EXPECT_NE(Reach(services, "RANDOM_5", 0, 0, 3, {8, 8}, DirType::DOWN, 1), first);
 }
 
 TEST(ActionEffectReachTest, GetIntoReusesTheGivenList) {
+    kwtest::BoardServices services;
     std::vector<Grid> cells{{99, 99}};
-    ActionEffectReach::Get(*Row("LINE", 0, 1, 3), {5, 5}, DirType::LEFT, -1, cells);
+    ActionEffectReach::Get(services.Context(), *Row("LINE", 0, 1, 3), {5, 5}, DirType::LEFT, -1,
+                           cells);
     EXPECT_EQ(cells, (Cells{{4, 5}, {3, 5}}));
 }
 

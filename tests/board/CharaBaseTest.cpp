@@ -39,6 +39,8 @@ protected:
         m_board.AddTemplate("TestChara",
                             R"({"template": "Character", "widgets": [{"type": "TestChara"}]})");
         m_manager = &m_board.Scene().CreateNode("Enemy").AddComponent<TestCharaManager>();
+        m_board.UseSprites(m_anims.Data());
+        m_manager->SetContext(m_board.Context());
         m_manager->SetObjectTemplate(m_board.Templates(), "TestChara");
         m_manager->Initialize(
             [this](ObjectType, std::vector<ObjectActionData>) {

@@ -3,9 +3,9 @@
 #include <map>
 #include <set>
 
-#include "board/BoardServices.h"
 #include "board/GameCommonFunc.h"
 #include "engine/base/Log.h"
+#include "support/BoardServices.h"
 #include "support/MasterFixture.h"
 
 namespace kw {
@@ -26,6 +26,9 @@ protected:
         {"ItemDropData", kHeader + "3,1,1,100,40,1\n"},
     }};
     kwtest::BoardServices m_services;
+
+    DropRollTest() { m_services.UseMaster(m_master.Master()); }
+    const BoardContext& Context() { return m_services.Context(); }
 };
 
 TEST_F(DropRollTest, CountGrowsOnlyWithAPositiveAddCount) {
@@ -33,7 +36,7 @@ TEST_F(DropRollTest, CountGrowsOnlyWithAPositiveAddCount) {
     for (int seed = 0; seed < 200; ++seed) {
         for (const int add : {-1, 0, 2}) {
             m_services.Random().Seed(seed);
-            sizes[add].insert(GameCommonFunc::DropEnemy(1, add)->size());
+            sizes[add].insert(GameCommonFunc::DropEnemy(Context(), 1, add)->size());
         }
     }
     EXPECT_EQ(sizes[-1], (std::set<size_t>{1, 2, 3}));
@@ -45,11 +48,11 @@ TEST_F(DropRollTest, RatesAndWeightsAreHonoured) {
     std::map<int32_t, int> counts;
     for (int seed = 0; seed < 300; ++seed) {
         m_services.Random().Seed(seed);
-        EXPECT_TRUE(GameCommonFunc::DropEnemy(2, 5)->empty());
-        EXPECT_EQ(*GameCommonFunc::DropEnemy(3, -1), (std::vector<int32_t>{8, 8}));
-        EXPECT_EQ(*GameCommonFunc::DropEnemy(4, -1), (std::vector<int32_t>{6, 6, 6, 6}));
-        EXPECT_TRUE(GameCommonFunc::DropEnemy(5, -1)->empty());
-        const auto drawn = GameCommonFunc::DropEnemy(1, 0);
+        EXPECT_TRUE(GameCommonFunc::DropEnemy(Context(), 2, 5)->empty());
+        EXPECT_EQ(*GameCommonFunc::DropEnemy(Context(), 3, -1), (std::vector<int32_t>{8, 8}));
+        EXPECT_EQ(*GameCommonFunc::DropEnemy(Context(), 4, -1), (std::vector<int32_t>{6, 6, 6, 6}));
+        EXPECT_TRUE(GameCommonFunc::DropEnemy(Context(), 5, -1)->empty());
+        const auto drawn = GameCommonFunc::DropEnemy(Context(), 1, 0);
         for (const int32_t id : *drawn) {
             ++counts[id];
         }
@@ -73,18 +76,18 @@ TEST_F(DropRollTest, DrawsComeInTheFixedOrder) {
             expected.push_back(pick < 2 ? 1 : pick < 5 ? 2 : 3);
         }
         m_services.Random().Seed(seed);
-        EXPECT_EQ(*GameCommonFunc::DropEnemy(6, -1), expected) << seed;
+        EXPECT_EQ(*GameCommonFunc::DropEnemy(Context(), 6, -1), expected) << seed;
         // The roll used exactly those draws.
         EXPECT_EQ(m_services.Random().NextUInt(), replay.NextUInt()) << seed;
     }
 }
 
 TEST_F(DropRollTest, EachKindReadsItsOwnTableAndAMissingRowGivesNothing) {
-    EXPECT_EQ(*GameCommonFunc::DropGimmick(3, -1), std::vector<int32_t>{30});
-    EXPECT_EQ(*GameCommonFunc::DropItem(3, -1), std::vector<int32_t>{40});
+    EXPECT_EQ(*GameCommonFunc::DropGimmick(Context(), 3, -1), std::vector<int32_t>{30});
+    EXPECT_EQ(*GameCommonFunc::DropItem(Context(), 3, -1), std::vector<int32_t>{40});
     engine::LogCapture log;
-    EXPECT_FALSE(GameCommonFunc::DropEnemy(42, -1).has_value());
-    EXPECT_FALSE(GameCommonFunc::DropItem(1, -1).has_value());
+    EXPECT_FALSE(GameCommonFunc::DropEnemy(Context(), 42, -1).has_value());
+    EXPECT_FALSE(GameCommonFunc::DropItem(Context(), 1, -1).has_value());
     EXPECT_EQ(log.Count("Not Found:id = 42"), 1);
     EXPECT_EQ(log.Count("Not Found:id = 1"), 1);
     EXPECT_EQ(log.Lines().size(), 2u);
@@ -93,22 +96,22 @@ TEST_F(DropRollTest, EachKindReadsItsOwnTableAndAMissingRowGivesNothing) {
 TEST_F(DropRollTest, ActionValueParamDrawsOnlyForAlternatives) {
     engine::Random untouched(7);
     m_services.Random().Seed(7);
-    EXPECT_EQ(GameCommonFunc::DropActionValueParam("7"), 7);
-    EXPECT_EQ(GameCommonFunc::DropActionValueParam(" -4 "), -4);
+    EXPECT_EQ(GameCommonFunc::DropActionValueParam(m_services.Random(), "7"), 7);
+    EXPECT_EQ(GameCommonFunc::DropActionValueParam(m_services.Random(), " -4 "), -4);
     EXPECT_EQ(m_services.Random().NextUInt(), untouched.NextUInt());
 
     std::set<int32_t> seen;
     for (int seed = 0; seed < 60; ++seed) {
         m_services.Random().Seed(seed);
         engine::Random replay(seed);
-        const int32_t value = GameCommonFunc::DropActionValueParam("1|2|3");
+        const int32_t value = GameCommonFunc::DropActionValueParam(m_services.Random(), "1|2|3");
         EXPECT_EQ(value, replay.Range(0, 3) + 1);
         seen.insert(value);
     }
     EXPECT_EQ(seen, (std::set<int32_t>{1, 2, 3}));
 
     engine::LogCapture log;
-    EXPECT_EQ(GameCommonFunc::DropActionValueParam("x"), 0);
+    EXPECT_EQ(GameCommonFunc::DropActionValueParam(m_services.Random(), "x"), 0);
     EXPECT_TRUE(log.Contains("\"x\""));
 }
 

@@ -76,6 +76,10 @@ protected:
         engine::Scene& scene = m_board.Scene();
         m_map = &scene.CreateNode("Map").AddComponent<WallManager>();
         m_enemies = &scene.CreateNode("Enemy").AddComponent<EnemyManager>();
+        m_board.UseMaster(m_master.Master());
+        m_board.UseSprites(m_anims.Data());
+        m_map->SetContext(m_board.Context());
+        m_enemies->SetContext(m_board.Context());
         m_enemies->SetObjectTemplate(m_board.Templates(), "Enemy");
         m_enemies->SetContentTransforms(&scene.CreateNode("SS"), &scene.CreateNode("UI"));
         GetManagerFunc lookup = [this](ObjectType _type) -> ObjectManagerBase* {

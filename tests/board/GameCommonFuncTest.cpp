@@ -162,14 +162,6 @@ TEST(GameCommonFuncTest, PriorityGridAddsOffsetAndKeepsTheCellPastTheEnd) {
     EXPECT_EQ(func.GetPriorityGrid({5, 5}, -1), Grid(5, 5));
 }
 
-TEST(GameCommonFuncTest, InstanceIsWhatTheOwnerSets) {
-    GameCommonFunc func({{0, 0}});
-    GameCommonFunc::SetInstance(&func);
-    EXPECT_EQ(GameCommonFunc::Instance(), &func);
-    GameCommonFunc::SetInstance(nullptr);
-    EXPECT_EQ(GameCommonFunc::Instance(), nullptr);
-}
-
 TEST(GameCommonFuncTest, LoadPriorityGridChecksCellsAndTheZeroFirstEntry) {
     EXPECT_EQ(G::LoadPriorityGrid(kwtest::Sheet("PriorityGrid", "x,y\n0,0\n1,-1\n")),
               (std::vector<Grid>{{0, 0}, {1, -1}}));

@@ -102,7 +102,8 @@ TEST_F(GameCoreCommandTest, ConfusionDrawsTheDirectionBeforeTheWalkTest) {
 }
 
 TEST_F(GameCoreCommandTest, DroppingPutsTheItemOnThePlayersCellAndOnlyThePlayerTakesTheTurn) {
-    kwtest::SoundRecorder sound;
+    kwtest::SoundRecorder& sound = m_game.m_board.Sound();
+    sound.Clear();
     const Item item = Carry(3, 10, 7, 0);
     const int32_t turns = m_game.Save().Param().m_dungeonRecode.m_totalTurn;
     m_game.m_core->ItemDropEvent(item);
@@ -186,7 +187,8 @@ TEST_F(GameCoreCommandTest, ThePreviewHighlightsTheFirstRequestsCellsAlsoDuringA
     m_game.m_player->m_hold = true;
     m_game.m_core->DragEvent(m_game.Move(DirType::RIGHT, SpeedType::LOW));
     m_game.m_core->OnActionItemButtonPressed(2);
-    const auto use = ObjectActionData::Create(5, m_game.m_player->m_grid, DirType::RIGHT, 6);
+    const auto use = ObjectActionData::Create(m_game.m_board.Context(), 5, m_game.m_player->m_grid,
+                                              DirType::RIGHT, 6);
     ASSERT_TRUE(use.has_value());
     EXPECT_EQ(*m_game.m_map->m_flare, *use->front().ActionEffectGrids());
 }

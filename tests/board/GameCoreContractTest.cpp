@@ -26,6 +26,7 @@ protected:
     GameCoreContractTest()
         : m_ssContent(m_game.m_board.Scene().CreateNode("SSContent")),
           m_uiContent(m_game.m_board.Scene().CreateNode("UIContent")) {
+        m_game.m_board.UseSprites(m_anims.Data());
         engine::TemplateLibrary& templates = m_game.m_board.Templates();
         CharaBase::RegisterWidget<kwtest::TestChara>(templates, "TestChara");
         m_game.m_board.AddContentTemplate("Character");

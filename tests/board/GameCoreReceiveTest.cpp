@@ -157,7 +157,7 @@ TEST_F(GameCoreReceiveTest, GachaItemsAreCreatedLastDrawnFirstBeforeEverythingQu
 }
 
 TEST_F(GameCoreReceiveTest, StatusChoiceOffersGoodStatusesByDurationAndAppendsTheChosenOne) {
-    m_game.Save().Param().AddStatus(5);
+    m_game.Save().Param().AddStatus(m_game.m_master.Master(), 5);
     m_game.m_dialog->m_selectIndex = 1;
     Resolve({Direct(ValueType::OPEN_DIALOG_2, static_cast<int32_t>(OpenDialogType::SELECT_STATUS_2),
                     0)});
@@ -270,7 +270,8 @@ TEST_F(GameCoreReceiveTest, MapChangesEndTheTurnWithOrWithoutTheAdvertisement) {
 }
 
 TEST_F(GameCoreReceiveTest, RetiringPlaysTheFanfareAndTheDefeatBeforeTheMapChanges) {
-    kwtest::SoundRecorder sound;
+    kwtest::SoundRecorder& sound = m_game.m_board.Sound();
+    sound.Clear();
     m_game.m_player->m_holdAnimations = true;
     Resolve({Direct(ValueType::MAP_RETIRE, 1, 2)});
     EXPECT_EQ(sound.Calls(), (std::vector<std::string>{"StopBGM", "SE 24"}));
@@ -321,7 +322,8 @@ TEST_F(GameCoreReceiveTest, PickingUpTakesTheItemOffTheBoardAndIntoTheBag) {
 }
 
 TEST_F(GameCoreReceiveTest, EatingFromTheBoardResolvesTheEatRequestsBeforeTheQueue) {
-    kwtest::SoundRecorder sound;
+    kwtest::SoundRecorder& sound = m_game.m_board.Sound();
+    sound.Clear();
     m_game.m_items->m_items = {{5, 5}};
     Resolve({Direct(ValueType::ITEM_CHECK, 10, 12), Direct(ValueType::PUSH, 1, Cells{})});
     m_game.m_dialog->m_eat();

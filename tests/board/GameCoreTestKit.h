@@ -313,15 +313,6 @@ public:
 };
 
 // Analytics events go nowhere (the retire path sends one).
-class NullAnalytics final : public kw::Analytics {
-public:
-    NullAnalytics() { kw::GameServices::SetAnalytics(this); }
-    ~NullAnalytics() override { kw::GameServices::SetAnalytics(nullptr); }
-    NullAnalytics(const NullAnalytics&) = delete;
-    NullAnalytics& operator=(const NullAnalytics&) = delete;
-    void SendEvent(const std::string&, const Values&) override {}
-};
-
 // A dialog of every kind the engine opens: it records what it was filled with and answers with what
 // the test chose.
 class StubDialog final : public engine::Component,
@@ -406,10 +397,12 @@ public:
         m_dialog = &m_dialogNode->AddComponent<StubDialog>();
         Save().Param().m_mapId = 1;
         Save().Param().m_mapStartId = 1;
+        m_board.UseMaster(m_master.Master());
     }
 
     // Initializes the engine with events that write into the journal.
     void Initialize() {
+        m_core->SetContext(m_board.Context());
         m_core->Initialize(
             [this](int32_t _mapId, int32_t _startId) {
                 m_journal.push_back("NextMap " + std::to_string(_mapId) + " " +
@@ -480,7 +473,6 @@ public:
 
     BoardScene m_board;
     MasterFixture m_master;
-    NullAnalytics m_analytics;
     Journal m_journal;
     std::vector<std::pair<bool, bool>> m_ui;
     engine::Node* m_front = nullptr;

@@ -40,7 +40,8 @@ protected:
         m_board.AddContentTemplate("GameEffect");
         m_board.Templates().Instantiate("GameEffect", m_pool);
         m_board.Templates().Instantiate("GameEffect", m_pool);
-        m_board.Common().SetupEffectPool(m_pool, &m_board.Templates(), "GameEffect");
+        m_board.Common().SetupEffectPool(m_pool, m_anims.Data(), &m_board.Templates(),
+                                         "GameEffect");
         m_board.Frames(1);
     }
 
@@ -115,7 +116,7 @@ TEST_F(GameEffectTest, BusyEntriesAreSkippedAndAFullPoolGrows) {
 }
 
 TEST_F(GameEffectTest, WithoutATemplateAFullPoolCallsBackAtOnce) {
-    m_board.Common().SetupEffectPool(m_pool);
+    m_board.Common().SetupEffectPool(m_pool, m_anims.Data());
     int calls = 0;
     m_board.Common().CreateEffect("fx", 0, {1, 1}, {}, Count(calls));
     m_board.Common().CreateEffect("fx", 0, {1, 1}, {}, Count(calls));

@@ -66,7 +66,7 @@ protected:
                    IconData::Data(SpriteRef::Cell("item_icons", "icon2"), "item_icon2")}) {
         m_ssContent.SetLayer(8);
         m_uiContent.SetLayer(5);
-        IconLists::Set(IconLists::Kind::ITEM, &m_icons);
+        m_board.Services().UseIcons(IconLists::Kind::ITEM, m_icons);
         ItemManager::RegisterWidgets(m_board.Templates());
         CharaBase::RegisterWidget<TestChara>(m_board.Templates(), "TestChara");
         m_board.AddContentTemplate("Character");
@@ -79,6 +79,11 @@ protected:
         m_player->SetObjectTemplate(m_board.Templates(), "Player");
         m_player->SetContentTransforms(&m_ssContent, &m_uiContent);
         m_items = &m_board.Scene().CreateNode("Item").AddComponent<ItemManager>();
+        m_board.UseMaster(m_master.Master());
+        m_board.UseSprites(m_anims.Data());
+        m_map->SetContext(m_board.Context());
+        m_player->SetContext(m_board.Context());
+        m_items->SetContext(m_board.Context());
         m_items->SetObjectTemplate(m_board.Templates(), "Item");
         m_items->SetContentTransforms(&m_ssContent, &m_uiContent);
 
@@ -106,7 +111,6 @@ protected:
             {});
         m_items->Initialize(report, lookup, info, {});
     }
-    ~ItemManagerTest() override { IconLists::Set(IconLists::Kind::ITEM, nullptr); }
 
     // Places item _id and lets it land; the item, or null when it found no cell.
     ItemBase* Add(int32_t _id, Grid _grid, int32_t _param = 0) {
@@ -250,7 +254,7 @@ TEST_F(ItemManagerTest, TheItemUnderThePlayerAsksForTheCheckInEveryPass) {
     // A special item hands on no growth; a full bag changes nothing here (the dialog that
     // offers taking the item decides that).
     for (int i = 0; i < m_board.Save().Param().GetEquipItemMaxCount(); ++i) {
-        m_board.Save().Param().AddItem(11, 0, false);
+        m_board.Save().Param().AddItem(m_master.Master(), 11, 0, false);
     }
     Step(DirType::RIGHT);
     const auto special = ItemPass();
@@ -281,7 +285,8 @@ TEST_F(ItemManagerTest, DeleteLiftsTheItemAtAListPosition) {
         const engine::NodeRef lifted(&m_items->Items()[index]->GetNode());
         const engine::NodeRef liftedSS(m_items->Items()[index]->SSObject());
         m_items->Delete(static_cast<int32_t>(index));
-        m_board.Save().Param().AddItem(datas[0].GetActionParam(), datas[0].CommonParam(), false);
+        m_board.Save().Param().AddItem(m_master.Master(), datas[0].GetActionParam(),
+                                       datas[0].CommonParam(), false);
         EXPECT_EQ(m_board.Save().Param().m_specialItems,
                   (std::vector<SaveData::Parameter::SpecialItem>{{1, round}}));
         EXPECT_TRUE(m_board.Save().Param().m_userItems.empty());

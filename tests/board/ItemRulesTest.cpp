@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "board/BoardServices.h"
+#include "support/BoardServices.h"
 #include "support/MasterFixture.h"
 
 namespace kw {
@@ -28,6 +28,15 @@ class ItemRulesTest : public ::testing::Test {
 protected:
     kwtest::MasterFixture m_master{{{"ItemData", kItems}, {"ItemLevelData", kLevels}}};
     kwtest::BoardServices m_services;
+    // The board's context, with the fixture's master data.
+    const BoardContext& Context() {
+        if (!m_usesMaster) {
+            m_services.UseMaster(m_master.Master());
+            m_usesMaster = true;
+        }
+        return m_services.Context();
+    }
+    bool m_usesMaster = false;
 };
 
 TEST_F(ItemRulesTest, LevelFollowsTheParamThresholds) {
@@ -39,12 +48,12 @@ TEST_F(ItemRulesTest, LevelFollowsTheParamThresholds) {
     const Case cases[] = {{10, 0, 1},   {10, 9, 1}, {10, 10, 2}, {10, 29, 2}, {10, 30, 3},
                           {10, 500, 3}, {11, 4, 1}, {11, 5, 2},  {11, 90, 2}, {12, 40, 1}};
     for (const Case& c : cases) {
-        const auto* level = ItemRules::FindLevel(c.itemId, c.param);
+        const auto* level = ItemRules::FindLevel(m_master.Master(), c.itemId, c.param);
         ASSERT_NE(level, nullptr) << c.itemId << " at " << c.param;
         EXPECT_EQ(level->Level(), c.level) << c.itemId << " at " << c.param;
     }
-    EXPECT_EQ(ItemRules::FindLevel(13, 0), nullptr);
-    EXPECT_EQ(ItemRules::FindLevel(77, 0), nullptr);
+    EXPECT_EQ(ItemRules::FindLevel(m_master.Master(), 13, 0), nullptr);
+    EXPECT_EQ(ItemRules::FindLevel(m_master.Master(), 77, 0), nullptr);
 }
 
 TEST_F(ItemRulesTest, UseGrowsUntilTheTopLevelAndPaysTheLevelBeforeTheUse) {
@@ -64,7 +73,7 @@ TEST_F(ItemRulesTest, UseGrowsUntilTheTopLevelAndPaysTheLevelBeforeTheUse) {
         {13, 3, 3, false, 0},  // no level row: nothing changes, nothing paid
     };
     for (const Case& c : cases) {
-        const ItemRules::Growth growth = ItemRules::Use(c.itemId, c.param);
+        const ItemRules::Growth growth = ItemRules::Use(m_master.Master(), c.itemId, c.param);
         EXPECT_EQ(growth.m_param, c.grown) << c.itemId << " at " << c.param;
         EXPECT_EQ(growth.m_isLevelUp, c.levelUp) << c.itemId << " at " << c.param;
         EXPECT_EQ(growth.m_necessaryMagic, c.magic) << c.itemId << " at " << c.param;
@@ -87,7 +96,8 @@ TEST_F(ItemRulesTest, EvolutionStateIsTestedLevelThenAmberThenEvolution) {
         {13, 0, 100, S::LEVEL_NOT_MAX},  {10, -1, 100, S::LEVEL_NOT_MAX},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ItemRules::GetEvolutionState(c.itemId, c.param, c.amber), c.state)
+        EXPECT_EQ(ItemRules::GetEvolutionState(m_master.Master(), c.itemId, c.param, c.amber),
+                  c.state)
             << c.itemId << " at " << c.param << " with " << c.amber;
     }
 }
@@ -98,16 +108,16 @@ TEST_F(ItemRulesTest, EvolveChangesTheRecordInPlaceAndPaysAmber) {
     param.m_specialItems = {{7, 2}, {static_cast<int32_t>(Amber::Type::Amber), 100}};
     EXPECT_EQ(ItemRules::AmberCount(param), 100);
 
-    ASSERT_TRUE(ItemRules::Evolve(param, 4));
+    ASSERT_TRUE(ItemRules::Evolve(m_master.Master(), param, 4));
     EXPECT_EQ(param.m_userItems[1], (SaveData::Parameter::Item{4, 11, 0, -1, 2}));
     EXPECT_EQ(ItemRules::AmberCount(param), 70);
     EXPECT_EQ(param.m_specialItems[0], (Amber{7, 2}));
 
     // Nothing to evolve into, or no such record: nothing changes.
     const SaveData::Parameter before = param;
-    EXPECT_FALSE(ItemRules::Evolve(param, 4));
-    EXPECT_FALSE(ItemRules::Evolve(param, 0));
-    EXPECT_FALSE(ItemRules::Evolve(param, 9));
+    EXPECT_FALSE(ItemRules::Evolve(m_master.Master(), param, 4));
+    EXPECT_FALSE(ItemRules::Evolve(m_master.Master(), param, 0));
+    EXPECT_FALSE(ItemRules::Evolve(m_master.Master(), param, 9));
     EXPECT_EQ(param, before);
 }
 
@@ -115,7 +125,7 @@ TEST_F(ItemRulesTest, AmberCountIsZeroWithoutAnEntry) {
     SaveData::Parameter& param = m_services.Save().Param();
     EXPECT_EQ(ItemRules::AmberCount(param), 0);
     param.m_userItems = {{0, 10, 30, -1, 0}};
-    ASSERT_TRUE(ItemRules::Evolve(param, 0));
+    ASSERT_TRUE(ItemRules::Evolve(m_master.Master(), param, 0));
     // Paid without an entry: the balance goes below zero instead of the item coming free.
     EXPECT_EQ(ItemRules::AmberCount(param), -30);
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/BoardServices.h"
 #include "engine/base/Log.h"
+#include "support/BoardServices.h"
 #include "support/MasterFixture.h"
 
 namespace kw {
@@ -98,7 +98,7 @@ protected:
         }
         m_services.Random().Seed(_seed);
         m_changes.clear();
-        m_board.Setup();
+        m_board.Setup(Context());
     }
 
     std::vector<Tile> Tiles() const {
@@ -125,8 +125,17 @@ protected:
         Tile tile;
     };
 
+    const BoardContext& Context() {
+        if (!m_usesMaster) {
+            m_services.UseMaster(m_master.Master());
+            m_usesMaster = true;
+        }
+        return m_services.Context();
+    }
+
     kwtest::BoardServices m_services;
     kwtest::MasterFixture m_master;
+    bool m_usesMaster = false;
     MapBoard m_board;
     std::vector<Change> m_changes;
 };
@@ -207,7 +216,7 @@ TEST_F(MapBoardTest, MissingContentLogsOneLineAndSetupCompletes) {
         param.m_mapId = c.mapId;
         param.m_mapRandomIndex = c.layoutIndex;
         engine::LogCapture log;
-        board.Setup();
+        board.Setup(Context());
         ASSERT_EQ(log.Lines().size(), 1u) << c.line;
         EXPECT_EQ(log.Lines()[0].text, c.line);
         EXPECT_EQ(board.GetTile({12, 12}).m_isShow, c.tiled) << c.line;
@@ -217,7 +226,7 @@ TEST_F(MapBoardTest, MissingContentLogsOneLineAndSetupCompletes) {
     MapBoard board;
     m_services.Save().Param().m_mapId = 3;
     m_services.Save().Param().m_mapRandomIndex = 0;
-    board.Setup();
+    board.Setup(Context());
     for (int32_t y = 0; y < 32; ++y) {
         for (int32_t x = 0; x < 32; ++x) {
             EXPECT_EQ(board.GetObjectStatus({x, y}), ObjectStatus::NOT_EXIST);
@@ -246,8 +255,8 @@ TEST_F(MapBoardTest, BlockingReadsTheTileNumber) {
     // again.
     EXPECT_TRUE(MapBuilder::GetIsEnableWalk(At(m_board.GetWalkParam(), {5, 5})));
     EXPECT_EQ(At(m_board.GetWalkParam(), {2, 5}), 12);
-    m_board.Receive(
-        ObjectActionData::Create(ActionEffectData::ValueType::EVOLUTION, 0, nullptr, -1));
+    m_board.Receive(Context(), ObjectActionData::Create(ActionEffectData::ValueType::EVOLUTION, 0,
+                                                        nullptr, -1));
     EXPECT_EQ(m_board.GetObjectStatus({5, 5}), ObjectStatus::NOT_EXIST);
     EXPECT_EQ(m_board.GetObjectStatus({2, 5}), ObjectStatus::CLOSE);
 }
@@ -260,11 +269,11 @@ TEST_F(MapBoardTest, DiggingFreesInnerCellsAndReshapesAroundThem) {
             _type, 0, std::make_shared<const std::vector<Grid>>(std::move(_grids)), -1);
     };
 
-    EXPECT_FALSE(m_board.Receive(dig({{11, 5}}, ActionEffectData::ValueType::DAMAGE)));
+    EXPECT_FALSE(m_board.Receive(Context(), dig({{11, 5}}, ActionEffectData::ValueType::DAMAGE)));
     EXPECT_EQ(m_board.GetWalkParam(), before);
 
-    EXPECT_TRUE(
-        m_board.Receive(dig({{11, 5}, {0, 5}, {31, 31}}, ActionEffectData::ValueType::EVOLUTION)));
+    EXPECT_TRUE(m_board.Receive(
+        Context(), dig({{11, 5}, {0, 5}, {31, 31}}, ActionEffectData::ValueType::EVOLUTION)));
     const WalkParam& after = m_board.GetWalkParam();
     const int32_t dug = At(after, {11, 5});
     EXPECT_GE(dug, 48);

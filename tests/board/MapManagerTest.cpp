@@ -82,6 +82,9 @@ protected:
         m_map = &node.AddComponent<MapManager>();
         m_map->SetMapTileSprite(TileSets());
         m_players = &m_board.Scene().CreateNode("Player").AddComponent<kwtest::WallManager>();
+        m_board.UseMaster(m_master.Master());
+        m_map->SetContext(m_board.Context());
+        m_players->SetContext(m_board.Context());
         m_map->Initialize(
             [this](ObjectType _type, std::vector<ObjectActionData> _datas) {
                 m_reports.push_back({_type, std::move(_datas)});
@@ -116,7 +119,8 @@ protected:
     std::shared_ptr<ObjectBase::BasicData> AddPlayer(Grid _grid) {
         auto basic = std::make_shared<ObjectBase::BasicData>(1, _grid);
         engine::Node* node = m_players->GetNode().CreateChild("Player");
-        node->AddComponent<kwtest::TestChara>().SetupChara(basic, {}, {}, {}, {});
+        node->AddComponent<kwtest::TestChara>().SetupChara(m_board.Context(), basic, {}, {}, {},
+                                                           {});
         return basic;
     }
 

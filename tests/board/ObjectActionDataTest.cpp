@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "board/BoardServices.h"
 #include "board/GameCommonFunc.h"
 #include "engine/base/Log.h"
+#include "support/BoardServices.h"
 #include "support/MasterFixture.h"
 
 namespace kw {
@@ -38,6 +38,15 @@ class ObjectActionDataTest : public ::testing::Test {
 protected:
     kwtest::MasterFixture m_master{{{"ActionEffectData", kEffects}, {"StatusData", kStatuses}}};
     kwtest::BoardServices m_services;
+    // The board's context, with the fixture's master data.
+    const BoardContext& Context() {
+        if (!m_usesMaster) {
+            m_services.UseMaster(m_master.Master());
+            m_usesMaster = true;
+        }
+        return m_services.Context();
+    }
+    bool m_usesMaster = false;
 };
 
 ObjectActionData Damage(int32_t _amount, Attributes _attributes, Grid _actionGrid = Grid::None) {
@@ -48,7 +57,7 @@ ObjectActionData Damage(int32_t _amount, Attributes _attributes, Grid _actionGri
 }
 
 TEST_F(ObjectActionDataTest, CreateFromARowMakesOneRequestPerValueSharingTheCells) {
-    const auto requests = ObjectActionData::Create(1, {5, 5}, DirType::RIGHT, 3);
+    const auto requests = ObjectActionData::Create(Context(), 1, {5, 5}, DirType::RIGHT, 3);
     ASSERT_TRUE(requests.has_value());
     ASSERT_EQ(requests->size(), 2u);
     const ObjectActionData& damage = (*requests)[0];
@@ -76,7 +85,7 @@ TEST_F(ObjectActionDataTest, CreateFromARowMakesOneRequestPerValueSharingTheCell
 }
 
 TEST_F(ObjectActionDataTest, EffectGridAndAnimationByForm) {
-    const auto circle = ObjectActionData::Create(2, {5, 5}, DirType::UP);
+    const auto circle = ObjectActionData::Create(Context(), 2, {5, 5}, DirType::UP);
     ASSERT_TRUE(circle.has_value());
     ASSERT_EQ(circle->size(), 1u);
     EXPECT_EQ(circle->front().EffectGrid(), Grid(5, 3));
@@ -84,7 +93,7 @@ TEST_F(ObjectActionDataTest, EffectGridAndAnimationByForm) {
     EXPECT_EQ(circle->front().ActionEffectGrids()->front(), Grid(5, 3));
 
     // Without an animation the effect stands on the actor and has no number.
-    const auto band = ObjectActionData::Create(3, {5, 5}, DirType::UR);
+    const auto band = ObjectActionData::Create(Context(), 3, {5, 5}, DirType::UR);
     ASSERT_TRUE(band.has_value());
     ASSERT_EQ(band->size(), 1u);
     EXPECT_EQ(band->front().EffectGrid(), Grid(5, 5));
@@ -95,27 +104,30 @@ TEST_F(ObjectActionDataTest, EffectGridAndAnimationByForm) {
 
 TEST_F(ObjectActionDataTest, CreateOfAMissingRowLogsOnceAndARowWithoutValuesGivesAnEmptyList) {
     engine::LogCapture log;
-    EXPECT_FALSE(ObjectActionData::Create(77, {1, 1}, DirType::DOWN).has_value());
+    EXPECT_FALSE(ObjectActionData::Create(Context(), 77, {1, 1}, DirType::DOWN).has_value());
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Count("Not Found:id = 77"), 1);
 
-    const auto none = ObjectActionData::Create(4, {1, 1}, DirType::DOWN);
+    const auto none = ObjectActionData::Create(Context(), 4, {1, 1}, DirType::DOWN);
     ASSERT_TRUE(none.has_value());
     EXPECT_TRUE(none->empty());
 }
 
 TEST_F(ObjectActionDataTest, CreateWithoutTheTableFindsNothing) {
     kwtest::MasterFixture empty;
+    kwtest::BoardServices services;
+    services.UseMaster(empty.Master());
     engine::LogCapture log;
-    EXPECT_FALSE(ObjectActionData::Create(1, {1, 1}, DirType::DOWN).has_value());
+    EXPECT_FALSE(
+        ObjectActionData::Create(services.Context(), 1, {1, 1}, DirType::DOWN).has_value());
     EXPECT_EQ(log.Count("Not Found:id = 1"), 1);
 }
 
 TEST_F(ObjectActionDataTest, RandomFormsRepeatWithTheSameSeed) {
     m_services.Save().Param().m_randomSeed = 5;
-    const auto first = ObjectActionData::Create(5, {10, 10}, DirType::DOWN, 17);
+    const auto first = ObjectActionData::Create(Context(), 5, {10, 10}, DirType::DOWN, 17);
     m_services.Random().Range(0, 100);
-    const auto again = ObjectActionData::Create(5, {10, 10}, DirType::DOWN, 17);
+    const auto again = ObjectActionData::Create(Context(), 5, {10, 10}, DirType::DOWN, 17);
     ASSERT_TRUE(first.has_value() && again.has_value());
     EXPECT_EQ(first->front().ActionEffectGrids()->size(), 5u);
     EXPECT_EQ(*first->front().ActionEffectGrids(), *again->front().ActionEffectGrids());
@@ -125,8 +137,9 @@ TEST_F(ObjectActionDataTest, AmountsAreDrawnPerRequestFromTheAlternatives) {
     std::set<int32_t> amounts;
     for (int seed = 0; seed < 40; ++seed) {
         m_services.Random().Seed(seed);
-        amounts.insert(
-            ObjectActionData::Create(1, {5, 5}, DirType::LEFT)->front().GetActionParam());
+        amounts.insert(ObjectActionData::Create(Context(), 1, {5, 5}, DirType::LEFT)
+                           ->front()
+                           .GetActionParam());
     }
     EXPECT_EQ(amounts, (std::set<int32_t>{2, 3}));
 }
@@ -224,9 +237,10 @@ TEST_F(ObjectActionDataTest, ElementsHalveOrDoubleDamage) {
     };
     const ObjectBase::BasicData enemy(3, {5, 5});
     for (const auto& c : cases) {
-        EXPECT_EQ(Damage(c.amount, c.request)
-                      .GetActionParam(ObjectType::ENEMY, enemy, DirType::DOWN, c.receiver),
-                  c.expected)
+        EXPECT_EQ(
+            Damage(c.amount, c.request)
+                .GetActionParam(Context(), ObjectType::ENEMY, enemy, DirType::DOWN, c.receiver),
+            c.expected)
             << c.amount << " receiver[0]=" << static_cast<int>(c.receiver[0]);
     }
 }
@@ -236,7 +250,7 @@ TEST_F(ObjectActionDataTest, OtherKindsKeepTheirAmount) {
                           std::make_shared<const Attributes>(Attributes{A::ENEMY, A::FIRE}),
                           Grid::None, 4, "-1", -1, Grid::None, -1, nullptr, -1);
     m_services.Save().Param().m_playerStatuses = {{1, 5}};
-    EXPECT_EQ(push.GetActionParam(ObjectType::PLAYER, ObjectBase::BasicData(0, {1, 1}),
+    EXPECT_EQ(push.GetActionParam(Context(), ObjectType::PLAYER, ObjectBase::BasicData(0, {1, 1}),
                                   DirType::DOWN, std::vector<Attribute>{A::FIRE}),
               4);
 }
@@ -277,7 +291,7 @@ TEST_F(ObjectActionDataTest, PlayerStatusesAdjustDamageAndHealing) {
     for (const auto& c : cases) {
         m_services.Save().Param().m_playerStatuses = c.statuses;
         EXPECT_EQ(Damage(c.amount, c.request, c.attacker)
-                      .GetActionParam(ObjectType::PLAYER, player, c.facing,
+                      .GetActionParam(Context(), ObjectType::PLAYER, player, c.facing,
                                       std::vector<Attribute>{A::GROUND, A::PLAYER, A::FIRE}),
                   c.expected)
             << c.name;
@@ -285,7 +299,7 @@ TEST_F(ObjectActionDataTest, PlayerStatusesAdjustDamageAndHealing) {
     // Statuses belong to the player alone.
     m_services.Save().Param().m_playerStatuses = {{1, 5}};
     EXPECT_EQ(Damage(5, {A::GROUND})
-                  .GetActionParam(ObjectType::ENEMY, player, DirType::DOWN,
+                  .GetActionParam(Context(), ObjectType::ENEMY, player, DirType::DOWN,
                                   std::vector<Attribute>{A::GROUND}),
               5);
 }

@@ -44,6 +44,9 @@ protected:
                             R"({"template": "Character", "widgets": [{"type": "TestChara"}]})");
         m_map = &m_board.Scene().CreateNode("Map").AddComponent<WallManager>();
         m_manager = &m_board.Scene().CreateNode("Enemy").AddComponent<TestCharaManager>();
+        m_board.UseSprites(m_anims.Data());
+        m_map->SetContext(m_board.Context());
+        m_manager->SetContext(m_board.Context());
         m_manager->SetObjectTemplate(m_board.Templates(), "TestChara");
         m_manager->SetContentTransforms(&m_ssContent, &m_uiContent);
         GetManagerFunc lookup = [this](ObjectType _type) -> ObjectManagerBase* {

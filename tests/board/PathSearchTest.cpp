@@ -22,27 +22,11 @@ const std::vector<Grid> kEightNeighbours = {{0, -1}, {1, 0}, {0, 1},  {-1, 0},
 // The same without up-left.
 const std::vector<Grid> kNoUpLeft(kEightNeighbours.begin(), kEightNeighbours.end() - 1);
 
-// Installs a board service for one test whose priority offsets are, as the board's, the zero
-// offset followed by the given ones.
+// Priority offsets as the board's are: the zero offset followed by the given ones.
 std::vector<Grid> ZeroFirst(std::vector<Grid> _offsets) {
     _offsets.insert(_offsets.begin(), Grid(0, 0));
     return _offsets;
 }
-
-class ScopedCommon {
-public:
-    explicit ScopedCommon(std::vector<Grid> _offsets)
-        : m_previous(GameCommonFunc::Instance()), m_common(ZeroFirst(std::move(_offsets))) {
-        GameCommonFunc::SetInstance(&m_common);
-    }
-    ~ScopedCommon() { GameCommonFunc::SetInstance(m_previous); }
-    ScopedCommon(const ScopedCommon&) = delete;
-    ScopedCommon& operator=(const ScopedCommon&) = delete;
-
-private:
-    GameCommonFunc* m_previous;
-    GameCommonFunc m_common;
-};
 
 // Occupancy by kind: cells closed for one kind, open for another.
 struct Board {
@@ -104,10 +88,10 @@ TEST(PathSearchTest, DescendsGreedilyAndOffsetOrderBreaksTies) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        ScopedCommon common(test.offsets);
+        const GameCommonFunc common(ZeroFirst(test.offsets));
         Board board;
         board.closed[ObjectType::MAP] = test.walls;
-        const AStarData data = AStarData::Create(test.start, test.goal, board.Status());
+        const AStarData data = AStarData::Create(common, test.start, test.goal, board.Status());
         EXPECT_EQ(data.RootGrids(), test.path);
         EXPECT_EQ(data.CloseList().size(), test.expansions);
     }
@@ -120,8 +104,8 @@ TEST(PathSearchTest, NodesCountStepsAndCityBlockDistance) {
     EXPECT_EQ(node.TotalScore(), 12);
     EXPECT_EQ(node.ParentGrid(), Grid(1, 9));
 
-    ScopedCommon common(kEightNeighbours);
-    const AStarData data = AStarData::Create({5, 5}, {7, 7}, Board().Status());
+    const GameCommonFunc common(ZeroFirst(kEightNeighbours));
+    const AStarData data = AStarData::Create(common, {5, 5}, {7, 7}, Board().Status());
     ASSERT_EQ(data.CloseList().size(), 2u);
     EXPECT_EQ(data.CloseList()[0].ParentGrid(), Grid::None);
     EXPECT_EQ(data.CloseList()[1].Grid(), Grid(6, 6));
@@ -133,7 +117,7 @@ TEST(PathSearchTest, NodesCountStepsAndCityBlockDistance) {
 }
 
 TEST(PathSearchTest, CellsClosedForAnyKindAndCellsOffTheBoardAreAvoided) {
-    ScopedCommon common(kEightNeighbours);
+    const GameCommonFunc common(ZeroFirst(kEightNeighbours));
     // A column of blockers of every kind between start and goal, with one gap at the bottom that
     // holds an item and a walkable gimmick.
     Board board;
@@ -148,7 +132,7 @@ TEST(PathSearchTest, CellsClosedForAnyKindAndCellsOffTheBoardAreAvoided) {
     for (int y = 7; y < 32; ++y) {
         board.closed[ObjectType::MAP].insert({3, y});
     }
-    const AStarData data = AStarData::Create({1, 0}, {5, 0}, board.Status());
+    const AStarData data = AStarData::Create(common, {1, 0}, {5, 0}, board.Status());
     ASSERT_FALSE(data.RootGrids().empty());
     EXPECT_EQ(data.RootGrids().front(), Grid(5, 0));
     EXPECT_NE(std::find(data.RootGrids().begin(), data.RootGrids().end(), Grid(3, 6)),
@@ -172,7 +156,7 @@ TEST(PathSearchTest, CellsClosedForAnyKindAndCellsOffTheBoardAreAvoided) {
         }
         return ObjectStatus::NOT_EXIST;
     };
-    AStarData::Create({5, 5}, {9, 5}, recorder);
+    AStarData::Create(common, {5, 5}, {9, 5}, recorder);
     const std::vector<ObjectType> once = {ObjectType::MAP, ObjectType::PLAYER, ObjectType::MINOR,
                                           ObjectType::ENEMY};
     // A cell is asked about once per search, though several expansions try it.
@@ -180,7 +164,7 @@ TEST(PathSearchTest, CellsClosedForAnyKindAndCellsOffTheBoardAreAvoided) {
 }
 
 TEST(PathSearchTest, ADeadEndEndsTheSearchWhereItStands) {
-    ScopedCommon common(kEightNeighbours);
+    const GameCommonFunc common(ZeroFirst(kEightNeighbours));
     struct Case {
         const char* name;
         std::set<std::pair<int, int>> walls;
@@ -206,7 +190,7 @@ TEST(PathSearchTest, ADeadEndEndsTheSearchWhereItStands) {
         SCOPED_TRACE(test.name);
         Board board;
         board.closed[ObjectType::MAP] = test.walls;
-        const AStarData data = AStarData::Create({5, 5}, {20, 5}, board.Status());
+        const AStarData data = AStarData::Create(common, {5, 5}, {20, 5}, board.Status());
         EXPECT_EQ(data.RootGrids(), test.path);
         EXPECT_EQ(data.CloseList().size(), test.expansions);
         EXPECT_TRUE(data.IsDeadEnd());
@@ -215,13 +199,13 @@ TEST(PathSearchTest, ADeadEndEndsTheSearchWhereItStands) {
     // In a corner of the board the cells beyond the edge count as walls.
     Board corner;
     corner.closed[ObjectType::MAP] = {{1, 0}, {1, 1}, {0, 1}};
-    const AStarData data = AStarData::Create({0, 0}, {20, 20}, corner.Status());
+    const AStarData data = AStarData::Create(common, {0, 0}, {20, 20}, corner.Status());
     EXPECT_TRUE(data.RootGrids().empty());
     EXPECT_EQ(data.CloseList().size(), 1u);
 }
 
 TEST(PathSearchTest, ALongRouteStopsAfter101Expansions) {
-    ScopedCommon common(kEightNeighbours);
+    const GameCommonFunc common(ZeroFirst(kEightNeighbours));
     // A zigzag: every odd row is a wall with one gap, at the right end and the left end in turn.
     Board board;
     for (int y = 1; y < 32; y += 2) {
@@ -232,7 +216,7 @@ TEST(PathSearchTest, ALongRouteStopsAfter101Expansions) {
             }
         }
     }
-    const AStarData data = AStarData::Create({0, 0}, {0, 30}, board.Status());
+    const AStarData data = AStarData::Create(common, {0, 0}, {0, 30}, board.Status());
     const auto& closed = data.CloseList();
     const Cells& path = data.RootGrids();
     ASSERT_EQ(closed.size(), 101u);
@@ -254,14 +238,14 @@ TEST(PathSearchTest, ALongRouteStopsAfter101Expansions) {
 }
 
 TEST(PathSearchTest, TheSearchReusesItsRecord) {
-    ScopedCommon common(kEightNeighbours);
+    const GameCommonFunc common(ZeroFirst(kEightNeighbours));
     Board board;
     AStarData data;
-    data.Search({5, 5}, {9, 9}, board.Status());
+    data.Search(common, {5, 5}, {9, 9}, board.Status());
     EXPECT_EQ(data.RootGrids().size(), 4u);
     board.closed[ObjectType::MAP] = {{6, 6}};
-    data.Search({5, 5}, {7, 7}, board.Status());
-    const AStarData fresh = AStarData::Create({5, 5}, {7, 7}, board.Status());
+    data.Search(common, {5, 5}, {7, 7}, board.Status());
+    const AStarData fresh = AStarData::Create(common, {5, 5}, {7, 7}, board.Status());
     EXPECT_EQ(data.RootGrids(), fresh.RootGrids());
     EXPECT_EQ(data.CloseList().size(), fresh.CloseList().size());
     EXPECT_EQ(data.OpenList().size(), fresh.OpenList().size());

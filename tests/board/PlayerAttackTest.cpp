@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "board/BoardServices.h"
 #include "engine/base/Log.h"
+#include "support/BoardServices.h"
 #include "support/MasterFixture.h"
 
 namespace kw {
@@ -58,10 +58,19 @@ protected:
                                     {"ItemLevelData", kLevels},
                                     {"StatusData", kStatuses}}};
     kwtest::BoardServices m_services;
+    // The board's context, with the fixture's master data.
+    const BoardContext& Context() {
+        if (!m_usesMaster) {
+            m_services.UseMaster(m_master.Master());
+            m_usesMaster = true;
+        }
+        return m_services.Context();
+    }
+    bool m_usesMaster = false;
 };
 
 TEST_F(PlayerAttackTest, PunchUsesTheFormsEffectStrengthenedByItsStatuses) {
-    auto punch = PlayerAttack::Punch(Form(1), {5, 5}, DirType::RIGHT);
+    auto punch = PlayerAttack::Punch(Context(), Form(1), {5, 5}, DirType::RIGHT);
     ASSERT_EQ(punch.size(), 1u);
     EXPECT_EQ(punch[0].ActionValueType(), ValueType::DAMAGE);
     EXPECT_EQ(punch[0].GetActionParam(), 4);
@@ -70,16 +79,16 @@ TEST_F(PlayerAttackTest, PunchUsesTheFormsEffectStrengthenedByItsStatuses) {
 
     // Punch 3, and half of the 10 missing life.
     Param().m_playerStatuses = {{1, 5}, {3, 5}};
-    punch = PlayerAttack::Punch(Form(1), {5, 5}, DirType::RIGHT);
+    punch = PlayerAttack::Punch(Context(), Form(1), {5, 5}, DirType::RIGHT);
     ASSERT_EQ(punch.size(), 1u);
     EXPECT_EQ(punch[0].GetActionParam(), 12);
     // A form without a punch makes no requests, whatever its statuses.
-    EXPECT_TRUE(PlayerAttack::Punch(Form(2), {5, 5}, DirType::RIGHT).empty());
+    EXPECT_TRUE(PlayerAttack::Punch(Context(), Form(2), {5, 5}, DirType::RIGHT).empty());
     EXPECT_EQ(Param().m_life, 20);
 }
 
 TEST_F(PlayerAttackTest, AnItemUseCostsLifeAndGrowsTheItem) {
-    const auto use = PlayerAttack::UseItem(2, {5, 5}, DirType::DOWN);
+    const auto use = PlayerAttack::UseItem(Context(), 2, {5, 5}, DirType::DOWN);
     ASSERT_TRUE(use.has_value());
     EXPECT_EQ(use->m_itemId, 10);
     EXPECT_EQ(use->m_iconIndex, 7);
@@ -108,7 +117,7 @@ TEST_F(PlayerAttackTest, LevelsAndTheirNoticeAndCost) {
     for (const Case& c : cases) {
         Param().m_userItems[0].m_param = c.param;
         Param().m_life = 20;
-        const auto use = PlayerAttack::UseItem(2, {5, 5}, DirType::DOWN);
+        const auto use = PlayerAttack::UseItem(Context(), 2, {5, 5}, DirType::DOWN);
         ASSERT_TRUE(use.has_value());
         EXPECT_EQ(Param().m_userItems[0].m_param, c.grown) << "param " << c.param;
         EXPECT_EQ(Param().m_life, 20 - c.cost) << "param " << c.param;
@@ -126,23 +135,23 @@ TEST_F(PlayerAttackTest, LevelsAndTheirNoticeAndCost) {
 
 TEST_F(PlayerAttackTest, LifeHasNoFloorForAnItemsCost) {
     Param().m_life = 1;
-    ASSERT_TRUE(PlayerAttack::UseItem(2, {5, 5}, DirType::DOWN).has_value());
+    ASSERT_TRUE(PlayerAttack::UseItem(Context(), 2, {5, 5}, DirType::DOWN).has_value());
     EXPECT_EQ(Param().m_life, -1);
 }
 
 TEST_F(PlayerAttackTest, TheItemsParamSeedsItsRandomReachAndLuckRepeatsTheSameUse) {
     Param().m_userItems[1].m_param = 0;
-    const auto first = PlayerAttack::UseItem(0, {10, 10}, DirType::DOWN);
+    const auto first = PlayerAttack::UseItem(Context(), 0, {10, 10}, DirType::DOWN);
     Param().m_userItems[1].m_param = 0;
     m_services.Random().Seed(999);
-    const auto again = PlayerAttack::UseItem(0, {10, 10}, DirType::DOWN);
+    const auto again = PlayerAttack::UseItem(Context(), 0, {10, 10}, DirType::DOWN);
     ASSERT_TRUE(first.has_value() && again.has_value());
     ASSERT_EQ(first->m_actions.size(), 1u);
     EXPECT_EQ(*first->m_actions[0].ActionEffectGrids(), *again->m_actions[0].ActionEffectGrids());
 
     Param().m_userItems[1].m_param = 0;
     Param().m_playerStatuses = {{2, 5}};
-    const auto lucky = PlayerAttack::UseItem(0, {10, 10}, DirType::DOWN);
+    const auto lucky = PlayerAttack::UseItem(Context(), 0, {10, 10}, DirType::DOWN);
     ASSERT_TRUE(lucky.has_value());
     ASSERT_EQ(lucky->m_actions.size(), 2u);
     EXPECT_EQ(lucky->m_shownActions.size(), 2u);
@@ -154,12 +163,12 @@ TEST_F(PlayerAttackTest, TheItemsParamSeedsItsRandomReachAndLuckRepeatsTheSameUs
 
 TEST_F(PlayerAttackTest, AnEmptySlotOrAnItemWithoutEffect) {
     engine::LogCapture log;
-    EXPECT_FALSE(PlayerAttack::UseItem(4, {5, 5}, DirType::DOWN).has_value());
+    EXPECT_FALSE(PlayerAttack::UseItem(Context(), 4, {5, 5}, DirType::DOWN).has_value());
     EXPECT_TRUE(log.Contains("Not Found:listIndex = 4"));
 
     // An item without an effect still grows and costs.
     Param().m_userItems = {{0, 12, 0, -1, 0}};
-    const auto use = PlayerAttack::UseItem(0, {5, 5}, DirType::DOWN);
+    const auto use = PlayerAttack::UseItem(Context(), 0, {5, 5}, DirType::DOWN);
     ASSERT_TRUE(use.has_value());
     EXPECT_TRUE(use->m_actions.empty());
     EXPECT_EQ(Param().m_userItems[0].m_param, 1);

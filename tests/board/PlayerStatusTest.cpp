@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/player/PlayerLife.h"
-#include "board/BoardServices.h"
+#include "support/BoardServices.h"
 #include "support/MasterFixture.h"
 
 namespace kw {
@@ -41,6 +41,15 @@ protected:
                                     {"StatusData", kStatuses},
                                     {"CommonSettingData", kSettings}}};
     kwtest::BoardServices m_services;
+    // The board's context, with the fixture's master data.
+    const BoardContext& Context() {
+        if (!m_usesMaster) {
+            m_services.UseMaster(m_master.Master());
+            m_usesMaster = true;
+        }
+        return m_services.Context();
+    }
+    bool m_usesMaster = false;
     SaveData::Parameter& Param() { return m_services.Save().Param(); }
 };
 
@@ -48,71 +57,72 @@ TEST_F(PlayerStatusTest, CountDownTakesOneTurnAndRemovesWhatRunsOut) {
     // A status with one turn left goes, and the walk goes on with the one after it; a status
     // without turns stays.
     Param().m_playerStatuses = {{1, 3}, {2, 1}, {3, 0}, {5, 2}};
-    EXPECT_TRUE(PlayerStatus::CountDown({5, 5}, DirType::DOWN).empty());
+    EXPECT_TRUE(PlayerStatus::CountDown(Context(), {5, 5}, DirType::DOWN).empty());
     EXPECT_EQ(Param().m_playerStatuses, (Statuses{{1, 2}, {3, 0}, {5, 1}}));
 
-    PlayerStatus::CountDown({5, 5}, DirType::DOWN);
-    PlayerStatus::CountDown({5, 5}, DirType::DOWN);
+    PlayerStatus::CountDown(Context(), {5, 5}, DirType::DOWN);
+    PlayerStatus::CountDown(Context(), {5, 5}, DirType::DOWN);
     EXPECT_EQ(Param().m_playerStatuses, (Statuses{{3, 0}}));
 }
 
 TEST_F(PlayerStatusTest, PoisonStingsAtEveryTurnEndIncludingTheLast) {
-    ASSERT_TRUE(Param().AddStatus(8));
+    ASSERT_TRUE(Param().AddStatus(m_master.Master(), 8));
     for (int turn = 0; turn < 2; ++turn) {
-        const auto requests = PlayerStatus::CountDown({7, 4}, DirType::LEFT);
+        const auto requests = PlayerStatus::CountDown(Context(), {7, 4}, DirType::LEFT);
         ASSERT_EQ(requests.size(), 1u) << "turn " << turn;
         EXPECT_EQ(requests[0].ActionValueType(), ValueType::DAMAGE);
         EXPECT_EQ(requests[0].GetActionParam(), 3);
         EXPECT_TRUE(requests[0].IsReceive({7, 4}, Attributes{Attribute::PLAYER}));
     }
     EXPECT_TRUE(Param().m_playerStatuses.empty());
-    EXPECT_TRUE(PlayerStatus::CountDown({7, 4}, DirType::LEFT).empty());
+    EXPECT_TRUE(PlayerStatus::CountDown(Context(), {7, 4}, DirType::LEFT).empty());
 }
 
 TEST_F(PlayerStatusTest, RegainingTheSameRankStacksTurnsUpToTheCapThenCountsDown) {
-    ASSERT_TRUE(Param().AddStatus(1));   // 3 turns
-    EXPECT_FALSE(Param().AddStatus(1));  // 6
-    EXPECT_FALSE(Param().AddStatus(1));  // capped at 6
+    ASSERT_TRUE(Param().AddStatus(m_master.Master(), 1));   // 3 turns
+    EXPECT_FALSE(Param().AddStatus(m_master.Master(), 1));  // 6
+    EXPECT_FALSE(Param().AddStatus(m_master.Master(), 1));  // capped at 6
     EXPECT_EQ(Param().m_playerStatuses, (Statuses{{1, 6}}));
     for (int turn = 0; turn < 5; ++turn) {
-        PlayerStatus::CountDown({5, 5}, DirType::DOWN);
+        PlayerStatus::CountDown(Context(), {5, 5}, DirType::DOWN);
     }
     EXPECT_EQ(Param().m_playerStatuses, (Statuses{{1, 1}}));
-    PlayerStatus::CountDown({5, 5}, DirType::DOWN);
+    PlayerStatus::CountDown(Context(), {5, 5}, DirType::DOWN);
     EXPECT_TRUE(Param().m_playerStatuses.empty());
 }
 
 TEST_F(PlayerStatusTest, FloatReplacesTheFirstGroundOnly) {
     const Attributes form{Attribute::GROUND, Attribute::PLAYER};
-    EXPECT_EQ(PlayerStatus::Attributes(form), form);
+    EXPECT_EQ(PlayerStatus::Attributes(Context(), form), form);
     Param().m_playerStatuses = {{3, 0}};
-    EXPECT_EQ(PlayerStatus::Attributes(form), (Attributes{Attribute::PLAYER, Attribute::FLOAT}));
+    EXPECT_EQ(PlayerStatus::Attributes(Context(), form),
+              (Attributes{Attribute::PLAYER, Attribute::FLOAT}));
     // Already floating, or nothing to lift: unchanged.
     const Attributes floating{Attribute::GROUND, Attribute::FLOAT};
-    EXPECT_EQ(PlayerStatus::Attributes(floating), floating);
-    EXPECT_EQ(PlayerStatus::Attributes(Attributes{Attribute::PLAYER}),
+    EXPECT_EQ(PlayerStatus::Attributes(Context(), floating), floating);
+    EXPECT_EQ(PlayerStatus::Attributes(Context(), Attributes{Attribute::PLAYER}),
               Attributes{Attribute::PLAYER});
 }
 
 TEST_F(PlayerStatusTest, PunchGrowsByPunchAndByMissingLifeUnderExcitement) {
     Param().m_lifeMax = 30;
     Param().m_life = 11;
-    EXPECT_EQ(PlayerStatus::PunchAmount(5), 5);
+    EXPECT_EQ(PlayerStatus::PunchAmount(Context(), 5), 5);
     Param().m_playerStatuses = {{2, 5}};
-    EXPECT_EQ(PlayerStatus::PunchAmount(5), 9);
+    EXPECT_EQ(PlayerStatus::PunchAmount(Context(), 5), 9);
     // 19 missing at 15 percent is 2.85: truncated to 2.
     Param().m_playerStatuses = {{2, 5}, {4, 5}};
-    EXPECT_EQ(PlayerStatus::PunchAmount(5), 11);
+    EXPECT_EQ(PlayerStatus::PunchAmount(Context(), 5), 11);
     Param().m_life = 30;
-    EXPECT_EQ(PlayerStatus::PunchAmount(5), 9);
+    EXPECT_EQ(PlayerStatus::PunchAmount(Context(), 5), 9);
 }
 
 TEST_F(PlayerStatusTest, ElementStatusesStrengthenOnlyDamageOfTheirElement) {
-    auto requests = ObjectActionData::Create(10, {5, 5}, DirType::RIGHT);
+    auto requests = ObjectActionData::Create(Context(), 10, {5, 5}, DirType::RIGHT);
     ASSERT_TRUE(requests.has_value());
-    requests->push_back(*ObjectActionData::Create(9, {5, 5}, DirType::RIGHT)->begin());
+    requests->push_back(*ObjectActionData::Create(Context(), 9, {5, 5}, DirType::RIGHT)->begin());
     Param().m_playerStatuses = {{5, 5}, {6, 5}, {9, 5}};
-    PlayerStatus::StrengthenElements(*requests);
+    PlayerStatus::StrengthenElements(Context(), *requests);
     ASSERT_EQ(requests->size(), 3u);
     EXPECT_EQ((*requests)[0].GetActionParam(), 18);  // FIRE 3 and ICE 5; no THUNDER on it
     EXPECT_EQ((*requests)[1].GetActionParam(), 1);   // a push is not damage
@@ -138,9 +148,9 @@ TEST_F(PlayerStatusTest, DamageAndHealingOfLife) {
         if (c.spirit) {
             Param().m_playerStatuses = {{7, 5}};
         }
-        PlayerLife::Damage(c.amount);
+        PlayerLife::Damage(Context(), c.amount);
         EXPECT_EQ(Param().m_life, c.expected) << c.life << " hit by " << c.amount;
-        EXPECT_EQ(PlayerLife::IsDefeated(), c.expected <= 0);
+        EXPECT_EQ(PlayerLife::IsDefeated(Context()), c.expected <= 0);
     }
 }
 
@@ -160,7 +170,7 @@ TEST_F(PlayerStatusTest, LifeMaxGrowsWithLifeAndIsCappedAt999) {
     for (const Case& c : cases) {
         Param().m_life = c.life;
         Param().m_lifeMax = c.lifeMax;
-        EXPECT_EQ(PlayerLife::ChangeLifeMax(c.amount), c.lifeMax);
+        EXPECT_EQ(PlayerLife::ChangeLifeMax(Context(), c.amount), c.lifeMax);
         EXPECT_EQ(Param().m_life, c.life2) << c.life << "/" << c.lifeMax << " by " << c.amount;
         EXPECT_EQ(Param().m_lifeMax, c.lifeMax2)
             << c.life << "/" << c.lifeMax << " by " << c.amount;

@@ -86,16 +86,21 @@ protected:
         m_board.AddContentTemplate("Character");
         m_board.AddContentTemplate("Player");
         m_board.AddContentTemplate("GameEffect");
-        m_board.Common().SetupEffectPool(m_board.Scene().CreateNode("Effects"),
+        m_board.Common().SetupEffectPool(m_board.Scene().CreateNode("Effects"), m_anims.Data(),
                                          &m_board.Templates(), "GameEffect");
         m_icons = IconData({IconData::Data(SpriteRef(), "ItemIconData_000"),
                             IconData::Data(SpriteRef(), "ItemIconData_001"),
                             IconData::Data(SpriteRef(), "ItemIconData_002")});
-        IconLists::Set(IconLists::Kind::ITEM, &m_icons);
+        m_board.Services().UseIcons(IconLists::Kind::ITEM, m_icons);
 
         m_map = &m_board.Scene().CreateNode("Map").AddComponent<WallManager>();
         m_enemy = &m_board.Scene().CreateNode("Enemy").AddComponent<WallManager>();
         m_manager = &m_board.Scene().CreateNode("Player").AddComponent<PlayerManager>();
+        m_board.UseMaster(m_master.Master());
+        m_board.UseSprites(m_anims.Data());
+        m_map->SetContext(m_board.Context());
+        m_enemy->SetContext(m_board.Context());
+        m_manager->SetContext(m_board.Context());
         m_manager->SetObjectTemplate(m_board.Templates(), "Player");
         m_manager->SetContentTransforms(&m_ssContent, &m_uiContent);
         GetManagerFunc lookup = [this](ObjectType _type) -> ObjectManagerBase* {
@@ -125,7 +130,6 @@ protected:
         Param().m_lifeMax = 30;
         Param().m_life = 20;
     }
-    ~PlayerTest() override { IconLists::Set(IconLists::Kind::ITEM, nullptr); }
 
     SaveData::Parameter& Param() { return m_board.Save().Param(); }
     PlayerBase* Player() { return m_manager->Player(); }
@@ -180,7 +184,7 @@ protected:
                                     {"ItemLevelData", kLevels},
                                     {"StatusData", kStatuses},
                                     {"CommonSettingData", kSettings}}};
-    kwtest::SoundRecorder m_sound;
+    kwtest::SoundRecorder& m_sound = m_board.Sound();
     IconData m_icons;
     engine::Node& m_ssContent;
     engine::Node& m_uiContent;
@@ -339,7 +343,7 @@ TEST_F(PlayerTest, ATurnOnTheSpotIsNoTurnForTheStatuses) {
 
 TEST_F(PlayerTest, PoisonHurtsAtEachTurnEndUntilItRunsOut) {
     Place(1, {5, 5});
-    ASSERT_TRUE(Param().AddStatus(6));
+    ASSERT_TRUE(Param().AddStatus(m_master.Master(), 6));
     for (int turn = 0; turn < 3; ++turn) {
         m_reports.clear();
         Turn(DirType::DOWN, SpeedType::LOW);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "board/BoardServices.h"
+#include "engine/base/Random.h"
 
 namespace kw {
 namespace {
@@ -31,14 +31,13 @@ TEST(PushWarpTest, PushTestsOnlyTheLandingCellsFarthestFirst) {
 }
 
 TEST(PushWarpTest, WarpDrawsColumnThenRowInTheMiddleAndGivesUpAfterItsTries) {
-    kwtest::BoardServices services;
-    services.Random().Seed(7);
+    engine::Random random(7);
     std::vector<Grid> asked;
     const PushWarp::LandTest never = [&](Grid _grid) {
         asked.push_back(_grid);
         return false;
     };
-    EXPECT_EQ(PushWarp::WarpDestination(PushWarp::kWarpTries, never), std::nullopt);
+    EXPECT_EQ(PushWarp::WarpDestination(random, PushWarp::kWarpTries, never), std::nullopt);
     ASSERT_EQ(asked.size(), static_cast<size_t>(PushWarp::kWarpTries));
     for (const Grid grid : asked) {
         EXPECT_TRUE(grid.x >= 8 && grid.x <= 23 && grid.y >= 8 && grid.y <= 23)
@@ -46,7 +45,7 @@ TEST(PushWarpTest, WarpDrawsColumnThenRowInTheMiddleAndGivesUpAfterItsTries) {
     }
 
     // The same seed draws the same cells, the column before the row; the third one is taken.
-    services.Random().Seed(7);
+    random.Seed(7);
     engine::Random expected(7);
     std::vector<Grid> draws;
     for (int i = 0; i < 3; ++i) {
@@ -55,7 +54,7 @@ TEST(PushWarpTest, WarpDrawsColumnThenRowInTheMiddleAndGivesUpAfterItsTries) {
     }
     int calls = 0;
     const PushWarp::LandTest third = [&](Grid) { return ++calls == 3; };
-    EXPECT_EQ(PushWarp::WarpDestination(10, third), draws[2]);
+    EXPECT_EQ(PushWarp::WarpDestination(random, 10, third), draws[2]);
     EXPECT_EQ(calls, 3);
 }
 

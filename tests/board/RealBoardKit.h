@@ -59,7 +59,9 @@ public:
               std::map<std::string, std::string> _tables, const RealBoardOptions& _board = {})
         : m_game("Flag,Type,Value1,Value2,Value3\n" + _options, std::move(_tables)),
           m_anims(_board.m_sprites),
+          m_sound(m_game.m_board.Sound()),
           m_setupFrames(_board.m_setupFrames) {
+        m_game.m_board.UseSprites(m_anims.Data());
         const auto real = [&_real](kw::ObjectType _type) {
             return std::find(_real.begin(), _real.end(), _type) != _real.end();
         };
@@ -160,7 +162,7 @@ public:
 
     GameCoreBoard m_game;
     SpriteAnimFixture m_anims;
-    SoundRecorder m_sound;
+    SoundRecorder& m_sound;
     // The real managers; null for the kinds left to the stand-ins.
     kw::PlayerManager* m_players = nullptr;
     kw::MinorManager* m_minors = nullptr;

@@ -29,6 +29,8 @@ protected:
     LocalizeTextTest() {
         m_label = &m_node.AddComponent<engine::TextLabel>();
         m_text = &m_node.AddComponent<LocalizeText>();
+        // Labels live on the screens above the board and read the root's tables.
+        m_master.InstallAsRoot();
     }
 
     kwtest::MasterFixture m_master{{"LocalizeData", kSheet}};

@@ -222,7 +222,6 @@ TEST(MasterData, EveryTableLandsInItsOwnField) {
     EXPECT_EQ(master.MapWalkDatas().at("WalkA").Param()[0][0], 7);
     ASSERT_EQ(master.MapOptionDatas().count("OptA"), 1u);
     EXPECT_EQ(master.ScenarioDatas().size(), 2u);
-    EXPECT_EQ(&kw::GameServices::Master(), &master);
 }
 
 TEST(MasterData, MissingEntriesStayEmptyAndBadSheetsFailTheBuild) {
@@ -270,11 +269,13 @@ TEST(MasterData, MissingEntriesStayEmptyAndBadSheetsFailTheBuild) {
     EXPECT_EQ(error, "WalkA: expected 32 rows of the walk grid, found 1");
 }
 
-TEST(MasterFixture, InstallsItsStoreAndPutsThePreviousBack) {
+TEST(MasterFixture, InstallsItsStoreAsTheRootsAndPutsThePreviousBack) {
     MasterFixture outer;
+    outer.InstallAsRoot();
     {
         MasterFixture inner(
             {{"MapData", "Id,IsDungeon,RandomId,BgmCueId,NameId\n4,false,1,1,1\n"}});
+        inner.InstallAsRoot();
         EXPECT_EQ(&kw::GameServices::Master(), &inner.Master());
         ASSERT_NE(inner.Master().MapData(), nullptr);
         EXPECT_EQ(inner.Master().MapData()->Tables()[0].Id(), 4);

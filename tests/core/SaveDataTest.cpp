@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "data/Analytics.h"
-#include "data/GameServices.h"
 #include "engine/base/Log.h"
 #include "save/SaveData.h"
 #include "support/MasterFixture.h"
@@ -61,21 +60,14 @@ public:
     std::vector<Event> events;
 };
 
-// Master tables, a fixed clock and recorded analytics for every test.
+// Master tables and recorded analytics for every test; the seeds are the tests' own.
 class SaveDataTest : public ::testing::Test {
 protected:
     SaveDataTest()
         : m_master({{"ItemData", kItems},
                     {"StatusData", kStatuses},
                     {"CommonSettingData", kSettings},
-                    {"MapData", kMaps}}) {
-        SaveData::SetClock([] { return 417; });
-        kw::GameServices::SetAnalytics(&m_events);
-    }
-    ~SaveDataTest() override {
-        kw::GameServices::SetAnalytics(nullptr);
-        SaveData::SetClock(nullptr);
-    }
+                    {"MapData", kMaps}}) {}
 
     kwtest::MasterFixture m_master;
     RecordedEvents m_events;
@@ -124,38 +116,38 @@ TEST_F(SaveDataTest, CreateItemTakesTheSmallestFreeNumberAndTheLowestFreeSlot) {
 
 TEST_F(SaveDataTest, RemovingAnItemFreesItsNumberAndSlot) {
     for (int index = 0; index < 3; ++index) {
-        m_param.AddItem(10, index, false);
+        m_param.AddItem(m_master.Master(), 10, index, false);
     }
     EXPECT_EQ(m_param.m_userItems,
               (std::vector<Item>{{0, 10, 0, -1, 0}, {1, 10, 1, -1, 1}, {2, 10, 2, -1, 2}}));
     m_param.RemoveUserItem(7);  // nobody has number 7
     EXPECT_EQ(m_param.m_userItems.size(), 3u);
     m_param.RemoveUserItem(1);
-    m_param.AddItem(11, 9, false);
+    m_param.AddItem(m_master.Master(), 11, 9, false);
     ASSERT_EQ(m_param.m_userItems.size(), 3u);
     EXPECT_EQ(m_param.m_userItems.back(), Item(1, 11, 9, -1, 1));
 }
 
 TEST_F(SaveDataTest, SpecialItemsAreCountedUpToTheCap) {
-    m_param.AddItem(1, 50, false);
+    m_param.AddItem(m_master.Master(), 1, 50, false);
     EXPECT_EQ(m_param.m_specialItems, (std::vector<SpecialItem>{{1, 1}})) << "param is not used";
-    m_param.AddItem(1, 0, false);
+    m_param.AddItem(m_master.Master(), 1, 0, false);
     EXPECT_EQ(m_param.m_specialItems, (std::vector<SpecialItem>{{1, 2}}));
-    m_param.AddItem(2, 0, false);
-    m_param.AddItem(1, 0, false);
-    m_param.AddItem(1, 0, false);
+    m_param.AddItem(m_master.Master(), 2, 0, false);
+    m_param.AddItem(m_master.Master(), 1, 0, false);
+    m_param.AddItem(m_master.Master(), 1, 0, false);
     EXPECT_EQ(m_param.m_specialItems, (std::vector<SpecialItem>{{1, 3}, {2, 1}}));
     EXPECT_TRUE(m_param.m_userItems.empty());
 
     // A balance spent down to 0 keeps its entry and counts up again from there.
     m_param.m_specialItems[0].m_count = 0;
-    m_param.AddItem(1, 0, false);
+    m_param.AddItem(m_master.Master(), 1, 0, false);
     EXPECT_EQ(m_param.m_specialItems[0], SpecialItem(1, 1));
 }
 
 TEST_F(SaveDataTest, AnItemWithoutARowAddsNothing) {
     engine::LogCapture log;
-    m_param.AddItem(99, 0, false);
+    m_param.AddItem(m_master.Master(), 99, 0, false);
     EXPECT_TRUE(m_param.m_userItems.empty());
     EXPECT_TRUE(m_param.m_specialItems.empty());
     EXPECT_EQ(log.Count("Not Found:id = 99"), 1);
@@ -183,47 +175,48 @@ TEST_F(SaveDataTest, StatusesStackByTypeAndRank) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         m_param.m_playerStatuses = test.held;
-        EXPECT_EQ(m_param.AddStatus(test.added), test.result);
+        EXPECT_EQ(m_param.AddStatus(m_master.Master(), test.added), test.result);
         EXPECT_EQ(m_param.m_playerStatuses, test.after);
     }
 }
 
 TEST_F(SaveDataTest, TwentyStatusesRefuseAnother) {
     m_param.m_playerStatuses.assign(19, Status(30, 1));
-    EXPECT_TRUE(m_param.AddStatus(1));
+    EXPECT_TRUE(m_param.AddStatus(m_master.Master(), 1));
     EXPECT_EQ(m_param.m_playerStatuses.size(), 20u);
     const auto held = m_param.m_playerStatuses;
-    EXPECT_FALSE(m_param.AddStatus(20));
-    EXPECT_FALSE(m_param.AddStatus(3)) << "not even a stronger one";
+    EXPECT_FALSE(m_param.AddStatus(m_master.Master(), 20));
+    EXPECT_FALSE(m_param.AddStatus(m_master.Master(), 3)) << "not even a stronger one";
     EXPECT_EQ(m_param.m_playerStatuses, held);
 }
 
 TEST_F(SaveDataTest, GetStatusFindsTheFirstOfItsTypeAndSkipsMissingRows) {
     engine::LogCapture log;
     m_param.m_playerStatuses = {{99, 1}, {30, 5}, {2, 6}, {1, 7}};
-    const Status* defense = m_param.GetStatus(StatusData::Type::DEFENSE);
+    const Status* defense = m_param.GetStatus(m_master.Master(), StatusData::Type::DEFENSE);
     ASSERT_NE(defense, nullptr);
     EXPECT_EQ(defense, &m_param.m_playerStatuses[2]);
-    EXPECT_EQ(m_param.GetStatus(StatusData::Type::POISON), &m_param.m_playerStatuses[1]);
-    EXPECT_EQ(std::as_const(m_param).GetStatus(StatusData::Type::FIRE), nullptr);
+    EXPECT_EQ(m_param.GetStatus(m_master.Master(), StatusData::Type::POISON),
+              &m_param.m_playerStatuses[1]);
+    EXPECT_EQ(std::as_const(m_param).GetStatus(m_master.Master(), StatusData::Type::FIRE), nullptr);
     EXPECT_GE(log.Count("Not Found:id = 99"), 1);
 }
 
 TEST_F(SaveDataTest, RemoveStatusRemovesAnyHeldStatusOfTheType) {
     m_param.m_playerStatuses = {{30, 5}, {3, 4}};
-    EXPECT_TRUE(m_param.RemoveStatus(1));  // id 1 is not held, but its type is
+    EXPECT_TRUE(m_param.RemoveStatus(m_master.Master(), 1));  // id 1 is not held, but its type is
     EXPECT_EQ(m_param.m_playerStatuses, (std::vector<Status>{{30, 5}}));
-    EXPECT_FALSE(m_param.RemoveStatus(1));
-    EXPECT_FALSE(m_param.RemoveStatus(77));
+    EXPECT_FALSE(m_param.RemoveStatus(m_master.Master(), 1));
+    EXPECT_FALSE(m_param.RemoveStatus(m_master.Master(), 77));
     EXPECT_EQ(m_param.m_playerStatuses, (std::vector<Status>{{30, 5}}));
 }
 
 TEST_F(SaveDataTest, SelectCountGrowsWithTheSkillfulStatus) {
-    EXPECT_EQ(m_param.GetSelectItemMaxCount(), 1);
+    EXPECT_EQ(m_param.GetSelectItemMaxCount(m_master.Master()), 1);
     EXPECT_EQ(m_param.GetEquipItemMaxCount(), 5);
     EXPECT_EQ(m_param.GetStatusMaxCount(), 20);
     m_param.m_playerStatuses = {{1, 3}, {20, 3}};
-    EXPECT_EQ(m_param.GetSelectItemMaxCount(), 3);
+    EXPECT_EQ(m_param.GetSelectItemMaxCount(m_master.Master()), 3);
 }
 
 TEST_F(SaveDataTest, MemoriesStaySortedWithoutDuplicatesInListsOfFirstUse) {
@@ -241,7 +234,7 @@ TEST_F(SaveDataTest, MemoriesStaySortedWithoutDuplicatesInListsOfFirstUse) {
 
 TEST_F(SaveDataTest, SetupMapEntersAKnownMapWithANewSeed) {
     m_param.m_mapRandomIndex = 2;
-    m_save.SetupMap(5, 3);
+    m_save.SetupMap(5, 3, 417, m_master.Master());
     EXPECT_EQ(m_param.m_mapId, 5);
     EXPECT_EQ(m_param.m_mapStartId, 3);
     EXPECT_EQ(m_param.m_randomSeed, 417);
@@ -249,14 +242,14 @@ TEST_F(SaveDataTest, SetupMapEntersAKnownMapWithANewSeed) {
 
     engine::LogCapture log;
     const SaveData before = m_save;
-    SaveData::SetClock([] { return 5; });
-    m_save.SetupMap(99, 1);
+    m_save.SetupMap(99, 1, 5, m_master.Master());
     EXPECT_EQ(m_save, before);
     EXPECT_EQ(log.Count("Not Found:id = 99"), 1);
 }
 
 TEST_F(SaveDataTest, SetupMapSeedComesFromTheLocalClockMilliseconds) {
-    SaveData::SetClock(nullptr);
+    // The form for the screens above the board reads the root's master data.
+    m_master.InstallAsRoot();
     for (int attempt = 0; attempt < 20; ++attempt) {
         m_save.SetupMap(1, 1);
         EXPECT_GE(m_param.m_randomSeed, 0);
@@ -278,7 +271,7 @@ TEST_F(SaveDataTest, RetireKeepsBestRecordsOverRunsAndResetsTheRun) {
     m_param.AddMemory(Memory::Type::SCENARIO, 8);
     m_param.m_dungeonRecode = {40, -1, 6, -1};
 
-    m_save.SetupRetire(7, 2);
+    m_save.SetupRetire(7, 2, 417, m_events);
 
     EXPECT_EQ(m_param.m_mapId, 7);
     EXPECT_EQ(m_param.m_mapRandomIndex, 0);
@@ -298,13 +291,13 @@ TEST_F(SaveDataTest, RetireKeepsBestRecordsOverRunsAndResetsTheRun) {
     m_param.m_lifeMax = 45;
     m_param.m_dungeonRecode.m_totalTurn = 55;
     m_param.m_dungeonRecode.m_killEnemyCount = 9;
-    m_save.SetupRetire(1, 1);
+    m_save.SetupRetire(1, 1, 417, m_events);
     EXPECT_EQ(m_param.m_dungeonRecode, Parameter::DungeonRecode(0, 40, 0, 9));
 
     // A shorter run with fewer kills: the best turn count falls, the kill count stays.
     m_param.m_dungeonRecode.m_totalTurn = 21;
     m_param.m_dungeonRecode.m_killEnemyCount = 2;
-    m_save.SetupRetire(1, 2);
+    m_save.SetupRetire(1, 2, 417, m_events);
     EXPECT_EQ(m_param.m_dungeonRecode, Parameter::DungeonRecode(0, 21, 0, 9));
 
     using Values = kw::Analytics::Values;

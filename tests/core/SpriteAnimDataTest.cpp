@@ -163,15 +163,18 @@ TEST(SpriteAnimData, ATemplateThatCannotBeReadIsAbsentAndLoggedOnce) {
     }
 }
 
-TEST(SpriteAnimFixture, InstallsItsTemplatesAndPutsThePreviousBack) {
+TEST(SpriteAnimFixture, InstallsItsTemplatesAsTheRootsAndPutsThePreviousBack) {
     const SpriteAnimData* before = SpriteAnimData::Installed();
     {
         SpriteAnimFixture outer;
+        EXPECT_EQ(SpriteAnimData::Installed(), before);
+        outer.InstallAsRoot();
         EXPECT_EQ(SpriteAnimData::Installed(), &outer.Data());
         ASSERT_NE(outer.Data().Find("chara"), nullptr);
         EXPECT_EQ(outer.Data().Find("chara")->Animations().size(), 20u);
         {
             SpriteAnimFixture inner({{"fx", SpriteAnimFixture::Character(2)}});
+            inner.InstallAsRoot();
             EXPECT_EQ(SpriteAnimData::Installed(), &inner.Data());
         }
         EXPECT_EQ(SpriteAnimData::Installed(), &outer.Data());

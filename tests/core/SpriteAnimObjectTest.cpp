@@ -29,6 +29,9 @@ protected:
           m_scene(m_loop),
           m_holder(m_scene.CreateNode("Enemy")),
           m_ss(m_holder.AddComponent<SpriteAnimObject>()) {
+        // The sprite objects of the screens above the board find their templates through the
+        // root's lookup; a board hands its own in (Setup with the templates).
+        m_anims.InstallAsRoot();
         m_holder.SetLayer(5);
     }
 

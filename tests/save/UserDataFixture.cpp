@@ -27,7 +27,10 @@ engine::Task<> RecordingIndicator::Play(std::string _state) {
     m_events.push_back(_state + " ends");
 }
 
-UserDataFixture::UserDataFixture() : m_master({{"MapData", kMaps}}) {}
+UserDataFixture::UserDataFixture() : m_master({{"MapData", kMaps}}) {
+    // The save file's checks run for the screens above the board, against the root's tables.
+    m_master.InstallAsRoot();
+}
 
 int UserDataFixture::Run(engine::Task<> _task) {
     bool done = false;

@@ -7,36 +7,15 @@
 #include <sstream>
 
 #include "actors/BoardWidgets.h"
-#include "data/GameServices.h"
 #include "engine/files/Csv.h"
 
 namespace kwtest {
 
-namespace {
-
-std::vector<kw::Grid> ShippedPriorityGrid() {
-    const std::string text = BoardScene::ContentText("board/PriorityGrid.csv");
-    engine::CsvResult parsed = engine::Csv::Parse(text, "PriorityGrid");
-    EXPECT_TRUE(parsed.ok) << parsed.error;
-    return kw::GameCommonFunc::LoadPriorityGrid(parsed.sheet);
-}
-
-}  // namespace
-
-BoardScene::BoardScene() : m_scene(m_loop), m_common(ShippedPriorityGrid()) {
-    kw::GameServices::SetRandom(&m_random);
-    kw::GameServices::SetSave(&m_save);
-    kw::GameServices::SetAnalytics(&m_analytics);
-    kw::GameCommonFunc::SetInstance(&m_common);
+BoardScene::BoardScene() : m_scene(m_loop) {
     kw::BoardWidgets::Register(m_templates);
 }
 
-BoardScene::~BoardScene() {
-    kw::GameCommonFunc::SetInstance(nullptr);
-    kw::GameServices::SetRandom(nullptr);
-    kw::GameServices::SetSave(nullptr);
-    kw::GameServices::SetAnalytics(nullptr);
-}
+BoardScene::~BoardScene() = default;
 
 void BoardScene::Frames(int _count) {
     for (int i = 0; i < _count; ++i) {

@@ -32,12 +32,20 @@ MasterFixture::MasterFixture(const std::map<std::string, std::string>& _entries)
         ADD_FAILURE() << "master fixture: " << error;
         m_master = std::make_unique<kw::MasterData>();
     }
-    m_previous = kw::GameServices::HasMaster() ? &kw::GameServices::Master() : nullptr;
-    kw::GameServices::SetMaster(m_master.get());
 }
 
 MasterFixture::~MasterFixture() {
-    kw::GameServices::SetMaster(m_previous);
+    if (m_installed) {
+        kw::GameServices::SetMaster(m_previous);
+    }
+}
+
+void MasterFixture::InstallAsRoot() {
+    if (!m_installed) {
+        m_previous = kw::GameServices::HasMaster() ? &kw::GameServices::Master() : nullptr;
+        kw::GameServices::SetMaster(m_master.get());
+        m_installed = true;
+    }
 }
 
 std::string MasterFixture::NameList(const std::vector<std::string>& _names) {

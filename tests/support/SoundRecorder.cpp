@@ -2,13 +2,9 @@
 
 namespace kwtest {
 
-SoundRecorder::SoundRecorder() : m_previous(kw::BoardSound::Instance()) {
-    kw::BoardSound::SetInstance(this);
-}
+SoundRecorder::SoundRecorder() = default;
 
-SoundRecorder::~SoundRecorder() {
-    kw::BoardSound::SetInstance(m_previous);
-}
+SoundRecorder::~SoundRecorder() = default;
 
 void SoundRecorder::PlaySE(int32_t _cueId) {
     m_calls.push_back("SE " + std::to_string(_cueId));

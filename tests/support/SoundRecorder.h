@@ -8,8 +8,7 @@
 
 namespace kwtest {
 
-// Installs itself as the board's sound while it lives and writes down every call, in order:
-// "SE 22", "BGM 3", "StopBGM".
+// A board's sound that writes down every call, in order: "SE 22", "BGM 3", "StopBGM".
 class SoundRecorder final : public kw::BoardSound {
 public:
     SoundRecorder();
@@ -32,7 +31,6 @@ public:
 private:
     std::vector<std::string> m_calls;
     std::vector<int32_t> m_seCues;
-    kw::BoardSound* m_previous = nullptr;
 };
 
 }  // namespace kwtest

@@ -10,7 +10,7 @@ namespace kwtest {
 SpriteAnimFixture::SpriteAnimFixture() : SpriteAnimFixture({{"chara", Character()}}) {}
 
 SpriteAnimFixture::SpriteAnimFixture(const std::map<std::string, std::string>& _templates)
-    : m_data(std::make_unique<kw::SpriteAnimData>()), m_previous(kw::SpriteAnimData::Installed()) {
+    : m_data(std::make_unique<kw::SpriteAnimData>()) {
     engine::ZipWriter writer;
     for (const auto& [name, text] : _templates) {
         writer.Add(std::string(kw::SpriteAnimData::kTemplateFolder) + "/" + name + ".json", text);
@@ -21,11 +21,20 @@ SpriteAnimFixture::SpriteAnimFixture(const std::map<std::string, std::string>& _
         EXPECT_EQ(m_data->LoadNow(opened.package), "");
         EXPECT_EQ(m_data->ReadAll(), "");
     }
-    kw::SpriteAnimData::Install(m_data.get());
+}
+
+void SpriteAnimFixture::InstallAsRoot() {
+    if (!m_installed) {
+        m_previous = kw::SpriteAnimData::Installed();
+        kw::SpriteAnimData::Install(m_data.get());
+        m_installed = true;
+    }
 }
 
 SpriteAnimFixture::~SpriteAnimFixture() {
-    kw::SpriteAnimData::Install(m_previous);
+    if (m_installed) {
+        kw::SpriteAnimData::Install(m_previous);
+    }
 }
 
 std::string SpriteAnimFixture::Character(int _animations, int _frames) {

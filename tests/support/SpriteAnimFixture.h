@@ -8,9 +8,11 @@
 
 namespace kwtest {
 
-// Sprite-animation templates written in a test, read through a real "ssdata" package and
-// installed as the game's templates while the fixture lives (the ones installed before come
-// back afterwards). Keys are template names; a template that does not load fails the test.
+// Sprite-animation templates written in a test, read through a real "ssdata" package. A board
+// takes them through its context; a test of the sprite objects of the screens above the board
+// installs them as the root's templates with InstallAsRoot, until the fixture goes (the ones
+// installed before come back). Keys are template names; a template that does not load fails
+// the test.
 //
 //   SpriteAnimFixture anims({{"chara", SpriteAnimFixture::Character()}});
 class SpriteAnimFixture {
@@ -23,6 +25,7 @@ public:
     SpriteAnimFixture& operator=(const SpriteAnimFixture&) = delete;
 
     kw::SpriteAnimData& Data() { return *m_data; }
+    void InstallAsRoot();
 
     // A character as the game uses them: parts "root", "Shadow", "Body", "Light" (under Body),
     // "TextParent", "part_1" (under Body, material slot 1) and "Gauge00".."Gauge09", materials
@@ -34,6 +37,7 @@ public:
 private:
     std::unique_ptr<kw::SpriteAnimData> m_data;
     const kw::SpriteAnimData* m_previous = nullptr;
+    bool m_installed = false;
 };
 
 }  // namespace kwtest

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "behaviour/ActionBase.h"
-#include "data/GameServices.h"
+#include "board/BoardContext.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -74,8 +74,8 @@ bool EnemyBase::GetIsContractAttack() const {
 
 void EnemyBase::RecordMemory() const {
     if (m_masterData != nullptr && m_masterData->MemoryId() >= 0) {
-        GameServices::Save().Param().AddMemory(SaveData::Parameter::Memory::Type::ENEMY,
-                                               m_masterData->MemoryId());
+        Context().Save().Param().AddMemory(SaveData::Parameter::Memory::Type::ENEMY,
+                                           m_masterData->MemoryId());
     }
 }
 
@@ -91,11 +91,11 @@ void EnemyBase::OnInfoButtonPressed() {
 engine::Task<> EnemyBase::SetupCoroutine(FinishCallback _firstFinish,
                                          FinishCallback _secondFinish) {
     m_isDelete = false;
-    m_dir = static_cast<DirType>(GameServices::Random().Range(0, 8));
+    m_dir = static_cast<DirType>(Context().Random().Range(0, 8));
     if (Basic()->Id() == kRightFacingEnemyId) {
         m_dir = DirType::RIGHT;
     }
-    const EnemyData* enemies = GameServices::Master().EnemyData();
+    const EnemyData* enemies = Context().Master().EnemyData();
     m_masterData = enemies != nullptr ? enemies->Find(Basic()->Id()) : nullptr;
     if (m_masterData != nullptr) {
         SetupSSObject(m_masterData->SSName());
@@ -149,7 +149,7 @@ engine::Task<> EnemyBase::ReceiveCoroutine(ObjectActionData _objectActionData) {
         m_isDelete = true;
         RecordMemory();
         // -1 stands for a run without a count yet.
-        int32_t& count = GameServices::Save().Param().m_dungeonRecode.m_killEnemyCount;
+        int32_t& count = Context().Save().Param().m_dungeonRecode.m_killEnemyCount;
         count = std::max(count, 0) + 1;
     }
     engine::Invoke(m_actionFinishFunc, std::move(*kept));

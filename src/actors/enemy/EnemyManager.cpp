@@ -3,9 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/GameCommonFunc.h"
 #include "data/EnemyData.h"
-#include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -56,12 +56,12 @@ engine::Task<> EnemyManager::TransformEnemy(CharaBase* _enemy, int32_t _id) {
 
 void EnemyManager::AddDrop(int32_t _id, Grid _grid, FinishCallback _firstFinish,
                            FinishCallback _secondFinish) {
-    AddBasicAll(GameCommonFunc::DropEnemy(_id, -1), _grid, std::move(_firstFinish),
+    AddBasicAll(GameCommonFunc::DropEnemy(Context(), _id, -1), _grid, std::move(_firstFinish),
                 std::move(_secondFinish));
 }
 
 std::optional<std::vector<Attribute>> EnemyManager::RowAttributes(int32_t _id) const {
-    const EnemyData* enemies = GameServices::Master().EnemyData();
+    const EnemyData* enemies = Context().Master().EnemyData();
     const EnemyData::Table* row = enemies != nullptr ? enemies->Find(_id) : nullptr;
     if (row == nullptr) {
         if (enemies == nullptr) {

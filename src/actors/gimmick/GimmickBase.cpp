@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "behaviour/ActionBase.h"
+#include "board/BoardContext.h"
 #include "board/BoardPlayer.h"
 #include "board/BoardSound.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectManagerBase.h"
 #include "data/ActionEffectData.h"
-#include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -95,7 +95,7 @@ engine::Task<> GimmickBase::SetupCoroutine(FinishCallback _firstFinish,
                                            FinishCallback _secondFinish) {
     m_isDelete = false;
     const int32_t id = Basic()->Id();
-    const GimmickData* gimmicks = GameServices::Master().GimmickData();
+    const GimmickData* gimmicks = Context().Master().GimmickData();
     m_masterData = gimmicks != nullptr ? gimmicks->Find(id) : nullptr;
     if (m_masterData == nullptr && gimmicks == nullptr) {
         engine::Log::Error("Not Found:id = " + std::to_string(id));
@@ -161,13 +161,13 @@ engine::Task<> GimmickBase::ActionCoroutine(MoveParam _moveParam) {
 
     if (IsNextWarp(id)) {
         if (isPlayerHere && AnimId() == kOpenAnimation) {
-            const int32_t mapId = GameServices::Save().Param().m_mapId;
+            const int32_t mapId = Context().Save().Param().m_mapId;
             m_actions.push_back(ObjectActionData::Create(
                 ActionEffectData::ValueType::MAP_NEXT_CONFIRMATION, mapId + 1, 1));
         }
     } else if (IsFixedWarp(id)) {
         if (isPlayerHere && AnimId() == kOpenAnimation && m_masterData != nullptr) {
-            const ActionEffectData* effects = GameServices::Master().ActionEffectData();
+            const ActionEffectData* effects = Context().Master().ActionEffectData();
             const ActionEffectData::Table* row =
                 effects != nullptr ? effects->Find(m_masterData->NormalActionEffectId()) : nullptr;
             if (row == nullptr || row->Values().empty()) {
@@ -175,8 +175,8 @@ engine::Task<> GimmickBase::ActionCoroutine(MoveParam _moveParam) {
                                    std::to_string(m_masterData->NormalActionEffectId()) +
                                    " names no map");
             } else {
-                const int32_t mapId =
-                    GameCommonFunc::DropActionValueParam(row->Values().front().ParamString());
+                const int32_t mapId = GameCommonFunc::DropActionValueParam(
+                    Context().Random(), row->Values().front().ParamString());
                 m_actions.push_back(ObjectActionData::Create(
                     ActionEffectData::ValueType::MAP_NEXT_CONFIRMATION, mapId,
                     std::make_shared<const ObjectActionData::GridList>(
@@ -205,7 +205,7 @@ engine::Task<> GimmickBase::FlowerAction() {
     }
     const ObjectActionData& first = actions.front();
     if (first.SeCueId() >= 0) {
-        BoardSound::SE(first.SeCueId());
+        Context().Sound().PlaySE(first.SeCueId());
     }
 
     // The gift comes at the animation's "Action" frame, or at its end.
@@ -233,7 +233,7 @@ engine::Task<> GimmickBase::FlowerAction() {
     co_await engine::Until(hit);
 
     if (first.SSName() != ActionEffectData::kNone) {
-        if (GameCommonFunc* common = GameCommonFunc::Instance()) {
+        if (GameCommonFunc* common = &Context().Common()) {
             engine::Signal shown;
             common->CreateEffect(first.SSName(), first.EffectAnimId(), first.EffectGrid(),
                                  m_cameraActionEvent, shown.Setter());
@@ -282,7 +282,7 @@ engine::Task<> GimmickBase::ReceiveCoroutine(ObjectActionData _objectActionData)
         case ActionEffectData::ValueType::EVOLUTION:
             if (m_masterData != nullptr && !m_masterData->EvolutionIds().empty()) {
                 const std::vector<int32_t>& ids = m_masterData->EvolutionIds();
-                const int index = GameServices::Random().Range(0, static_cast<int>(ids.size()));
+                const int index = Context().Random().Range(0, static_cast<int>(ids.size()));
                 const int32_t next = ids[static_cast<size_t>(index)];
                 if (next >= 0) {
                     co_await SetupTransform(next);
@@ -326,8 +326,8 @@ std::vector<ObjectActionData> GimmickBase::BuildActions() const {
     if (m_masterData == nullptr) {
         return {};
     }
-    std::optional<std::vector<ObjectActionData>> actions =
-        ObjectActionData::Create(m_masterData->NormalActionEffectId(), Basic()->Grid(), m_dir);
+    std::optional<std::vector<ObjectActionData>> actions = ObjectActionData::Create(
+        Context(), m_masterData->NormalActionEffectId(), Basic()->Grid(), m_dir);
     return actions ? std::move(*actions) : std::vector<ObjectActionData>{};
 }
 

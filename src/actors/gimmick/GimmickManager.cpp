@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/GameCommonFunc.h"
-#include "data/GameServices.h"
 #include "data/GimmickData.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
@@ -28,12 +28,12 @@ std::optional<Grid> GimmickManager::FindGimmickGrid(int32_t _id) const {
 
 void GimmickManager::AddDrop(int32_t _id, Grid _grid, FinishCallback _firstFinish,
                              FinishCallback _secondFinish) {
-    AddBasicAll(GameCommonFunc::DropGimmick(_id, -1), _grid, std::move(_firstFinish),
+    AddBasicAll(GameCommonFunc::DropGimmick(Context(), _id, -1), _grid, std::move(_firstFinish),
                 std::move(_secondFinish));
 }
 
 std::optional<std::vector<Attribute>> GimmickManager::RowAttributes(int32_t _id) const {
-    const GimmickData* gimmicks = GameServices::Master().GimmickData();
+    const GimmickData* gimmicks = Context().Master().GimmickData();
     const GimmickData::Table* row = gimmicks != nullptr ? gimmicks->Find(_id) : nullptr;
     if (row == nullptr) {
         if (gimmicks == nullptr) {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/ObjectManagerBase.h"
-#include "data/GameServices.h"
 #include "data/IconLists.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
@@ -22,8 +22,8 @@ namespace kw {
 
 namespace {
 
-const ItemData::Table* FindItemRow(int32_t _id) {
-    const ItemData* items = GameServices::Master().ItemData();
+const ItemData::Table* FindItemRow(const MasterData& _master, int32_t _id) {
+    const ItemData* items = _master.ItemData();
     return items != nullptr ? items->Find(_id) : nullptr;
 }
 
@@ -44,7 +44,7 @@ void ItemBase::Action(const MoveParam& /*_moveParam*/) {
     std::vector<ObjectActionData> datas;
     if (IsPlayerOnCell()) {
         const int32_t id = Basic()->Id();
-        const ItemData::Table* row = FindItemRow(id);
+        const ItemData::Table* row = FindItemRow(Context().Master(), id);
         // A special item has no growth of its own to hand on.
         const bool isSpecial = row != nullptr && row->ItemType() == ItemData::Table::Type::SPECIAL;
         datas.push_back(ObjectActionData::Create(ActionEffectData::ValueType::ITEM_CHECK, id,
@@ -68,7 +68,7 @@ Vector3 ItemBase::GetOffset() {
 
 engine::Task<> ItemBase::SetupCoroutine(FinishCallback _firstFinish, FinishCallback _secondFinish) {
     m_isDelete = false;
-    const ItemData::Table* row = FindItemRow(Basic()->Id());
+    const ItemData::Table* row = FindItemRow(Context().Master(), Basic()->Id());
     ResetItemIcon();
     SetupSSObject(kSSName);
     SetupItemIcon(row);
@@ -102,7 +102,7 @@ engine::Task<> ItemBase::ReceiveCoroutine(ObjectActionData _objectActionData) {
         _objectActionData.IsReceive(Basic()->Grid(), m_attributes)) {
         // Any ordinary item may come out; a special one never does.
         std::vector<int32_t> ids;
-        if (const ItemData* items = GameServices::Master().ItemData()) {
+        if (const ItemData* items = Context().Master().ItemData()) {
             for (const ItemData::Table& table : items->Tables()) {
                 if (table.ItemType() == ItemData::Table::Type::ITEM) {
                     ids.push_back(table.Id());
@@ -110,7 +110,7 @@ engine::Task<> ItemBase::ReceiveCoroutine(ObjectActionData _objectActionData) {
             }
         }
         if (!ids.empty()) {
-            const int index = GameServices::Random().Range(0, static_cast<int>(ids.size()));
+            const int index = Context().Random().Range(0, static_cast<int>(ids.size()));
             co_await SetupTransform(ids[static_cast<size_t>(index)]);
         }
     }
@@ -148,7 +148,7 @@ void ItemBase::SetupItemIcon(const ItemData::Table* _row) {
     iconNode.SetLocalPosition(0.0f, 0.0f, kIconDepth);
 
     const IconData::Data* data =
-        _row != nullptr ? IconLists::ItemIcon().At(_row->IconIndex()) : nullptr;
+        _row != nullptr ? Context().Icons(IconLists::Kind::ITEM).At(_row->IconIndex()) : nullptr;
     if (data != nullptr) {
         data->IconSprite().ApplyTo(*icon);
     } else {
@@ -166,7 +166,7 @@ void ItemBase::ResetItemIcon() {
 
 void ItemBase::OnInfoButtonPressed() {
     const int32_t id = Basic()->Id();
-    GameServices::Save().Param().AddMemory(SaveData::Parameter::Memory::Type::ITEM, id);
+    Context().Save().Param().AddMemory(SaveData::Parameter::Memory::Type::ITEM, id);
     engine::Invoke(m_onInfoButtonPressEvent, ObjectType::ITEM, id, m_param);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/GameCommonFunc.h"
 #include "engine/base/Log.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -50,7 +51,7 @@ void ItemManager::AddBasic(int32_t _id, Grid _grid, int32_t _param, FinishCallba
 
 void ItemManager::AddDrop(int32_t _id, Grid _grid, FinishCallback _firstFinish,
                           FinishCallback _secondFinish) {
-    AddBasicAll(GameCommonFunc::DropItem(_id, -1), _grid, std::move(_firstFinish),
+    AddBasicAll(GameCommonFunc::DropItem(Context(), _id, -1), _grid, std::move(_firstFinish),
                 std::move(_secondFinish));
 }
 

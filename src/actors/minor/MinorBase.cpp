@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
+#include "board/BoardContext.h"
 #include "board/BoardPlayer.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectManagerBase.h"
-#include "data/GameServices.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
@@ -27,8 +27,8 @@ using OpenDialogType = ObjectActionData::OpenDialogType;
 using Memory = SaveData::Parameter::Memory;
 using SpecialItem = SaveData::Parameter::SpecialItem;
 
-bool HasScenarioMemory(int32_t _scenarioId) {
-    const std::vector<Memory>& memories = GameServices::Save().Param().m_memories;
+bool HasScenarioMemory(const SaveData& _save, int32_t _scenarioId) {
+    const std::vector<Memory>& memories = _save.Param().m_memories;
     return std::any_of(memories.begin(), memories.end(), [_scenarioId](const Memory& _memory) {
         return _memory.m_type == Memory::Type::SCENARIO &&
                std::find(_memory.m_ids.begin(), _memory.m_ids.end(), _scenarioId) !=
@@ -36,8 +36,8 @@ bool HasScenarioMemory(int32_t _scenarioId) {
     });
 }
 
-bool HasAdvertiseDisable() {
-    const std::vector<SpecialItem>& items = GameServices::Save().Param().m_specialItems;
+bool HasAdvertiseDisable(const SaveData& _save) {
+    const std::vector<SpecialItem>& items = _save.Param().m_specialItems;
     return std::any_of(items.begin(), items.end(), [](const SpecialItem& _item) {
         return _item.m_itemId == static_cast<int32_t>(SpecialItem::Type::AdvertiseDisable);
     });
@@ -99,7 +99,7 @@ engine::Task<> MinorBase::SetupCoroutine(FinishCallback _firstFinish,
                                          FinishCallback _secondFinish) {
     m_isDelete = false;
     const int32_t id = Basic()->Id();
-    const MinorData* minors = GameServices::Master().MinorData();
+    const MinorData* minors = Context().Master().MinorData();
     m_minorMasterData = minors != nullptr ? minors->Find(id) : nullptr;
     if (minors == nullptr) {
         engine::Log::Error("Not Found:id = " + std::to_string(id));
@@ -113,7 +113,7 @@ engine::Task<> MinorBase::SetupCoroutine(FinishCallback _firstFinish,
         engine::Invoke(_firstFinish);
         engine::Invoke(_secondFinish);
     } else if (IsTutorialGuide(id)) {
-        PlayLoop(HasScenarioMemory(id - kTutorialScenarioOffset) ? 1 : 0);
+        PlayLoop(HasScenarioMemory(Context().Save(), id - kTutorialScenarioOffset) ? 1 : 0);
         engine::Invoke(_firstFinish);
         engine::Invoke(_secondFinish);
     } else if (IsBigTree(id)) {
@@ -184,7 +184,7 @@ std::vector<ObjectActionData> MinorBase::Answer() {
     if (id == static_cast<int32_t>(Type::GACHA)) {
         datas.push_back(OpenDialog(OpenDialogType::GACHA, commonParam));
     } else if (IsBigTree(id)) {
-        if (commonParam == kAdvertisementMapId && !HasAdvertiseDisable()) {
+        if (commonParam == kAdvertisementMapId && !HasAdvertiseDisable(Context().Save())) {
             datas.push_back(
                 ObjectActionData::Create(ValueType::MAP_NEXT_ADVERTISEMENT, commonParam, 1));
         } else {

@@ -12,8 +12,10 @@
 
 namespace kw {
 
+class BoardContext;
+
 // The requests of the player's attacks, bare-handed or with an item of the item bar, and what
-// an item use costs and gives. Reads and changes the current save data.
+// an item use costs and gives. Reads and changes the board's save data.
 class PlayerAttack {
 public:
     // One use of a carried item.
@@ -32,15 +34,17 @@ public:
     // towards its top level (a new level adds an OPEN_DIALOG notice naming the slot), and the
     // player pays the necessary magic of the level before the use from its life, with no
     // floor. Nothing (after a log line) when the slot holds no item or the item has no row.
-    static std::optional<ItemUse> UseItem(int32_t _index, Grid _grid, DirType _dir);
+    static std::optional<ItemUse> UseItem(const BoardContext& _context, int32_t _index, Grid _grid,
+                                          DirType _dir);
 
     // The bare-handed attack of _form for a player on _grid facing _dir: the first request
     // grows by PUNCH and EXCITEMENT. Empty for a form that cannot punch (negative effect id).
-    static std::vector<ObjectActionData> Punch(const PlayerData::Table& _form, Grid _grid,
+    static std::vector<ObjectActionData> Punch(const BoardContext& _context,
+                                               const PlayerData::Table& _form, Grid _grid,
                                                DirType _dir);
 
     // The carried item of the item bar at slot _index, or nullptr.
-    static SaveData::Parameter::Item* FindBarItem(int32_t _index);
+    static SaveData::Parameter::Item* FindBarItem(const BoardContext& _context, int32_t _index);
 };
 
 }  // namespace kw

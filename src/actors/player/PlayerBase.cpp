@@ -9,11 +9,11 @@
 #include "actors/player/PlayerLife.h"
 #include "actors/player/PlayerReaction.h"
 #include "actors/player/PlayerStatus.h"
+#include "board/BoardContext.h"
 #include "board/BoardSound.h"
 #include "board/GameCommonFunc.h"
 #include "board/ObjectManagerBase.h"
 #include "data/CommonSettingData.h"
-#include "data/GameServices.h"
 #include "data/IconLists.h"
 #include "data/MasterData.h"
 #include "engine/base/Log.h"
@@ -31,9 +31,8 @@ namespace {
 
 using ValueType = ActionEffectData::ValueType;
 
-std::optional<int32_t> SettingInt(std::string_view _key) {
-    return CommonSettingData::IntSetting(GameServices::Master().CommonSettingData(), _key,
-                                         "PlayerBase");
+std::optional<int32_t> SettingInt(const MasterData& _master, std::string_view _key) {
+    return CommonSettingData::IntSetting(_master.CommonSettingData(), _key, "PlayerBase");
 }
 
 bool Contains(const std::vector<Attribute>& _attributes, Attribute _attribute) {
@@ -72,7 +71,7 @@ void PlayerBase::Action(const MoveParam& _moveParam) {
         Report();
         return;
     }
-    BoardSound::SE(BoardSound::SEType::PLAYER_WALK);
+    Context().Sound().SE(BoardSound::SEType::PLAYER_WALK);
     const Grid next = GameCommonFunc::GetGrid(Basic()->Grid(), m_dir, 1);
     engine::WeakRef<PlayerBase> self(this);
     Move(next, _moveParam, [self] {
@@ -100,7 +99,7 @@ void PlayerBase::SetupItemGetAnimation(int32_t _itemId, FinishCallback _callback
     if (m_ssItemId != _itemId) {
         ShowItem(_itemId);
     }
-    GameServices::Save().Param().AddMemory(SaveData::Parameter::Memory::Type::ITEM, _itemId);
+    Context().Save().Param().AddMemory(SaveData::Parameter::Memory::Type::ITEM, _itemId);
     PlayAnimationOnce(AnimType::ITEM_GET, std::move(_callback));
 }
 
@@ -133,7 +132,7 @@ const std::vector<Attribute>& PlayerBase::GetAttribute() {
         m_attributes.clear();
         return m_attributes;
     }
-    m_attributes = PlayerStatus::Attributes(m_masterData->Attributes());
+    m_attributes = PlayerStatus::Attributes(Context(), m_masterData->Attributes());
     return m_attributes;
 }
 
@@ -211,10 +210,11 @@ void PlayerBase::PaintItemTexture(const std::string& _texture) {
 }
 
 void PlayerBase::ShowItem(int32_t _itemId) {
-    const ItemData* items = GameServices::Master().ItemData();
+    const ItemData* items = Context().Master().ItemData();
     const ItemData::Table* row = items != nullptr ? items->Find(_itemId) : nullptr;
     if (row != nullptr) {
-        if (const IconData::Data* icon = IconLists::ItemIcon().At(row->IconIndex())) {
+        if (const IconData::Data* icon =
+                Context().Icons(IconLists::Kind::ITEM).At(row->IconIndex())) {
             PaintItemTexture(icon->IconTexture());
         }
     }
@@ -224,12 +224,13 @@ void PlayerBase::ShowItem(int32_t _itemId) {
 engine::Task<> PlayerBase::SetupCoroutine(FinishCallback _firstFinish,
                                           FinishCallback _secondFinish) {
     m_isDelete = false;
-    const PlayerData* players = GameServices::Master().PlayerData();
+    const PlayerData* players = Context().Master().PlayerData();
     m_masterData = players != nullptr ? players->Find(Basic()->Id()) : nullptr;
     if (m_masterData != nullptr) {
         SetupSSObject(m_masterData->SSName());
     }
-    m_playerMaterialIndex = SettingInt(CommonSettingData::KeyPlayerMaterialIndex).value_or(-1);
+    m_playerMaterialIndex =
+        SettingInt(Context().Master(), CommonSettingData::KeyPlayerMaterialIndex).value_or(-1);
     m_damageAnimText = DamageText();
     if (engine::Button* button = InfoButton()) {
         button->ClearOnClick();
@@ -238,14 +239,16 @@ engine::Task<> PlayerBase::SetupCoroutine(FinishCallback _firstFinish,
             PlayerBase* player = self.Get();
             if (player != nullptr) {
                 engine::Invoke(player->m_onInfoButtonPressEvent, ObjectType::PLAYER,
-                               player->Basic()->Id(), GameServices::Save().Param().m_life);
+                               player->Basic()->Id(), player->Context().Save().Param().m_life);
             }
         });
     }
 
-    const SaveData::Parameter& param = GameServices::Save().Param();
-    const std::optional<int32_t> baseMapId = SettingInt(CommonSettingData::KeyBaseMapId);
-    const std::optional<int32_t> baseStartId = SettingInt(CommonSettingData::KeyBaseMapStartId);
+    const SaveData::Parameter& param = Context().Save().Param();
+    const std::optional<int32_t> baseMapId =
+        SettingInt(Context().Master(), CommonSettingData::KeyBaseMapId);
+    const std::optional<int32_t> baseStartId =
+        SettingInt(Context().Master(), CommonSettingData::KeyBaseMapStartId);
     if (baseMapId == param.m_mapId && baseStartId == param.m_mapStartId) {
         // Back at the base after a defeat or a retire.
         engine::Signal waited;
@@ -258,7 +261,7 @@ engine::Task<> PlayerBase::SetupCoroutine(FinishCallback _firstFinish,
         PlayFacingLoop();
         engine::Invoke(_secondFinish);
     } else if (Basic()->Id() != 1) {
-        BoardSound::SE(BoardSound::SEType::PLAYER_TRANSFORM);
+        Context().Sound().SE(BoardSound::SEType::PLAYER_TRANSFORM);
         engine::Signal appeared;
         PlayAnimationOnce(AnimType::TRANSFROM_OUT, appeared.Setter());
         co_await engine::Until(appeared);
@@ -279,7 +282,8 @@ engine::Task<> PlayerBase::AttackActionColoutine(int32_t _index) {
     std::vector<ObjectActionData> shown;
     std::optional<AnimType> anim;
     if (_index >= 0) {
-        if (std::optional<PlayerAttack::ItemUse> use = PlayerAttack::UseItem(_index, grid, m_dir)) {
+        if (std::optional<PlayerAttack::ItemUse> use =
+                PlayerAttack::UseItem(Context(), _index, grid, m_dir)) {
             m_actions = std::move(use->m_actions);
             shown = std::move(use->m_shownActions);
             if (m_ssItemId != use->m_itemId) {
@@ -316,7 +320,7 @@ engine::Task<> PlayerBase::AttackActionColoutine(int32_t _index) {
         });
         co_await engine::Until(hit);
         if (*anim == AnimType::ATTACK_PANCH_8) {
-            m_actions = PlayerAttack::Punch(*m_masterData, grid, m_dir);
+            m_actions = PlayerAttack::Punch(Context(), *m_masterData, grid, m_dir);
             if (!m_actions.empty()) {
                 shown.push_back(m_actions.front());
             }
@@ -329,19 +333,19 @@ engine::Task<> PlayerBase::AttackActionColoutine(int32_t _index) {
     }
 
     PlayFacingLoop();
-    PlayerStatus::StrengthenElements(m_actions);
+    PlayerStatus::StrengthenElements(Context(), m_actions);
     Report();
 }
 
 engine::Task<> PlayerBase::ShowActions(std::vector<ObjectActionData> _shownActions) {
     for (const ObjectActionData& action : _shownActions) {
         if (action.SeCueId() >= 0) {
-            BoardSound::SE(action.SeCueId());
+            Context().Sound().PlaySE(action.SeCueId());
         }
         if (action.SSName() == ActionEffectData::kNone) {
             continue;
         }
-        GameCommonFunc* common = GameCommonFunc::Instance();
+        GameCommonFunc* common = &Context().Common();
         if (common == nullptr) {
             engine::Log::Error(GetNode().Name() + ": no board to show \"" + action.SSName() +
                                "\" on");
@@ -365,10 +369,11 @@ engine::Task<> PlayerBase::SetupTransform(int32_t _id) {
 engine::Task<> PlayerBase::ReceiveColoutine(ObjectActionData _action) {
     m_flinchAnimId = -1;
     co_await PlayerReaction::Run(this, std::move(_action));
-    if (PlayerLife::IsDefeated()) {
+    if (PlayerLife::IsDefeated(Context())) {
         m_actions.push_back(ObjectActionData::Create(
-            ValueType::MAP_RETIRE, SettingInt(CommonSettingData::KeyBaseMapId).value_or(-1),
-            SettingInt(CommonSettingData::KeyBaseMapStartId).value_or(-1)));
+            ValueType::MAP_RETIRE,
+            SettingInt(Context().Master(), CommonSettingData::KeyBaseMapId).value_or(-1),
+            SettingInt(Context().Master(), CommonSettingData::KeyBaseMapStartId).value_or(-1)));
     } else if (SpriteAnimObject* ss = SS()) {
         const bool flinching =
             m_flinchAnimId >= 0 && ss->AnimId() == m_flinchAnimId && !ss->IsLoop();

@@ -5,6 +5,7 @@
 
 #include "actors/player/PlayerBase.h"
 #include "actors/player/PlayerStatus.h"
+#include "board/BoardContext.h"
 #include "engine/base/Log.h"
 #include "engine/tasks/Invoke.h"
 #include "spriteanim/SpriteAnimObject.h"
@@ -79,8 +80,9 @@ void PlayerManager::AddBasic(int32_t _id, Grid _grid, int32_t _param, FinishCall
         Delete(*old);
         m_player = {};
     }
-    const std::vector<Attribute> attributes{
-        PlayerStatus::Has(StatusData::Type::FLOAT) ? Attribute::FLOAT : Attribute::GROUND};
+    const std::vector<Attribute> attributes{PlayerStatus::Has(Context(), StatusData::Type::FLOAT)
+                                                ? Attribute::FLOAT
+                                                : Attribute::GROUND};
     engine::Node* node = Create(std::make_shared<ObjectBase::BasicData>(_id, _grid), attributes,
                                 ActionFinishFunction());
     PlayerBase* player = node != nullptr ? node->GetComponent<PlayerBase>() : nullptr;
@@ -243,7 +245,7 @@ void PlayerManager::TurnEnd() {
     };
     addTriggers(FormatType::SCENARIO, ValueType::OPEN_DIALOG);
     addTriggers(FormatType::SCENARIO_2, ValueType::OPEN_DIALOG_2);
-    std::vector<ObjectActionData> poison = PlayerStatus::CountDown(grid, player->Dir());
+    std::vector<ObjectActionData> poison = PlayerStatus::CountDown(Context(), grid, player->Dir());
     m_objectActionDatas.insert(m_objectActionDatas.end(), std::make_move_iterator(poison.begin()),
                                std::make_move_iterator(poison.end()));
 }

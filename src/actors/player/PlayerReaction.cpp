@@ -7,9 +7,9 @@
 
 #include "actors/player/PlayerBase.h"
 #include "actors/player/PlayerLife.h"
+#include "board/BoardContext.h"
 #include "board/GameCommonFunc.h"
 #include "board/PushWarp.h"
-#include "data/GameServices.h"
 #include "engine/tasks/NextFrame.h"
 #include "engine/tasks/Signal.h"
 #include "engine/tasks/Until.h"
@@ -50,12 +50,13 @@ engine::Task<> PlayerReaction::Ignore() {
 }
 
 engine::Task<> PlayerReaction::Damage(PlayerBase* _player, ObjectActionData _action) {
-    const int32_t amount = _action.GetActionParam(ObjectType::PLAYER, *_player->Basic(),
-                                                  _player->Dir(), _player->GetAttribute());
+    const int32_t amount =
+        _action.GetActionParam(_player->Context(), ObjectType::PLAYER, *_player->Basic(),
+                               _player->Dir(), _player->GetAttribute());
     if (amount > 0) {
         co_await Hurt(_player, amount, _action.ActionGrid());
     } else if (amount < 0) {
-        PlayerLife::Damage(amount);
+        PlayerLife::Damage(_player->Context(), amount);
         _player->ShowNumber("+" + std::to_string(-amount));
         _player->PlayUI("ObjectHeal", {});
     } else {
@@ -66,10 +67,10 @@ engine::Task<> PlayerReaction::Damage(PlayerBase* _player, ObjectActionData _act
 
 engine::Task<> PlayerReaction::Hurt(PlayerBase* _player, int32_t _amount, Grid _actionGrid) {
     const Grid grid = _player->Basic()->Grid();
-    PlayerLife::Damage(_amount);
+    PlayerLife::Damage(_player->Context(), _amount);
     _player->ShowNumber("-" + std::to_string(_amount));
     // A defeat waits for the hit's overlay before the run is retired.
-    const bool defeated = PlayerLife::IsDefeated();
+    const bool defeated = PlayerLife::IsDefeated(_player->Context());
     engine::Signal overlayShown;
     _player->PlayUI(_amount >= kHeavyDamage ? "ObjectWeakDamage" : "ObjectDamage",
                     defeated ? overlayShown.Setter() : FinishCallback{});
@@ -106,12 +107,12 @@ engine::Task<> PlayerReaction::LifeMax(PlayerBase* _player, ObjectActionData _ac
         co_return;
     }
     const bool grows = amount > 0;
-    const int32_t before = PlayerLife::ChangeLifeMax(amount);
+    const int32_t before = PlayerLife::ChangeLifeMax(_player->Context(), amount);
     _player->ShowNumber(std::to_string(before));
     engine::Signal shownIn;
     _player->PlayUI(grows ? "ObjectHealMaxIn" : "ObjectDamageMaxIn", shownIn.Setter());
     co_await engine::Until(shownIn);
-    co_await CountLifeMax(_player, before, GameServices::Save().Param().m_lifeMax);
+    co_await CountLifeMax(_player, before, _player->Context().Save().Param().m_lifeMax);
     engine::Signal shownOut;
     _player->PlayUI(grows ? "ObjectHealMaxOut" : "ObjectDamageMaxOut", shownOut.Setter());
     co_await engine::Until(shownOut);
@@ -128,8 +129,9 @@ engine::Task<> PlayerReaction::CountLifeMax(PlayerBase* _player, int32_t _from, 
 
 engine::Task<> PlayerReaction::Push(PlayerBase* _player, ObjectActionData _action) {
     const Grid grid = _player->Basic()->Grid();
-    const int32_t distance = _action.GetActionParam(ObjectType::PLAYER, *_player->Basic(),
-                                                    _player->Dir(), _player->GetAttribute());
+    const int32_t distance =
+        _action.GetActionParam(_player->Context(), ObjectType::PLAYER, *_player->Basic(),
+                               _player->Dir(), _player->GetAttribute());
     if (distance <= 0) {
         co_return;
     }
@@ -151,7 +153,7 @@ engine::Task<> PlayerReaction::Warp(PlayerBase* _player, ObjectActionData /*_act
         return _player->GetIsEnableWalk(_grid);
     };
     const std::optional<Grid> destination =
-        PushWarp::WarpDestination(PushWarp::kWarpTries, canLand);
+        PushWarp::WarpDestination(_player->Context().Random(), PushWarp::kWarpTries, canLand);
     if (destination.has_value()) {
         co_await Knock(_player, *destination);
     }
@@ -176,7 +178,7 @@ engine::Task<> PlayerReaction::Drop(PlayerBase* _player, ObjectActionData /*_act
     // Every carried item falls on the player's cell; the boxed ones stay.
     const auto cells = std::make_shared<const ObjectActionData::GridList>(
         ObjectActionData::GridList{_player->Basic()->Grid()});
-    SaveData::Parameter& param = GameServices::Save().Param();
+    SaveData::Parameter& param = _player->Context().Save().Param();
     const std::vector<SaveData::Parameter::Item> items = param.m_userItems;
     for (const SaveData::Parameter::Item& item : items) {
         if (item.m_boxIndex != -1) {

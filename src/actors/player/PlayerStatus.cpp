@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "data/GameServices.h"
+#include "board/BoardContext.h"
 #include "data/MasterData.h"
 #include "save/SaveData.h"
 
@@ -14,8 +14,8 @@ namespace kw {
 
 namespace {
 
-const StatusData::Table* FindRow(int32_t _id) {
-    const StatusData* table = GameServices::Master().StatusData();
+const StatusData::Table* FindRow(const BoardContext& _context, int32_t _id) {
+    const StatusData* table = _context.Master().StatusData();
     return table != nullptr ? table->Find(_id) : nullptr;
 }
 
@@ -30,21 +30,23 @@ constexpr std::array<std::pair<Attribute, StatusData::Type>, 5> kElementStatuses
 
 }  // namespace
 
-std::optional<int32_t> PlayerStatus::Param(StatusData::Type _type) {
-    const SaveData::Parameter::Status* held = GameServices::Save().Param().GetStatus(_type);
+std::optional<int32_t> PlayerStatus::Param(const BoardContext& _context, StatusData::Type _type) {
+    const SaveData::Parameter::Status* held =
+        _context.Save().Param().GetStatus(_context.Master(), _type);
     if (held == nullptr) {
         return std::nullopt;
     }
-    const StatusData::Table* row = FindRow(held->m_id);
+    const StatusData::Table* row = FindRow(_context, held->m_id);
     if (row == nullptr) {
         return std::nullopt;
     }
     return row->Param();
 }
 
-std::vector<Attribute> PlayerStatus::Attributes(std::span<const Attribute> _formAttributes) {
+std::vector<Attribute> PlayerStatus::Attributes(const BoardContext& _context,
+                                                std::span<const Attribute> _formAttributes) {
     std::vector<Attribute> attributes(_formAttributes.begin(), _formAttributes.end());
-    if (!Has(StatusData::Type::FLOAT)) {
+    if (!Has(_context, StatusData::Type::FLOAT)) {
         return attributes;
     }
     const auto ground = std::find(attributes.begin(), attributes.end(), Attribute::GROUND);
@@ -57,13 +59,13 @@ std::vector<Attribute> PlayerStatus::Attributes(std::span<const Attribute> _form
     return attributes;
 }
 
-int32_t PlayerStatus::PunchAmount(int32_t _amount) {
+int32_t PlayerStatus::PunchAmount(const BoardContext& _context, int32_t _amount) {
     int32_t amount = _amount;
-    if (const auto punch = Param(StatusData::Type::PUNCH)) {
+    if (const auto punch = Param(_context, StatusData::Type::PUNCH)) {
         amount += *punch;
     }
-    if (const auto excitement = Param(StatusData::Type::EXCITEMENT)) {
-        const SaveData::Parameter& param = GameServices::Save().Param();
+    if (const auto excitement = Param(_context, StatusData::Type::EXCITEMENT)) {
+        const SaveData::Parameter& param = _context.Save().Param();
         // Single precision, truncated toward zero, as the balance was tuned with.
         amount += static_cast<int32_t>(static_cast<float>(param.m_lifeMax - param.m_life) *
                                        static_cast<float>(*excitement) * 0.01f);
@@ -71,7 +73,8 @@ int32_t PlayerStatus::PunchAmount(int32_t _amount) {
     return amount;
 }
 
-void PlayerStatus::StrengthenElements(std::vector<ObjectActionData>& _requests) {
+void PlayerStatus::StrengthenElements(const BoardContext& _context,
+                                      std::vector<ObjectActionData>& _requests) {
     for (ObjectActionData& request : _requests) {
         if (request.ActionValueType() != ActionEffectData::ValueType::DAMAGE ||
             request.Attributes() == nullptr) {
@@ -82,22 +85,23 @@ void PlayerStatus::StrengthenElements(std::vector<ObjectActionData>& _requests) 
             if (std::find(attributes.begin(), attributes.end(), element) == attributes.end()) {
                 continue;
             }
-            if (const auto param = Param(type)) {
+            if (const auto param = Param(_context, type)) {
                 request.UpdateActionParam(request.GetActionParam() + *param);
             }
         }
     }
 }
 
-std::vector<ObjectActionData> PlayerStatus::CountDown(Grid _grid, DirType _dir) {
+std::vector<ObjectActionData> PlayerStatus::CountDown(const BoardContext& _context, Grid _grid,
+                                                      DirType _dir) {
     std::vector<ObjectActionData> requests;
-    auto& statuses = GameServices::Save().Param().m_playerStatuses;
+    auto& statuses = _context.Save().Param().m_playerStatuses;
     size_t index = 0;
     while (index < statuses.size()) {
         SaveData::Parameter::Status& status = statuses[index];
-        const StatusData::Table* row = FindRow(status.m_id);
+        const StatusData::Table* row = FindRow(_context, status.m_id);
         if (row != nullptr && row->StatusType() == StatusData::Type::POISON) {
-            if (auto poison = ObjectActionData::Create(row->Param(), _grid, _dir)) {
+            if (auto poison = ObjectActionData::Create(_context, row->Param(), _grid, _dir)) {
                 requests.insert(requests.end(), std::make_move_iterator(poison->begin()),
                                 std::make_move_iterator(poison->end()));
             }
