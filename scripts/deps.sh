@@ -18,10 +18,11 @@ if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
   packages+=(nodejs npm)
 fi
 
-# --xvfb: also the virtual X server and GNU time, which only the window and memory measurements need
+# --xvfb: also the virtual X server, GNU time and xdotool, which only the window and memory
+# measurements need
 # (scripts/measure-idle-cpu.sh, scripts/measure-memory.sh).
 if [ "${1:-}" = "--xvfb" ]; then
-  packages+=(xvfb time)
+  packages+=(xvfb time xdotool)
 fi
 
 missing=()

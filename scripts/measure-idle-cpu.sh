@@ -5,7 +5,11 @@
 #
 #   scripts/measure-idle-cpu.sh [BUILD_DIR] [SECONDS]
 # Environment: KW_GAME (the game executable), KW_SHIPPED (the shipped folder), KW_MAP (2),
-# KW_SETTLE (5 s before measuring).
+# KW_SETTLE (5 s before measuring), KW_SCREEN (sandbox: the board debug screen on KW_MAP; game:
+# the real program, started from the title with a press of Space, measured on the game screen),
+# KW_KEYS (game: the keys pressed one by one, each followed by a settling time; "space" by
+# default, "space Escape" also skips a new run's opening scenario), KW_SHOT (a file: the window's
+# picture, taken with F12 after the measurement).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
@@ -14,6 +18,8 @@ game=${KW_GAME:-$build/src/kindlewood}
 shipped=${KW_SHIPPED:-$build/data}
 map=${KW_MAP:-2}
 settle=${KW_SETTLE:-5}
+screen=${KW_SCREEN:-sandbox}
+keys=${KW_KEYS:-space}
 ./scripts/deps.sh --xvfb
 
 display=":$((90 + RANDOM % 100))"
@@ -28,10 +34,22 @@ cleanup() {
 trap cleanup EXIT
 sleep 1
 
-DISPLAY=$display SDL_AUDIODRIVER=dummy "$game" --shipped-dir "$shipped" --data-dir "$data" \
-  --sandbox --map "$map" --size 540x960 >/dev/null 2>&1 &
-game_pid=$!
-sleep "$settle"
+if [ "$screen" = game ]; then
+  DISPLAY=$display SDL_AUDIODRIVER=dummy "$game" --shipped-dir "$shipped" --data-dir "$data" \
+    --size 540x960 >/dev/null 2>&1 &
+  game_pid=$!
+  sleep "$settle"
+  # The title's start (and whatever else is asked for), each key followed by a settling time.
+  for key in $keys; do
+    DISPLAY=$display xdotool key "$key"
+    sleep "$settle"
+  done
+else
+  DISPLAY=$display SDL_AUDIODRIVER=dummy "$game" --shipped-dir "$shipped" --data-dir "$data" \
+    --sandbox --map "$map" --size 540x960 >/dev/null 2>&1 &
+  game_pid=$!
+  sleep "$settle"
+fi
 ticks=$(getconf CLK_TCK)
 cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 game_before=$(cpu "$game_pid")
@@ -43,3 +61,8 @@ awk -v g=$((game_after - game_before)) -v x=$((xvfb_after - xvfb_before)) -v t="
   -v s="$seconds" 'BEGIN {
     printf "idle-cpu window %.1f%% of a core (X server %.1f%%) over %d s\n",
            100 * g / t / s, 100 * x / t / s, s }'
+if [ -n "${KW_SHOT:-}" ]; then
+  DISPLAY=$display xdotool key F12
+  sleep 1
+  cp "$(ls "$data"/screenshot-*.png | head -1)" "$KW_SHOT"
+fi

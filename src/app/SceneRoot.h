@@ -77,6 +77,10 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void Update(double _deltaTime) override;
+    // The stack wants frames only while a change is asked for or running.
+    Activity CurrentActivity() const override {
+        return IsChanging() ? Activity::BUSY : Activity::REST;
+    }
 
 private:
     struct Request {

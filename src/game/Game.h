@@ -92,9 +92,11 @@ public:
 
 protected:
     void Update(double _deltaTime) override;
-    // At rest unless a key is held or a map is starting, so an idle screen is not redrawn.
+    // At rest unless a key is held, so an idle screen is not redrawn. A map start keeps the
+    // frames coming through its own waits and animations, and not while an opening scenario
+    // waits for the player to read its message.
     Activity CurrentActivity() const override {
-        return m_heldMove >= 0 || m_starting ? Activity::BUSY : Activity::REST;
+        return m_heldMove >= 0 ? Activity::BUSY : Activity::REST;
     }
 
 private:

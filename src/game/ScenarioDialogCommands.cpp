@@ -375,13 +375,14 @@ engine::Task<> ScenarioDialog::CommandMessage(Self _self, std::vector<std::strin
             co_return;
         }
     }
-    auto tapped = std::make_shared<bool>(false);
+    // A message read for a long time costs nothing: the wait is woken by the tap itself, not
+    // looked at every frame (the dialog's going cancels it with the dialog's tasks).
+    engine::Signal tapped;
     if (token == 0) {
         token = self->PushTapWaiter(order, {});
     }
-    self->SetTapWaiter(token, [tapped] { *tapped = true; });
-    auto wasTapped = [tapped, _self] { return *tapped || !_self.IsAlive(); };
-    co_await engine::Until(wasTapped);
+    self->SetTapWaiter(token, tapped.Setter());
+    co_await tapped;
     self = _self.Get();
     if (self == nullptr) {
         co_return;
