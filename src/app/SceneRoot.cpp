@@ -225,6 +225,8 @@ engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self,
     RunningGuard running(_self);
     SetBlocker(true);
     if (_isInSequenceAnimation) {
+        // The curtain closing over the old screen is heard as the opening is.
+        SceneBase::PlaySE(static_cast<int32_t>(SoundSystem::SEType::CLOSE_SCENE));
         co_await PlayCurtain(_self, "In");
     }
     SceneRoot* self = _self.Get();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/CodeSoundCues.h"
 #include "engine/audio/AudioPlayback.h"
 #include "engine/tasks/Task.h"
 
@@ -25,23 +26,7 @@ namespace kw {
 class SoundSystem {
 public:
     // The effect cue ids the game's own code plays.
-    enum class SEType : int32_t {
-        OPEN_SCENE = 1,
-        CLOSE_SCENE = 2,
-        WINDOW_OPEN = 3,
-        WINDOW_CLOSE = 4,
-        BUTTON_PRESS = 5,
-        BUTTON_LONG_PRESS = 6,
-        TITLE_TAP = 20,
-        PLAYER_WALK = 22,
-        PLAYER_DAD_FANFARE = 24,
-        ITEM_DROP = 25,
-        ITEM_EAT = 26,
-        ITEM_RANKUP = 28,
-        GOOD_STATUS = 29,
-        BAD_STATUS = 30,
-        GACHA = 31,
-    };
+    using SEType = CodeSoundCues::Se;
 
     // The package's entries and the files Load writes are those of SoundFiles.
     // Music fades in and out over two seconds.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/SceneBase.h"
+#include "data/CodeSoundCues.h"
 #include "engine/tasks/WeakRef.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ public:
     static constexpr const char* kName = "TitleScene";
     static constexpr const char* kTitleAnimation = "other_title";
     static constexpr int32_t kFirewoodGimmickId = 36;
-    static constexpr int32_t kTitleBgmCueId = 1;
+    static constexpr int32_t kTitleBgmCueId = CodeSoundCues::kTitleBgm;
     static constexpr const char* kGameScene = "Game";
     static constexpr float kCenterPieceOffset = 1488.0f;
     static constexpr std::size_t kTileCount = 9;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "data/CodeSoundCues.h"
+
 namespace kw {
 
 // How the board makes itself heard. The board sits below the application frame that owns the
@@ -9,16 +11,8 @@ namespace kw {
 // forwards to it; tests hand in a recorder, and a board meant to be silent NoBoardSound.
 class BoardSound {
 public:
-    // Cue ids the board plays itself.
-    enum class SEType : int32_t {
-        PLAYER_WALK = 22,
-        PLAYER_DAD_FANFARE = 24,
-        ITEM_DROP = 25,
-        ITEM_EAT = 26,
-        ITEM_RANKUP = 28,
-        // A player form other than the first appears.
-        PLAYER_TRANSFORM = 661,
-    };
+    // Cue ids the board plays itself (PLAYER_WALK to ITEM_RANKUP and PLAYER_TRANSFORM).
+    using SEType = CodeSoundCues::Se;
 
     virtual ~BoardSound() = default;
 

@@ -7,14 +7,17 @@
 #include <set>
 
 #include "content/ContentSource.h"
+#include "content/SoundRecipes.h"
 #include "data/ActionEffectData.h"
 #include "data/BehaviourNames.h"
+#include "data/CodeSoundCues.h"
 #include "data/EnemyData.h"
 #include "data/EnemyDropData.h"
 #include "data/GimmickData.h"
 #include "data/GimmickDropData.h"
 #include "data/ItemData.h"
 #include "data/ItemLevelData.h"
+#include "data/MapData.h"
 #include "data/MasterData.h"
 #include "data/MinorData.h"
 #include "data/ScenarioData.h"
@@ -383,6 +386,51 @@ void CoverScenarios(const ContentSource& _source, Uses& _uses) {
     }
 }
 
+// A cue of the sound sheets is met where an effect row, a map or a script names it, or where the
+// game's code plays it by itself (counted from the code's own cue list, named "code ...").
+void CoverSounds(const ContentSource& _source, const MasterData& _master, Uses& _uses) {
+    std::map<int32_t, std::string> effects, tracks;
+    for (const SoundRecipes::Effect& effect : SoundRecipes::Effects()) {
+        effects[effect.cueId] = std::to_string(effect.cueId) + " " + effect.name;
+        _uses.Expect("se-cue", effects[effect.cueId]);
+    }
+    for (const SoundRecipes::Track& track : SoundRecipes::Tracks()) {
+        tracks[track.cueId] = std::to_string(track.cueId) + " " + track.name;
+        _uses.Expect("bgm-cue", tracks[track.cueId]);
+    }
+    // A cue outside the sheets is the lint's to name; coverage only counts the sheets' own.
+    const auto use = [&](const std::map<int32_t, std::string>& _cues, const char* _group,
+                         int32_t _cue, const std::string& _where) {
+        if (const auto found = _cues.find(_cue); found != _cues.end()) {
+            _uses.Add(_group, found->second, _where);
+        }
+    };
+    for (const auto& [name, cue] : CodeSoundCues::kSeNames) {
+        use(effects, "se-cue", static_cast<int32_t>(cue), "code SE " + std::string(name));
+    }
+    use(tracks, "bgm-cue", CodeSoundCues::kTitleBgm, "code title music");
+    if (const ActionEffectData* rows = _master.ActionEffectData()) {
+        for (const auto& row : rows->Tables()) {
+            use(effects, "se-cue", row.SeCueId(), "effect " + std::to_string(row.Id()));
+        }
+    }
+    if (const MapData* maps = _master.MapData()) {
+        for (const auto& row : maps->Tables()) {
+            use(tracks, "bgm-cue", row.BgmCueId(), "map " + std::to_string(row.Id()));
+        }
+    }
+    for (const ContentSource::Sheet& sheet : _source.Scenarios().sheets) {
+        for (const engine::CsvRow& row : sheet.csv.rows) {
+            const std::vector<std::string>& cells = row.cells;
+            if (cells.size() >= 2 && cells[0] == "se") {
+                use(effects, "se-cue", std::atoi(cells[1].c_str()), "script " + sheet.name);
+            } else if (cells.size() >= 3 && cells[0] == "bgm" && cells[1] == "play") {
+                use(tracks, "bgm-cue", std::atoi(cells[2].c_str()), "script " + sheet.name);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 ContentCoverage::Report ContentCoverage::Run(const std::filesystem::path& _source) {
@@ -397,6 +445,7 @@ ContentCoverage::Report ContentCoverage::Run(const std::filesystem::path& _sourc
     CoverKinds("minor", std::begin(kMinorKinds), std::end(kMinorKinds), placed.minors, uses);
     CoverBehaviours(*master, placed, uses);
     CoverScenarios(source, uses);
+    CoverSounds(source, *master, uses);
     return uses.Finish();
 }
 

@@ -9,9 +9,10 @@ namespace kw {
 // Which of the game's mechanics the content puts to use, and where: every effect value type and
 // reach shape (by effect row), every status type (by status row and the effects that give it),
 // every gimmick and minor kind, every behaviour selector and movement code (by enemy or
-// gimmick row), every boss (by the map option sheets that place it) and every scenario
-// command (by script). A mechanic that nothing uses is a gap: the game has it, no player
-// ever meets it.
+// gimmick row), every boss (by the map option sheets that place it), every scenario command
+// (by script) and every sound cue (by effect row, map, script, or the code's own cue list for
+// the cues the code plays by itself). A mechanic that nothing uses is a gap: the game has it,
+// no player ever meets it.
 class ContentCoverage {
 public:
     struct Mechanic {

@@ -32,10 +32,55 @@ std::string EndWord(const BalanceSim::Run& _run) {
     return _run.autoStop.empty() ? BalanceSim::EndName(_run.end) : _run.autoStop;
 }
 
+// Whether the run, having stood on the map at _at of its maps, went on from it: to a later map,
+// or out by the exit of its last one.
+bool WentOn(const BalanceSim::Run& _run, std::vector<int32_t>::const_iterator _at) {
+    return _at + 1 != _run.maps.end() || _run.end == BalanceSim::End::ARRIVE ||
+           _run.end == BalanceSim::End::EXIT;
+}
+
 }  // namespace
 
 bool BalanceGate::Report::Ok() const {
-    return std::all_of(results.begin(), results.end(), [](const Result& _r) { return _r.ok; });
+    return deadFloors.empty() &&
+           std::all_of(results.begin(), results.end(), [](const Result& _r) { return _r.ok; });
+}
+
+std::vector<std::string> BalanceGate::DeadFloors(const std::string& _region, int32_t _untilMap,
+                                                 const std::vector<BalanceSim::Run>& _runs) {
+    struct Floor {
+        int32_t map;
+        int32_t stood = 0;  // runs, each counted once however often it came back
+        bool left = false;
+        const BalanceSim::Run* lastRun = nullptr;
+    };
+    std::vector<Floor> floors;
+    for (const BalanceSim::Run& run : _runs) {
+        for (auto at = run.maps.begin(); at != run.maps.end(); ++at) {
+            if (*at == _untilMap) {
+                continue;
+            }
+            auto floor = std::find_if(floors.begin(), floors.end(),
+                                      [&](const Floor& _floor) { return _floor.map == *at; });
+            if (floor == floors.end()) {
+                floor = floors.insert(floors.end(), Floor{*at});
+            }
+            floor->left = floor->left || WentOn(run, at);
+            if (floor->lastRun != &run) {
+                floor->lastRun = &run;
+                ++floor->stood;
+            }
+        }
+    }
+    std::vector<std::string> lines;
+    for (const Floor& floor : floors) {
+        if (!floor.left) {
+            lines.push_back(_region + " floor " + std::to_string(floor.map) + ": stood on in " +
+                            std::to_string(floor.stood) +
+                            " skilled runs, its exit reached in none");
+        }
+    }
+    return lines;
 }
 
 BalanceGate::Result BalanceGate::Measure(const BalanceSheet::Target& _target,
@@ -78,10 +123,7 @@ BalanceGate::Result BalanceGate::Measure(const BalanceSheet::Target& _target,
                 continue;
             }
             ++reached;
-            left += (at + 1 != run.maps.end() || run.end == BalanceSim::End::ARRIVE ||
-                     run.end == BalanceSim::End::EXIT)
-                        ? 1
-                        : 0;
+            left += WentOn(run, at) ? 1 : 0;
         }
         result.runs = reached;
         result.value = Percent(left, reached);
@@ -128,6 +170,10 @@ std::optional<BalanceGate::Report> BalanceGate::Run(
                     line += " " + word + " " + std::to_string(number);
                 }
                 report.autoEnds.push_back(line);
+            } else {
+                for (std::string& line : DeadFloors(target.region, target.untilMap, runs)) {
+                    report.deadFloors.push_back(std::move(line));
+                }
             }
         }
         report.results.push_back(Measure(target, played[key]));
@@ -148,6 +194,9 @@ std::vector<std::string> BalanceGate::Table(const Report& _report) {
     }
     for (const std::string& line : _report.autoEnds) {
         lines.push_back(line);
+    }
+    for (const std::string& line : _report.deadFloors) {
+        lines.push_back("DEAD FLOOR " + line);
     }
     return lines;
 }

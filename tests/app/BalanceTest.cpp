@@ -99,15 +99,18 @@ TEST_F(BalanceTest, AnUntilMapEndsTheRunOnArrival) {
     EXPECT_NE(BalanceSim::TotalLine({*run}).find(" arrivals 1"), std::string::npos);
 }
 
+// A run that stood on _maps in order and ended as _end.
+BalanceSim::Run Ran(BalanceSim::End _end, int32_t _turns, std::vector<int32_t> _maps) {
+    BalanceSim::Run value;
+    value.end = _end;
+    value.turns = _turns;
+    value.exitsTaken = static_cast<int32_t>(_maps.size()) - 1;
+    value.maps = std::move(_maps);
+    return value;
+}
+
 TEST(BalanceGateMeasure, EachMeasureOverRuns) {
-    const auto run = [](BalanceSim::End _end, int32_t _turns, std::vector<int32_t> _maps) {
-        BalanceSim::Run value;
-        value.end = _end;
-        value.turns = _turns;
-        value.exitsTaken = static_cast<int32_t>(_maps.size()) - 1;
-        value.maps = std::move(_maps);
-        return value;
-    };
+    const auto run = Ran;
     using End = BalanceSim::End;
     // Region 2..6 with its guardian on map 5: one clears it, one falls at the guardian, one
     // falls on the first floor, one clears it slowly.
@@ -136,6 +139,31 @@ TEST(BalanceGateMeasure, EachMeasureOverRuns) {
         EXPECT_EQ(result.runs, testCase.over);
         EXPECT_EQ(result.ok, testCase.value >= 60.0 && testCase.value <= 100.0);
     }
+}
+
+// A floor counts as dead only when no run ever left it: not when most fall there (3), not when
+// the one run that went there came back from it (7), and never the map the runs arrive on (9).
+TEST(BalanceGateMeasure, AFloorNoRunLeavesIsNamed) {
+    using End = BalanceSim::End;
+    const std::vector<BalanceSim::Run> runs = {
+        Ran(End::RETIRE, 50, {2, 3, 4}), Ran(End::BUDGET, 900, {2, 3, 4}),
+        Ran(End::RETIRE, 20, {2, 3}),    Ran(End::RETIRE, 70, {2, 3, 7, 3, 7}),
+        Ran(End::ARRIVE, 90, {2, 9}),    Ran(End::RETIRE, 30, {2, 8}),
+    };
+    EXPECT_EQ(BalanceGate::DeadFloors("woods", 9, runs),
+              (std::vector<std::string>{"woods floor 4: stood on in 2 skilled runs, its exit "
+                                        "reached in none",
+                                        "woods floor 8: stood on in 1 skilled runs, its exit "
+                                        "reached in none"}));
+    // Once one run gets off floor 4, only floor 8 is left.
+    std::vector<BalanceSim::Run> better = runs;
+    better.push_back(Ran(End::ARRIVE, 120, {2, 3, 4, 9}));
+    EXPECT_EQ(BalanceGate::DeadFloors("woods", 9, better),
+              (std::vector<std::string>{"woods floor 8: stood on in 1 skilled runs, its exit "
+                                        "reached in none"}));
+    BalanceGate::Report report;
+    report.deadFloors = BalanceGate::DeadFloors("woods", 9, runs);
+    EXPECT_FALSE(report.Ok());
 }
 
 // The shipped campaign over a short seed set lands inside every range of its balance sheet:

@@ -70,6 +70,18 @@ TEST(ContentCoverage, AMechanicNothingUsesIsAGap) {
          "3062,OPEN_DIALOG_2,PLAYER,6,",
          "3062,OPEN_DIALOG_2,PLAYER,5,",
          {"coverage: status SPRIRIT: no content uses it"}},
+        // The drum's effect is the one thing that sounds the drum cue.
+        {"a sound cue only a silenced effect played",
+         "ActionEffectData.csv",
+         "36,effect_drum,137,",
+         "36,effect_drum,-1,",
+         {"coverage: se-cue 137 drum: no content uses it"}},
+        // The guide's tune plays only where the sound-room script starts it.
+        {"a track only a script played",
+         "ScenarioData/30001.csv",
+         "bgm,play,4",
+         "bgm,stop",
+         {"coverage: bgm-cue 4 guide_tune: no content uses it"}},
         {"a scenario command no script uses",
          "ScenarioData/00070.csv",
          "ss,loop,minor_tutorialguide,0\n",
