@@ -85,7 +85,7 @@ void BoxDialog::Setup() {
         m_bagLabel = Part(kBagLabel).GetComponent<LocalizeText>();
         m_boxLabel = Part(kBoxLabel).GetComponent<LocalizeText>();
         m_message = Part(kMessage).GetComponent<LocalizeText>();
-        OnClick(Part(kClose), this, &BoxDialog::OnCloseButtonPressed);
+        BindClick(Part(kClose), this, &BoxDialog::OnCloseButtonPressed);
         BindGrid(m_bag, kBag, false);
         BindGrid(m_box, kBox, true);
     }

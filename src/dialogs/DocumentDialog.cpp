@@ -8,6 +8,7 @@
 #include "data/GameServices.h"
 #include "data/IconLists.h"
 #include "data/MasterData.h"
+#include "dialogs/DialogInput.h"
 #include "dialogs/DocumentElement.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AnimatorController.h"
@@ -24,10 +25,6 @@ namespace kw {
 namespace {
 
 constexpr float kOtherTabAlpha = 0.55f;
-
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
 
 }  // namespace
 
