@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/GeneralRoot.h"
-#include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
 #include "data/GameServices.h"
 #include "data/IconLists.h"
@@ -62,13 +61,12 @@ void DocumentDialog::Initialize(Callback _goEvent, Callback _closeButtonPressEve
 void DocumentDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
     Bind();
     engine::WeakRef<DocumentDialog> self(this);
-    SceneBase::Ready(std::move(_finishEvent), [self, callback = std::move(_callback)] {
-        DocumentDialog* dialog = self.Get();
-        if (dialog == nullptr) {
-            return;
+    // The lists are filled first (Prepared); the page shows them a frame before the opener goes
+    // on.
+    WindowDialog::Ready(std::move(_finishEvent), [self, callback = std::move(_callback)] {
+        if (DocumentDialog* dialog = self.Get()) {
+            dialog->Start(SetupCoroutine(self, callback, false));
         }
-        dialog->FillLists();
-        dialog->Start(SetupCoroutine(self, callback, false));
     });
 }
 
@@ -283,7 +281,7 @@ SpriteRef DocumentDialog::IconOf(DocumentType _type, int32_t _iconIndex) const {
 }
 
 void DocumentDialog::OnTabButtonPressed(int _index) {
-    if (_index < 0 || _index >= kTypeCount || m_documentId >= 0 || m_closing) {
+    if (_index < 0 || _index >= kTypeCount || m_documentId >= 0 || IsClosing()) {
         return;
     }
     PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
@@ -304,7 +302,7 @@ void DocumentDialog::OnStatusElementButtonPressed(int _index) {
 }
 
 void DocumentDialog::OnElementButtonPressed(DocumentType _type, int _index) {
-    if (_index < 0 || m_closing) {
+    if (_index < 0 || IsClosing()) {
         return;
     }
     const std::vector<Entry> entries = Entries(_type);
@@ -320,19 +318,19 @@ void DocumentDialog::OnElementButtonPressed(DocumentType _type, int _index) {
 }
 
 void DocumentDialog::OnCloseButtonPressed() {
-    if (m_closing) {
+    if (IsClosing()) {
         return;
     }
     if (m_documentId < 0) {
         // Leaving the list is quiet: the window's own closing sound follows.
         engine::Invoke(m_closeButtonPressEvent);
-        RemoveSelf();
+        Close(-1);
         return;
     }
     PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     if (m_isDirectInfo) {
         engine::Invoke(m_closeButtonPressEvent);
-        RemoveSelf();
+        Close(-1);
         return;
     }
     m_documentId = -1;
@@ -340,46 +338,20 @@ void DocumentDialog::OnCloseButtonPressed() {
 }
 
 void DocumentDialog::OnItemEvolutionButtonPressed() {
-    PressItemButton(m_itemEvolutionButtonPressEvent);
+    Choose(m_itemEvolutionButtonPressEvent);
 }
 
 void DocumentDialog::OnItemDropButtonPressed() {
-    PressItemButton(m_itemDropButtonPressEvent);
+    Choose(m_itemDropButtonPressEvent);
 }
 
 void DocumentDialog::OnItemEatButtonPressed() {
-    PressItemButton(m_itemEatButtonPressEvent);
-}
-
-void DocumentDialog::PressItemButton(const Callback& _event) {
-    if (m_closing) {
-        return;
-    }
-    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
-    // A copy: the opener's answer may change what this dialog holds.
-    Callback event = _event;
-    engine::Invoke(event);
-    RemoveSelf();
-}
-
-void DocumentDialog::RemoveSelf() {
-    // One way out per dialog: a second press during "Out" changes nothing.
-    m_closing = true;
-    if (SceneRoot* root = SceneRoot::Instance()) {
-        root->RemoveScene(this);
-    }
+    Choose(m_itemEatButtonPressEvent);
 }
 
 void DocumentDialog::Go() {
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_OPEN));
-    m_animator->Play("In", {});
+    WindowDialog::Go();
     engine::Invoke(m_goEvent);
-}
-
-void DocumentDialog::Finish(Callback _callback) {
-    m_closing = true;
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_CLOSE));
-    FinishAfter(m_animator, "Out", std::move(_callback));
 }
 
 bool DocumentDialog::OnKeyCommand(engine::KeyCommand _command) {

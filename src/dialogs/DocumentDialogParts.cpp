@@ -71,7 +71,8 @@ void DocumentDialog::Bind() {
         return;
     }
     m_bound = true;
-    m_animator = Part(kWindow).GetComponent<engine::AnimatorController>();
+    SetWindow(Part(kWindow).GetComponent<engine::AnimatorController>(),
+              Cue(SoundSystem::SEType::WINDOW_OPEN), Cue(SoundSystem::SEType::WINDOW_CLOSE));
     m_changeAnimator = Part(kPages).GetComponent<engine::AnimatorController>();
     m_listCanvasGroup = Part(kList).GetComponent<engine::CanvasGroup>();
     m_detailCanvasGroup = Part(kDetail).GetComponent<engine::CanvasGroup>();

@@ -57,7 +57,7 @@ bool WindowDialog::Close(int32_t _pressSound) {
     return true;
 }
 
-void WindowDialog::Choose(const std::function<void()>& _event) {
+void WindowDialog::Choose(std::function<void()> _event) {
     if (m_closing) {
         return;
     }

@@ -45,8 +45,9 @@ protected:
     bool BeginClose(int32_t _pressSound);
     void RemoveFromStack();
     // A choice button: its press cue, the opener's event for it (when set), then the close;
-    // nothing once the dialog is closing.
-    void Choose(const std::function<void()>& _event);
+    // nothing once the dialog is closing. _event is a copy: the opener's answer may change what
+    // the dialog holds.
+    void Choose(std::function<void()> _event);
 
 private:
     engine::AnimatorController* m_animator = nullptr;
