@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/SoundSystem.h"
 #include "engine/scene/Button.h"
@@ -9,23 +10,24 @@
 
 namespace kw {
 
-// Calls _method on _self when _button is clicked, while the dialog lives (the button's earlier
-// listeners go).
-template <class T>
-void BindClick(engine::Button& _button, T* _self, void (T::*_method)()) {
+// Calls _action on the dialog _self when _button is clicked, while the dialog lives (the button's
+// earlier listeners go). _action is a method of the dialog (&Dialog::OnCloseButtonPressed) or
+// something called with the dialog ([i](Dialog& _d) { _d.OnTabButtonPressed(i); }).
+template <class T, class F>
+void BindClick(engine::Button& _button, T* _self, F _action) {
     engine::WeakRef<T> self(_self);
     _button.ClearOnClick();
-    _button.AddOnClick([self, _method] {
+    _button.AddOnClick([self, action = std::move(_action)] {
         if (T* dialog = self.Get()) {
-            (dialog->*_method)();
+            std::invoke(action, *dialog);
         }
     });
 }
 
 // The same for the button on _node (the unit's template guarantees it).
-template <class T>
-void BindClick(engine::Node& _node, T* _self, void (T::*_method)()) {
-    BindClick(*_node.GetComponent<engine::Button>(), _self, _method);
+template <class T, class F>
+void BindClick(engine::Node& _node, T* _self, F _action) {
+    BindClick(*_node.GetComponent<engine::Button>(), _self, std::move(_action));
 }
 
 // Makes the button on _node take presses or not, and shows which: a button that cannot be

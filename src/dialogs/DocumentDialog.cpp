@@ -48,13 +48,8 @@ void DocumentDialog::Initialize(Callback _goEvent, Callback _closeButtonPressEve
     m_closeButtonPressEvent = std::move(_closeButtonPressEvent);
     Bind();
     for (int i = 0; i < kTypeCount; ++i) {
-        engine::WeakRef<DocumentDialog> self(this);
-        m_tabButtonList[static_cast<std::size_t>(i)]->ClearOnClick();
-        m_tabButtonList[static_cast<std::size_t>(i)]->AddOnClick([self, i] {
-            if (DocumentDialog* dialog = self.Get()) {
-                dialog->OnTabButtonPressed(i);
-            }
-        });
+        BindClick(*m_tabButtonList[static_cast<std::size_t>(i)], this,
+                  [i](DocumentDialog& _dialog) { _dialog.OnTabButtonPressed(i); });
     }
 }
 

@@ -93,18 +93,11 @@ void SettingDialog::Bind() {
 
 void SettingDialog::BindChoices(const char* _group, int _count, std::vector<Switch*>& _list,
                                 void (SettingDialog::*_handler)(int)) {
-    Self self(this);
     _list.clear();
     for (int i = 0; i < _count; ++i) {
         engine::Node& choice = Part(Choice(_group, i));
         _list.push_back(choice.GetComponent<Switch>());
-        engine::Button* button = choice.GetComponent<engine::Button>();
-        button->ClearOnClick();
-        button->AddOnClick([self, _handler, i] {
-            if (SettingDialog* dialog = self.Get()) {
-                (dialog->*_handler)(i);
-            }
-        });
+        BindClick(choice, this, [_handler, i](SettingDialog& _dialog) { (_dialog.*_handler)(i); });
     }
 }
 
