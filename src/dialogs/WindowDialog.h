@@ -25,7 +25,8 @@ public:
     void Go() override;
     void Finish(Callback _callback) override;
 
-    // Whether a button has already asked to close the dialog.
+    // Whether the dialog is on its way out: a button asked to close it, or the stack is taking it
+    // off.
     bool IsClosing() const { return m_closing; }
 
 protected:
