@@ -25,9 +25,9 @@ void BackMenuDialog::Initialize(std::function<void()> _titleBackButtonEvent,
 void BackMenuDialog::Setup() {
     SetWindow(Part(kWindow).GetComponent<engine::AnimatorController>(),
               Cue(SoundSystem::SEType::WINDOW_OPEN), Cue(SoundSystem::SEType::WINDOW_CLOSE));
-    OnClick(Part(kClose), this, &BackMenuDialog::OnCloseButtonPressed);
-    OnClick(Part(kTitleBack), this, &BackMenuDialog::OnTitleBackButtonPressed);
-    OnClick(Part(kDocument), this, &BackMenuDialog::OnDocumentButtonPressed);
+    BindClick(Part(kClose), this, &BackMenuDialog::OnCloseButtonPressed);
+    BindClick(Part(kTitleBack), this, &BackMenuDialog::OnTitleBackButtonPressed);
+    BindClick(Part(kDocument), this, &BackMenuDialog::OnDocumentButtonPressed);
 }
 
 void BackMenuDialog::OnCloseButtonPressed() {

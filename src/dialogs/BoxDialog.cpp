@@ -43,7 +43,6 @@ std::string ItemName(const SaveData::Parameter::Item& _item) {
 
 void BoxDialog::BindGrid(Grid& _grid, const std::string& _path, bool _isBox) {
     engine::Node& grid = Part(_path);
-    engine::WeakRef<BoxDialog> self(this);
     _grid.cells.clear();
     for (std::size_t index = 0;; ++index) {
         engine::Node* cell = grid.Find(CellName(index));
@@ -51,29 +50,20 @@ void BoxDialog::BindGrid(Grid& _grid, const std::string& _path, bool _isBox) {
             break;
         }
         _grid.cells.push_back(cell);
-        auto* button = cell->GetComponent<engine::Button>();
-        button->ClearOnClick();
         const auto number = static_cast<int32_t>(index);
-        button->AddOnClick([self, number, _isBox] {
-            if (BoxDialog* dialog = self.Get()) {
-                if (_isBox) {
-                    dialog->OnBoxCellPressed(number);
-                } else {
-                    dialog->OnBagCellPressed(number);
-                }
+        BindClick(*cell, this, [number, _isBox](BoxDialog& _dialog) {
+            if (_isBox) {
+                _dialog.OnBoxCellPressed(number);
+            } else {
+                _dialog.OnBagCellPressed(number);
             }
         });
     }
     _grid.prev = grid.Find("Prev");
     _grid.next = grid.Find("Next");
     for (const auto& [node, step] : {std::pair{_grid.prev, -1}, std::pair{_grid.next, 1}}) {
-        auto* button = node->GetComponent<engine::Button>();
-        button->ClearOnClick();
-        button->AddOnClick([self, _isBox, step] {
-            if (BoxDialog* dialog = self.Get()) {
-                dialog->TurnPage(_isBox, step);
-            }
-        });
+        BindClick(*node, this,
+                  [_isBox, step](BoxDialog& _dialog) { _dialog.TurnPage(_isBox, step); });
     }
 }
 
@@ -85,7 +75,7 @@ void BoxDialog::Setup() {
         m_bagLabel = Part(kBagLabel).GetComponent<LocalizeText>();
         m_boxLabel = Part(kBoxLabel).GetComponent<LocalizeText>();
         m_message = Part(kMessage).GetComponent<LocalizeText>();
-        OnClick(Part(kClose), this, &BoxDialog::OnCloseButtonPressed);
+        BindClick(Part(kClose), this, &BoxDialog::OnCloseButtonPressed);
         BindGrid(m_bag, kBag, false);
         BindGrid(m_box, kBox, true);
     }

@@ -36,9 +36,9 @@ void CommonDialog::Bind() {
     m_messageText = Part(kMessage).GetComponent<LocalizeText>();
     m_yesButtonObject = &Part(kYes);
     m_noButtonObject = &Part(kNo);
-    OnClick(*m_yesButtonObject, this, &CommonDialog::OnYesButtonPressed);
-    OnClick(*m_noButtonObject, this, &CommonDialog::OnNoButtonPressed);
-    OnClick(Part(kClose), this, &CommonDialog::OnCloseButtonPressed);
+    BindClick(*m_yesButtonObject, this, &CommonDialog::OnYesButtonPressed);
+    BindClick(*m_noButtonObject, this, &CommonDialog::OnNoButtonPressed);
+    BindClick(Part(kClose), this, &CommonDialog::OnCloseButtonPressed);
 }
 
 void CommonDialog::SetupNotification(const std::string& _title, const std::string& _message) {

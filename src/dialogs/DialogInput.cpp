@@ -2,6 +2,7 @@
 
 #include "app/GeneralRoot.h"
 
+#include "engine/render/Image.h"
 #include "engine/scene/CanvasGroup.h"
 #include "engine/scene/Node.h"
 
@@ -9,6 +10,7 @@ namespace kw {
 
 namespace {
 
+// Faded enough to read as unavailable, clear enough that its label still reads.
 constexpr float kDisabledAlpha = 0.4f;
 
 void SetForeMostRayCast(bool _active) {
@@ -27,13 +29,15 @@ RayCastBlock::~RayCastBlock() {
     SetForeMostRayCast(false);
 }
 
-void SetButtonInteractable(engine::Button* _button, bool _interactable) {
-    if (_button == nullptr) {
-        return;
+void SetButtonEnabled(engine::Node& _node, bool _isEnabled) {
+    if (auto* button = _node.GetComponent<engine::Button>()) {
+        button->SetInteractable(_isEnabled);
     }
-    _button->SetInteractable(_interactable);
-    if (auto* group = _button->GetNode().GetComponent<engine::CanvasGroup>()) {
-        group->SetAlpha(_interactable ? 1.0f : kDisabledAlpha);
+    const float alpha = _isEnabled ? 1.0f : kDisabledAlpha;
+    if (auto* group = _node.GetComponent<engine::CanvasGroup>()) {
+        group->SetAlpha(alpha);
+    } else if (auto* image = _node.GetComponent<engine::Image>()) {
+        image->SetAlpha(alpha);
     }
 }
 

@@ -1,28 +1,41 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/SoundSystem.h"
 #include "engine/scene/Button.h"
+#include "engine/scene/Node.h"
 #include "engine/tasks/WeakRef.h"
 
 namespace kw {
 
-// Calls _handler on the dialog behind _self when _button is clicked (nothing once the dialog is
-// gone).
-template <class T>
-void BindClick(engine::Button* _button, engine::WeakRef<T> _self, void (T::*_handler)()) {
-    _button->ClearOnClick();
-    _button->AddOnClick([_self, _handler] {
-        if (T* self = _self.Get()) {
-            (self->*_handler)();
+// Calls _action on the dialog _self when _button is clicked, while the dialog lives (the button's
+// earlier listeners go). _action is a method of the dialog (&Dialog::OnCloseButtonPressed) or
+// something called with the dialog ([i](Dialog& _d) { _d.OnTabButtonPressed(i); }).
+template <class T, class F>
+void BindClick(engine::Button& _button, T* _self, F _action) {
+    engine::WeakRef<T> self(_self);
+    _button.ClearOnClick();
+    _button.AddOnClick([self, action = std::move(_action)] {
+        if (T* dialog = self.Get()) {
+            std::invoke(action, *dialog);
         }
     });
 }
 
-// Makes _button take presses or not, and shows which: a button that cannot be pressed is dimmed
-// (through its own CanvasGroup, when it has one).
-void SetButtonInteractable(engine::Button* _button, bool _interactable);
+// The same for the button on _node (the unit's template guarantees it).
+template <class T, class F>
+void BindClick(engine::Node& _node, T* _self, F _action) {
+    BindClick(*_node.GetComponent<engine::Button>(), _self, std::move(_action));
+}
+
+// Makes the button on _node take presses or not, and shows which: a button that cannot be
+// pressed is faded (its own CanvasGroup when it has one, else its Image).
+void SetButtonEnabled(engine::Node& _node, bool _isEnabled);
+inline void SetButtonEnabled(engine::Button& _button, bool _isEnabled) {
+    SetButtonEnabled(_button.GetNode(), _isEnabled);
+}
 
 // The cue id of a sound effect of the dialogs.
 constexpr int32_t Cue(SoundSystem::SEType _type) {

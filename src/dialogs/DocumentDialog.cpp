@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/GeneralRoot.h"
-#include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
 #include "data/GameServices.h"
 #include "data/IconLists.h"
 #include "data/MasterData.h"
+#include "dialogs/DialogInput.h"
 #include "dialogs/DocumentElement.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AnimatorController.h"
@@ -24,10 +24,6 @@ namespace kw {
 namespace {
 
 constexpr float kOtherTabAlpha = 0.55f;
-
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
 
 }  // namespace
 
@@ -52,26 +48,20 @@ void DocumentDialog::Initialize(Callback _goEvent, Callback _closeButtonPressEve
     m_closeButtonPressEvent = std::move(_closeButtonPressEvent);
     Bind();
     for (int i = 0; i < kTypeCount; ++i) {
-        engine::WeakRef<DocumentDialog> self(this);
-        m_tabButtonList[static_cast<std::size_t>(i)]->ClearOnClick();
-        m_tabButtonList[static_cast<std::size_t>(i)]->AddOnClick([self, i] {
-            if (DocumentDialog* dialog = self.Get()) {
-                dialog->OnTabButtonPressed(i);
-            }
-        });
+        BindClick(*m_tabButtonList[static_cast<std::size_t>(i)], this,
+                  [i](DocumentDialog& _dialog) { _dialog.OnTabButtonPressed(i); });
     }
 }
 
 void DocumentDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
     Bind();
     engine::WeakRef<DocumentDialog> self(this);
-    SceneBase::Ready(std::move(_finishEvent), [self, callback = std::move(_callback)] {
-        DocumentDialog* dialog = self.Get();
-        if (dialog == nullptr) {
-            return;
+    // The lists are filled first (Prepared); the page shows them a frame before the opener goes
+    // on.
+    WindowDialog::Ready(std::move(_finishEvent), [self, callback = std::move(_callback)] {
+        if (DocumentDialog* dialog = self.Get()) {
+            dialog->Start(SetupCoroutine(self, callback, false));
         }
-        dialog->FillLists();
-        dialog->Start(SetupCoroutine(self, callback, false));
     });
 }
 
@@ -286,7 +276,7 @@ SpriteRef DocumentDialog::IconOf(DocumentType _type, int32_t _iconIndex) const {
 }
 
 void DocumentDialog::OnTabButtonPressed(int _index) {
-    if (_index < 0 || _index >= kTypeCount || m_documentId >= 0 || m_closing) {
+    if (_index < 0 || _index >= kTypeCount || m_documentId >= 0 || IsClosing()) {
         return;
     }
     PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
@@ -307,7 +297,7 @@ void DocumentDialog::OnStatusElementButtonPressed(int _index) {
 }
 
 void DocumentDialog::OnElementButtonPressed(DocumentType _type, int _index) {
-    if (_index < 0 || m_closing) {
+    if (_index < 0 || IsClosing()) {
         return;
     }
     const std::vector<Entry> entries = Entries(_type);
@@ -323,19 +313,19 @@ void DocumentDialog::OnElementButtonPressed(DocumentType _type, int _index) {
 }
 
 void DocumentDialog::OnCloseButtonPressed() {
-    if (m_closing) {
+    if (IsClosing()) {
         return;
     }
     if (m_documentId < 0) {
         // Leaving the list is quiet: the window's own closing sound follows.
         engine::Invoke(m_closeButtonPressEvent);
-        RemoveSelf();
+        Close(-1);
         return;
     }
     PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     if (m_isDirectInfo) {
         engine::Invoke(m_closeButtonPressEvent);
-        RemoveSelf();
+        Close(-1);
         return;
     }
     m_documentId = -1;
@@ -343,46 +333,20 @@ void DocumentDialog::OnCloseButtonPressed() {
 }
 
 void DocumentDialog::OnItemEvolutionButtonPressed() {
-    PressItemButton(m_itemEvolutionButtonPressEvent);
+    Choose(m_itemEvolutionButtonPressEvent);
 }
 
 void DocumentDialog::OnItemDropButtonPressed() {
-    PressItemButton(m_itemDropButtonPressEvent);
+    Choose(m_itemDropButtonPressEvent);
 }
 
 void DocumentDialog::OnItemEatButtonPressed() {
-    PressItemButton(m_itemEatButtonPressEvent);
-}
-
-void DocumentDialog::PressItemButton(const Callback& _event) {
-    if (m_closing) {
-        return;
-    }
-    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
-    // A copy: the opener's answer may change what this dialog holds.
-    Callback event = _event;
-    engine::Invoke(event);
-    RemoveSelf();
-}
-
-void DocumentDialog::RemoveSelf() {
-    // One way out per dialog: a second press during "Out" changes nothing.
-    m_closing = true;
-    if (SceneRoot* root = SceneRoot::Instance()) {
-        root->RemoveScene(this);
-    }
+    Choose(m_itemEatButtonPressEvent);
 }
 
 void DocumentDialog::Go() {
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_OPEN));
-    m_animator->Play("In", {});
+    WindowDialog::Go();
     engine::Invoke(m_goEvent);
-}
-
-void DocumentDialog::Finish(Callback _callback) {
-    m_closing = true;
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_CLOSE));
-    FinishAfter(m_animator, "Out", std::move(_callback));
 }
 
 bool DocumentDialog::OnKeyCommand(engine::KeyCommand _command) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneBase.h"
 #include "data/EnemyData.h"
 #include "data/ItemData.h"
 #include "data/ItemLevelData.h"
 #include "data/SpriteRef.h"
 #include "data/StatusData.h"
+#include "dialogs/WindowDialog.h"
 #include "engine/base/Vector3.h"
 #include "engine/tasks/WeakRef.h"
 #include "game/GameDialogs.h"
@@ -41,7 +41,7 @@ class LocalizeText;
 //
 // The unit "DocumentDialog" (parts listed in RegisterWidget); its list entries are instances of
 // the template "DocumentElement", made as many as the longest tab needs.
-class DocumentDialog final : public SceneBase,
+class DocumentDialog final : public WindowDialog,
                              public GameDialogs::DocumentDirect,
                              public GameDialogs::DocumentList {
 public:
@@ -66,7 +66,6 @@ public:
 
     void Ready(FinishEvent _finishEvent, Callback _callback) override;
     void Go() override;
-    void Finish(Callback _callback) override;
     // Esc closes like the close button; on the list left/right or 1-3 change the tab.
     bool OnKeyCommand(engine::KeyCommand _command) override;
 
@@ -144,12 +143,11 @@ private:
     void SetupItemButtons(const ItemData::Table& _item,
                           const ItemLevelData::Table::LevelData* _level);
     void SetButton(engine::Button* _button, bool _shown, bool _enabled, int32_t _textId);
-    void PressItemButton(const Callback& _event);
     void OnElementButtonPressed(DocumentType _type, int _index);
     std::vector<Entry> Entries(DocumentType _type) const;
     bool IsRemembered(DocumentType _type, int32_t _id) const;
     SpriteRef IconOf(DocumentType _type, int32_t _iconIndex) const;
-    void RemoveSelf();
+    void Prepared() override { FillLists(); }
     static engine::Task<> SetupCoroutine(engine::WeakRef<DocumentDialog> _self, Callback _callback,
                                          bool _isChange);
 
@@ -166,7 +164,6 @@ private:
     std::vector<const ItemData::Table*> m_itemDocumentDatas;
     std::vector<const StatusData::Table*> m_statusDocumentDatas;
 
-    engine::AnimatorController* m_animator = nullptr;
     engine::AnimatorController* m_changeAnimator = nullptr;
     engine::CanvasGroup* m_listCanvasGroup = nullptr;
     engine::CanvasGroup* m_detailCanvasGroup = nullptr;
@@ -202,7 +199,6 @@ private:
     engine::Image* m_amberIconImage = nullptr;
     engine::TextLabel* m_amberCountText = nullptr;
     bool m_bound = false;
-    bool m_closing = false;
 };
 
 }  // namespace kw

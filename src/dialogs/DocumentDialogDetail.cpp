@@ -8,6 +8,7 @@
 #include "data/ItemLevelData.h"
 #include "data/LocalizeText.h"
 #include "data/MasterData.h"
+#include "dialogs/DialogInput.h"
 #include "dialogs/DocumentDialog.h"
 #include "dialogs/DocumentElement.h"
 #include "engine/base/Log.h"
@@ -29,7 +30,6 @@ namespace {
 constexpr float kGaugeFrameSize = 480.0f;
 constexpr float kGaugeValueMax = 448.0f;
 constexpr float kOtherLevelAlpha = 0.2f;
-constexpr float kDisabledAlpha = 0.5f;
 constexpr int32_t kGaugeMessageNextLevel = 1255;
 constexpr int32_t kGaugeMessageLife = 1256;
 constexpr int32_t kTextEvolve = 1251;
@@ -107,11 +107,8 @@ void DocumentDialog::SetButton(engine::Button* _button, bool _shown, bool _enabl
         return;
     }
     _button->GetNode().SetActive(_shown);
-    _button->SetInteractable(_shown && _enabled);
     // A button that cannot be pressed now is faint; its label says why.
-    if (auto* group = _button->GetNode().GetComponent<engine::CanvasGroup>()) {
-        group->SetAlpha(_enabled ? 1.0f : kDisabledAlpha);
-    }
+    SetButtonEnabled(*_button, _shown && _enabled);
     if (engine::Node* label = _button->GetNode().Find("Label")) {
         if (LocalizeText* text = label->GetComponent<LocalizeText>(); text != nullptr && _shown) {
             text->SetText(_textId, Language());

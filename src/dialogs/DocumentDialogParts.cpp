@@ -2,6 +2,7 @@
 #include "dialogs/DocumentDialog.h"
 
 #include "data/LocalizeText.h"
+#include "dialogs/DialogInput.h"
 #include "engine/render/Image.h"
 #include "engine/scene/AnimatorController.h"
 #include "engine/scene/Button.h"
@@ -70,7 +71,8 @@ void DocumentDialog::Bind() {
         return;
     }
     m_bound = true;
-    m_animator = Part(kWindow).GetComponent<engine::AnimatorController>();
+    SetWindow(Part(kWindow).GetComponent<engine::AnimatorController>(),
+              Cue(SoundSystem::SEType::WINDOW_OPEN), Cue(SoundSystem::SEType::WINDOW_CLOSE));
     m_changeAnimator = Part(kPages).GetComponent<engine::AnimatorController>();
     m_listCanvasGroup = Part(kList).GetComponent<engine::CanvasGroup>();
     m_detailCanvasGroup = Part(kDetail).GetComponent<engine::CanvasGroup>();
@@ -113,18 +115,10 @@ void DocumentDialog::Bind() {
     m_itemDropButton = Part(kDropButton).GetComponent<engine::Button>();
     m_itemEatButton = Part(kEatButton).GetComponent<engine::Button>();
 
-    engine::WeakRef<DocumentDialog> self(this);
-    const auto bind = [self](engine::Button* _button, void (DocumentDialog::*_press)()) {
-        _button->AddOnClick([self, _press] {
-            if (DocumentDialog* dialog = self.Get()) {
-                (dialog->*_press)();
-            }
-        });
-    };
-    bind(m_closeButton, &DocumentDialog::OnCloseButtonPressed);
-    bind(m_itemEvolutionButton, &DocumentDialog::OnItemEvolutionButtonPressed);
-    bind(m_itemDropButton, &DocumentDialog::OnItemDropButtonPressed);
-    bind(m_itemEatButton, &DocumentDialog::OnItemEatButtonPressed);
+    BindClick(*m_closeButton, this, &DocumentDialog::OnCloseButtonPressed);
+    BindClick(*m_itemEvolutionButton, this, &DocumentDialog::OnItemEvolutionButtonPressed);
+    BindClick(*m_itemDropButton, this, &DocumentDialog::OnItemDropButtonPressed);
+    BindClick(*m_itemEatButton, this, &DocumentDialog::OnItemEatButtonPressed);
 }
 
 void DocumentDialog::RegisterWidget(engine::TemplateLibrary& _library) {

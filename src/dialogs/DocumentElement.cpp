@@ -1,5 +1,6 @@
 #include "dialogs/DocumentElement.h"
 
+#include "dialogs/DialogInput.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/TemplateError.h"
@@ -22,12 +23,7 @@ void DocumentElement::Initialize(int _index, ButtonPressEvent _buttonPressEvent,
     // The element is reused for every tab: one listener that calls whatever is set now.
     if (!m_bound) {
         m_bound = true;
-        engine::WeakRef<DocumentElement> self(this);
-        button->AddOnClick([self] {
-            if (DocumentElement* element = self.Get()) {
-                element->OnButtonPressed();
-            }
-        });
+        BindClick(*button, this, &DocumentElement::OnButtonPressed);
     }
     button->SetInteractable(static_cast<bool>(m_buttonPressEvent));
 }

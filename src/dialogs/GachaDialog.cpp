@@ -103,9 +103,8 @@ void GachaDialog::Bind() {
                          percent->GetComponent<engine::TextLabel>());
         m_gachaItemElementList.push_back(&element);
     }
-    const Self self(this);
-    BindClick(m_closeButton, self, &GachaDialog::OnCloseButtonPressed);
-    BindClick(m_playButton, self, &GachaDialog::OnPlayButtonPressed);
+    BindClick(*m_closeButton, this, &GachaDialog::OnCloseButtonPressed);
+    BindClick(*m_playButton, this, &GachaDialog::OnPlayButtonPressed);
 }
 
 void GachaDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
@@ -184,7 +183,7 @@ void GachaDialog::SetupOdds() {
 }
 
 void GachaDialog::SetPlayInteractable(bool _interactable) {
-    SetButtonInteractable(m_playButton, _interactable);
+    SetButtonEnabled(*m_playButton, _interactable);
 }
 
 bool GachaDialog::IsPlayEnabled() const {

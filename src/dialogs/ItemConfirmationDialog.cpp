@@ -101,9 +101,9 @@ void ItemConfirmationDialog::Setup() {
     SetButtonEnabled(*m_eatButton, canEat);
     m_eatButtonText->SetText(canEat ? kEatTextId : kNotEdibleTextId, language);
 
-    OnClick(Part(kClose), this, &ItemConfirmationDialog::OnCloseButtonPressed);
-    OnClick(*m_getButton, this, &ItemConfirmationDialog::OnGetButtonPressed);
-    OnClick(*m_eatButton, this, &ItemConfirmationDialog::OnEatButtonPressed);
+    BindClick(Part(kClose), this, &ItemConfirmationDialog::OnCloseButtonPressed);
+    BindClick(*m_getButton, this, &ItemConfirmationDialog::OnGetButtonPressed);
+    BindClick(*m_eatButton, this, &ItemConfirmationDialog::OnEatButtonPressed);
 }
 
 void ItemConfirmationDialog::OnCloseButtonPressed() {

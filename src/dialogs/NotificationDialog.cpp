@@ -73,7 +73,7 @@ void NotificationDialog::Bind() {
             eat.GetComponent<engine::CanvasGroup>(),
             Part(RowPath("Eat", rank) + "/Text").GetComponent<engine::TextLabel>()};
     }
-    OnClick(Part(kClose), this, &NotificationDialog::OnCloseButtonPressed);
+    BindClick(Part(kClose), this, &NotificationDialog::OnCloseButtonPressed);
 }
 
 void NotificationDialog::Ready(FinishEvent _finishEvent, Callback _callback) {

@@ -12,7 +12,6 @@
 #include "data/MasterData.h"
 #include "data/PlayerData.h"
 #include "data/StatusData.h"
-#include "dialogs/DialogSteps.h"
 #include "dialogs/PlayerInfoIconElement.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AnimatorController.h"
@@ -44,10 +43,6 @@ constexpr const char* kSpecialItemEmpty = "Window/SpecialItems/Empty";
 constexpr const char* kTotalTurn = "Window/Record/TotalTurn";
 constexpr const char* kKillEnemyCount = "Window/Record/KillEnemyCount";
 constexpr const char* kClose = "Window/CloseButton";
-
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
 
 // The row of _id in _table, or null with a line naming the table and the id (the page then
 // shows what it has).
@@ -91,7 +86,8 @@ void PlayerInfoDialog::Bind() {
         return;
     }
     m_bound = true;
-    m_animator = Part(kWindow).GetComponent<engine::AnimatorController>();
+    SetWindow(Part(kWindow).GetComponent<engine::AnimatorController>(),
+              Cue(SoundSystem::SEType::WINDOW_OPEN), Cue(SoundSystem::SEType::WINDOW_CLOSE));
     m_mapNameText = Part(kMapName).GetComponent<engine::TextLabel>();
     m_autoModeButton = Part(kAutoModeButton).GetComponent<engine::Button>();
     m_autoModeSwitch = Part(kAutoModeButton).GetComponent<Switch>();
@@ -105,9 +101,8 @@ void PlayerInfoDialog::Bind() {
     m_totalTurnText = Part(kTotalTurn).GetComponent<engine::TextLabel>();
     m_killEnemyCountText = Part(kKillEnemyCount).GetComponent<engine::TextLabel>();
     m_closeButton = Part(kClose).GetComponent<engine::Button>();
-    engine::WeakRef<PlayerInfoDialog> self(this);
-    DialogSteps::OnClick(*m_closeButton, self, &PlayerInfoDialog::OnCloseButtonPressed);
-    DialogSteps::OnClick(*m_autoModeButton, self, &PlayerInfoDialog::OnAutoModeButtonPressed);
+    BindClick(*m_closeButton, this, &PlayerInfoDialog::OnCloseButtonPressed);
+    BindClick(*m_autoModeButton, this, &PlayerInfoDialog::OnAutoModeButtonPressed);
 }
 
 void PlayerInfoDialog::Initialize(Event _goEvent, int32_t _playerId,
@@ -222,31 +217,17 @@ void PlayerInfoDialog::OnAutoModeButtonPressed() {
 }
 
 void PlayerInfoDialog::OnCloseButtonPressed() {
-    if (m_closing) {
-        return;
-    }
-    m_closing = true;
-    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
-    engine::Invoke(m_closeButtonPressEvent);
-    DialogSteps::Remove(this);
+    Choose(m_closeButtonPressEvent);
 }
 
 void PlayerInfoDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
     Setup();
-    SceneBase::Ready(std::move(_finishEvent), std::move(_callback));
+    WindowDialog::Ready(std::move(_finishEvent), std::move(_callback));
 }
 
 void PlayerInfoDialog::Go() {
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_OPEN));
-    m_animator->Play("In", {});
+    WindowDialog::Go();
     engine::Invoke(m_goEvent);
-}
-
-void PlayerInfoDialog::Finish(Callback _callback) {
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_CLOSE));
-    Start(DialogSteps::FinishAfterOut(engine::WeakRef<SceneBase>(this),
-                                      engine::WeakRef<engine::AnimatorController>(m_animator),
-                                      std::move(_callback)));
 }
 
 bool PlayerInfoDialog::OnKeyCommand(engine::KeyCommand _command) {

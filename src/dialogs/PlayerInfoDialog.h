@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneBase.h"
 #include "data/SpriteRef.h"
+#include "dialogs/WindowDialog.h"
 #include "engine/tasks/WeakRef.h"
 #include "game/GameDialogs.h"
 
@@ -36,7 +36,7 @@ class Switch;
 // (Gauge); Window/Statuses and Window/SpecialItems, each with PlayerInfoIconElement children
 // and an Empty marker; Window/AutoModeButton (Button with a Switch whose on object is the note
 // that the change waits for the next map); Window/CloseButton (Button).
-class PlayerInfoDialog final : public SceneBase, public GameDialogs::PlayerInfo {
+class PlayerInfoDialog final : public WindowDialog, public GameDialogs::PlayerInfo {
 public:
     static constexpr const char* kName = "PlayerInfoDialog";
     static constexpr float kLifeGaugeFrameSize = 460.0f;
@@ -57,7 +57,6 @@ public:
 
     void Ready(FinishEvent _finishEvent, Callback _callback) override;
     void Go() override;
-    void Finish(Callback _callback) override;
     bool OnKeyCommand(engine::KeyCommand _command) override;
 
     // "{0} / {1}" of a record and its best, each negative value shown as "-".
@@ -101,7 +100,6 @@ private:
     void SetupSpecialItems(const SaveData& _save);
     void OnAutoModeButtonPressed();
 
-    engine::AnimatorController* m_animator = nullptr;
     engine::TextLabel* m_mapNameText = nullptr;
     engine::Button* m_autoModeButton = nullptr;
     Switch* m_autoModeSwitch = nullptr;
@@ -119,7 +117,6 @@ private:
     Event m_closeButtonPressEvent;
     int32_t m_playerId = 0;
     bool m_bound = false;
-    bool m_closing = false;
 };
 
 }  // namespace kw

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/GeneralRoot.h"
-#include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
 #include "dialogs/DialogInput.h"
 #include "dialogs/SelectIconElement.h"
@@ -45,7 +44,9 @@ void SelectIconDialog::Bind() {
         return;
     }
     m_bound = true;
-    m_animator = Part(kWindow).GetComponent<engine::AnimatorController>();
+    // The open cue is GoCoroutine's: it waits for "In" before the carousel comes in.
+    SetWindow(Part(kWindow).GetComponent<engine::AnimatorController>(), -1,
+              Cue(SoundSystem::SEType::WINDOW_CLOSE));
     m_selectIconListAnimator = Part(kCarousel).GetComponent<engine::AnimatorController>();
     m_strip = &Part(kStrip);
     m_stripRest = m_strip->LocalPosition();
@@ -73,11 +74,10 @@ void SelectIconDialog::Bind() {
     m_changeLeftButton = Part(kLeft).GetComponent<engine::Button>();
     m_changeRightButton = Part(kRight).GetComponent<engine::Button>();
     m_okButton = Part(kOK).GetComponent<engine::Button>();
-    const Self self(this);
-    BindClick(m_closeButton, self, &SelectIconDialog::OnCloseButtonPressed);
-    BindClick(m_changeLeftButton, self, &SelectIconDialog::PressChangeLeft);
-    BindClick(m_changeRightButton, self, &SelectIconDialog::PressChangeRight);
-    BindClick(m_okButton, self, &SelectIconDialog::PressOK);
+    BindClick(*m_closeButton, this, &SelectIconDialog::OnCloseButtonPressed);
+    BindClick(*m_changeLeftButton, this, &SelectIconDialog::PressChangeLeft);
+    BindClick(*m_changeRightButton, this, &SelectIconDialog::PressChangeRight);
+    BindClick(*m_okButton, this, &SelectIconDialog::PressOK);
 }
 
 void SelectIconDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
@@ -85,14 +85,14 @@ void SelectIconDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
     const bool allDisabled =
         std::all_of(m_elementDataList.begin(), m_elementDataList.end(),
                     [](const ElementData& _data) { return _data.IsDisable(); });
-    SetButtonInteractable(m_closeButton, allDisabled);
+    SetButtonEnabled(*m_closeButton, allDisabled);
     if (m_elementDataList.size() > m_carouselList.size()) {
         engine::Log::Warn("SelectIconDialog: " + std::to_string(m_elementDataList.size()) +
                           " entries and " + std::to_string(m_carouselList.size()) +
                           " page markers; the rest have none");
     }
     m_selectIconListAnimator->Play("Ready", {});
-    SceneBase::Ready(std::move(_finishEvent), std::move(_callback));
+    WindowDialog::Ready(std::move(_finishEvent), std::move(_callback));
 }
 
 void SelectIconDialog::Go() {
@@ -107,7 +107,7 @@ engine::Task<> SelectIconDialog::GoCoroutine(Self _self) {
         co_return;
     }
     self->Setup();
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator), "In");
+    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->Window()), "In");
     self = _self.Get();
     if (self == nullptr) {
         co_return;
@@ -137,8 +137,8 @@ void SelectIconDialog::Setup() {
             slot->Setup(data.IconSprite(), data.IsDisable());
         }
     }
-    SetButtonInteractable(m_changeLeftButton, several);
-    SetButtonInteractable(m_changeRightButton, several);
+    SetButtonEnabled(*m_changeLeftButton, several);
+    SetButtonEnabled(*m_changeRightButton, several);
     // The markers of the entries there are sit centred under the carousel.
     const float firstPage =
         -0.5f * m_pageSpacing *
@@ -159,7 +159,7 @@ void SelectIconDialog::Setup() {
                                       : nullptr;
     m_selectIconNameText->SetText(selected != nullptr ? selected->IconName() : std::string());
     m_selectIconInfoText->SetText(selected != nullptr ? selected->IconInfo() : std::string());
-    SetButtonInteractable(m_okButton, selected != nullptr && !selected->IsDisable());
+    SetButtonEnabled(*m_okButton, selected != nullptr && !selected->IsDisable());
 }
 
 void SelectIconDialog::PressChangeRight() {
@@ -187,7 +187,7 @@ void SelectIconDialog::ChangeLeftButtonPressed() {
 
 void SelectIconDialog::Change(int32_t _step, const char* _state) {
     const auto count = static_cast<int32_t>(m_elementDataList.size());
-    if (m_changing || m_closing || count < 2) {
+    if (m_changing || IsClosing() || count < 2) {
         return;
     }
     m_changing = true;
@@ -213,42 +213,19 @@ engine::Task<> SelectIconDialog::ChangeCoroutine(Self _self, std::string _state)
 }
 
 void SelectIconDialog::OnOKButtonPressed() {
-    if (m_closing || m_changing || !IsOKEnabled()) {
+    if (IsClosing() || m_changing || !IsOKEnabled()) {
         return;
     }
-    m_closing = true;
-    if (SceneRoot* root = SceneRoot::Instance()) {
-        root->RemoveScene(this);
-    }
+    Close(-1);
 }
 
 void SelectIconDialog::OnCloseButtonPressed() {
-    if (m_closing || m_changing || !IsCloseEnabled()) {
+    if (IsClosing() || m_changing || !IsCloseEnabled()) {
         return;
     }
-    m_closing = true;
     // Closing is declining: the entry on display was not chosen, and a marked one may not be.
     m_selectIndex = -1;
-    if (SceneRoot* root = SceneRoot::Instance()) {
-        root->RemoveScene(this);
-    }
-}
-
-void SelectIconDialog::Finish(Callback _callback) {
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_CLOSE));
-    Start(FinishCoroutine(Self(this), std::move(_callback)));
-}
-
-engine::Task<> SelectIconDialog::FinishCoroutine(Self _self, Callback _callback) {
-    SelectIconDialog* self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    co_await engine::PlayToEnd(engine::WeakRef<engine::AnimatorController>(self->m_animator),
-                               "Out");
-    if (SelectIconDialog* dialog = _self.Get()) {
-        dialog->SceneBase::Finish(std::move(_callback));
-    }
+    Close(-1);
 }
 
 bool SelectIconDialog::OnKeyCommand(engine::KeyCommand _command) {

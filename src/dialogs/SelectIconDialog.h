@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneBase.h"
 #include "board/BoardDialog.h"
+#include "dialogs/WindowDialog.h"
 #include "engine/base/Vector3.h"
 #include "engine/tasks/WeakRef.h"
 
@@ -36,7 +36,7 @@ class Switch;
 // Disable), Window/Pages (its children are the page markers, each a Switch), Window/Name and
 // Window/Info (TextLabel), Window/LeftButton, Window/RightButton, Window/OKButton and
 // Window/CloseButton (Button).
-class SelectIconDialog final : public SceneBase, public BoardDialog::SelectIcon {
+class SelectIconDialog final : public WindowDialog, public BoardDialog::SelectIcon {
 public:
     static constexpr const char* kName = "SelectIconDialog";
     static constexpr int kSlotCount = 5;
@@ -55,7 +55,6 @@ public:
 
     void Ready(FinishEvent _finishEvent, Callback _callback) override;
     void Go() override;
-    void Finish(Callback _callback) override;
     // Left and right turn the carousel, Enter or Space take the entry, Esc closes (when the
     // close button may be pressed).
     bool OnKeyCommand(engine::KeyCommand _command) override;
@@ -85,9 +84,7 @@ private:
     void PressOK();
     static engine::Task<> GoCoroutine(Self _self);
     static engine::Task<> ChangeCoroutine(Self _self, std::string _state);
-    static engine::Task<> FinishCoroutine(Self _self, Callback _callback);
 
-    engine::AnimatorController* m_animator = nullptr;
     engine::AnimatorController* m_selectIconListAnimator = nullptr;
     engine::Button* m_closeButton = nullptr;
     engine::Button* m_changeLeftButton = nullptr;
@@ -106,7 +103,6 @@ private:
     float m_pageSpacing = 0.0f;
     bool m_bound = false;
     bool m_changing = false;
-    bool m_closing = false;
 };
 
 }  // namespace kw

@@ -9,7 +9,6 @@
 #include "data/CommonSettingData.h"
 #include "data/LocalizeText.h"
 #include "data/MasterData.h"
-#include "dialogs/DialogSteps.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/scene/AnimatorController.h"
@@ -39,10 +38,6 @@ constexpr const char* kClose = "Window/CloseButton";
 
 using Parameter = SaveData::Parameter;
 
-int32_t Cue(SoundSystem::SEType _type) {
-    return static_cast<int32_t>(_type);
-}
-
 std::string Choice(const char* _group, int _index) {
     return std::string(_group) + "/Choice" + std::to_string(_index);
 }
@@ -65,7 +60,8 @@ void SettingDialog::Bind() {
         return;
     }
     m_bound = true;
-    m_animator = Part(kWindow).GetComponent<engine::AnimatorController>();
+    SetWindow(Part(kWindow).GetComponent<engine::AnimatorController>(),
+              Cue(SoundSystem::SEType::WINDOW_OPEN), Cue(SoundSystem::SEType::WINDOW_CLOSE));
     Self self(this);
     for (auto [row, path, type] :
          {std::tuple{&m_bgm, kBgm, SliderType::BGM}, std::tuple{&m_se, kSe, SliderType::SE}}) {
@@ -90,28 +86,18 @@ void SettingDialog::Bind() {
                 &SettingDialog::OnMoveInterfaceButtonPressed);
     BindChoices(kFrameRate, kFrameRateCount, m_frameRateSwitchList,
                 &SettingDialog::OnFrameRateButtonPressed);
-    DialogSteps::OnClick(*Part(kCacheClear).GetComponent<engine::Button>(), self,
-                         &SettingDialog::OnCacheClearButtonPressed);
-    DialogSteps::OnClick(*Part(kPrivacyPolicy).GetComponent<engine::Button>(), self,
-                         &SettingDialog::OnPrivacyPolicyButtonPressed);
-    DialogSteps::OnClick(*Part(kClose).GetComponent<engine::Button>(), self,
-                         &SettingDialog::OnCloseButtonPressed);
+    BindClick(Part(kCacheClear), this, &SettingDialog::OnCacheClearButtonPressed);
+    BindClick(Part(kPrivacyPolicy), this, &SettingDialog::OnPrivacyPolicyButtonPressed);
+    BindClick(Part(kClose), this, &SettingDialog::OnCloseButtonPressed);
 }
 
 void SettingDialog::BindChoices(const char* _group, int _count, std::vector<Switch*>& _list,
                                 void (SettingDialog::*_handler)(int)) {
-    Self self(this);
     _list.clear();
     for (int i = 0; i < _count; ++i) {
         engine::Node& choice = Part(Choice(_group, i));
         _list.push_back(choice.GetComponent<Switch>());
-        engine::Button* button = choice.GetComponent<engine::Button>();
-        button->ClearOnClick();
-        button->AddOnClick([self, _handler, i] {
-            if (SettingDialog* dialog = self.Get()) {
-                (dialog->*_handler)(i);
-            }
-        });
+        BindClick(choice, this, [_handler, i](SettingDialog& _dialog) { (_dialog.*_handler)(i); });
     }
 }
 
@@ -226,11 +212,9 @@ void SettingDialog::OnVolumeChanged(SliderType _type, float _value) {
 }
 
 void SettingDialog::OnCacheClearButtonPressed() {
-    if (m_closing) {
+    if (!BeginClose(Cue(SoundSystem::SEType::BUTTON_PRESS))) {
         return;
     }
-    m_closing = true;
-    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     engine::Invoke(m_cacheClearButtonPressEvent);
     // Start-up runs again from the save file, so what was changed here is written first.
     Start(SaveThenRemove(Self(this)));
@@ -254,10 +238,9 @@ void SettingDialog::OnPrivacyPolicyButtonPressed() {
 }
 
 void SettingDialog::OnCloseButtonPressed() {
-    if (m_closing) {
+    if (!BeginClose(-1)) {
         return;
     }
-    m_closing = true;
     Start(SaveThenRemove(Self(this)));
 }
 
@@ -271,7 +254,7 @@ engine::Task<> SettingDialog::SaveThenRemove(Self _self) {
         co_await root->UserData().Save({});
     }
     if (SettingDialog* dialog = _self.Get()) {
-        DialogSteps::Remove(dialog);
+        dialog->RemoveFromStack();
     }
 }
 
@@ -299,19 +282,7 @@ std::string SettingDialog::VolumeText(SliderType _type) const {
 
 void SettingDialog::Ready(FinishEvent _finishEvent, Callback _callback) {
     Setup();
-    SceneBase::Ready(std::move(_finishEvent), std::move(_callback));
-}
-
-void SettingDialog::Go() {
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_OPEN));
-    m_animator->Play("In", {});
-}
-
-void SettingDialog::Finish(Callback _callback) {
-    PlaySE(Cue(SoundSystem::SEType::WINDOW_CLOSE));
-    Start(DialogSteps::FinishAfterOut(engine::WeakRef<SceneBase>(this),
-                                      engine::WeakRef<engine::AnimatorController>(m_animator),
-                                      std::move(_callback)));
+    WindowDialog::Ready(std::move(_finishEvent), std::move(_callback));
 }
 
 bool SettingDialog::OnKeyCommand(engine::KeyCommand _command) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneBase.h"
+#include "dialogs/WindowDialog.h"
 #include "engine/tasks/WeakRef.h"
 
 namespace engine {
@@ -35,7 +35,7 @@ class Switch;
 //
 // Keys: Esc closes; Tab moves the keyboard focus over the two sliders (and off them), and
 // left/right move the focused slider by 5.
-class SettingDialog final : public SceneBase {
+class SettingDialog final : public WindowDialog {
 public:
     static constexpr const char* kName = "SettingDialog";
     static constexpr int kLanguageCount = 3;
@@ -66,8 +66,6 @@ public:
     bool IsSave() const { return m_isSave; }
 
     void Ready(FinishEvent _finishEvent, Callback _callback) override;
-    void Go() override;
-    void Finish(Callback _callback) override;
     bool OnKeyCommand(engine::KeyCommand _command) override;
 
     // For tests and the headless driver.
@@ -79,8 +77,6 @@ public:
     int FrameRateChoice() const { return OnIndex(m_frameRateSwitchList); }
     // The slider the keys move, or -1.
     int FocusedSlider() const { return m_focusedSlider; }
-    // True from the close press until the dialog is gone.
-    bool IsClosing() const { return m_closing; }
 
     static void RegisterWidget(engine::TemplateLibrary& _library);
 
@@ -110,7 +106,6 @@ private:
     void RefreshTexts();
     static engine::Task<> SaveThenRemove(Self _self);
 
-    engine::AnimatorController* m_animator = nullptr;
     VolumeRow m_bgm;
     VolumeRow m_se;
     std::vector<Switch*> m_languageSwitchList;
@@ -121,7 +116,6 @@ private:
     bool m_isChangeLanguage = false;
     int m_focusedSlider = -1;
     bool m_bound = false;
-    bool m_closing = false;
 };
 
 }  // namespace kw

@@ -1,7 +1,6 @@
 #include "dialogs/WindowDialog.h"
 
 #include "app/SceneRoot.h"
-#include "engine/render/Image.h"
 #include "engine/scene/AnimatorController.h"
 #include "engine/tasks/Invoke.h"
 
@@ -33,7 +32,7 @@ void WindowDialog::Go() {
     }
 }
 
-bool WindowDialog::Close(int32_t _pressSound) {
+bool WindowDialog::BeginClose(int32_t _pressSound) {
     if (m_closing) {
         return false;
     }
@@ -41,13 +40,24 @@ bool WindowDialog::Close(int32_t _pressSound) {
     if (_pressSound >= 0) {
         PlaySE(_pressSound);
     }
-    if (SceneRoot* root = SceneRoot::Instance()) {
-        root->RemoveScene(this);
-    }
     return true;
 }
 
-void WindowDialog::Choose(const std::function<void()>& _event) {
+void WindowDialog::RemoveFromStack() {
+    if (SceneRoot* root = SceneRoot::Instance()) {
+        root->RemoveScene(this);
+    }
+}
+
+bool WindowDialog::Close(int32_t _pressSound) {
+    if (!BeginClose(_pressSound)) {
+        return false;
+    }
+    RemoveFromStack();
+    return true;
+}
+
+void WindowDialog::Choose(std::function<void()> _event) {
     if (m_closing) {
         return;
     }
@@ -56,18 +66,9 @@ void WindowDialog::Choose(const std::function<void()>& _event) {
     Close(-1);
 }
 
-void WindowDialog::SetButtonEnabled(engine::Node& _button, bool _isEnabled) {
-    // Faded enough to read as unavailable, clear enough that its label still reads.
-    constexpr float kDisabledAlpha = 0.45f;
-    if (auto* button = _button.GetComponent<engine::Button>()) {
-        button->SetInteractable(_isEnabled);
-    }
-    if (auto* image = _button.GetComponent<engine::Image>()) {
-        image->SetAlpha(_isEnabled ? 1.0f : kDisabledAlpha);
-    }
-}
-
 void WindowDialog::Finish(Callback _callback) {
+    // Also when the stack removes the dialog on its own: no button closes it a second time.
+    m_closing = true;
     if (m_closeSound >= 0) {
         PlaySE(m_closeSound);
     }

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 
+#include <functional>
+
 #include "app/SceneBase.h"
-#include "app/SoundSystem.h"
-#include "engine/scene/Button.h"
-#include "engine/scene/Node.h"
-#include "engine/tasks/WeakRef.h"
+#include "dialogs/DialogInput.h"
 
 namespace engine {
 class AnimatorController;
@@ -26,7 +25,8 @@ public:
     void Go() override;
     void Finish(Callback _callback) override;
 
-    // Whether a button has already asked to close the dialog.
+    // Whether the dialog is on its way out: a button asked to close it, or the stack is taking it
+    // off.
     bool IsClosing() const { return m_closing; }
 
 protected:
@@ -36,31 +36,19 @@ protected:
     // played with them (negative: silent).
     void SetWindow(engine::AnimatorController* _animator, int32_t _openSound, int32_t _closeSound);
     engine::AnimatorController* Window() const { return m_animator; }
-    static int32_t Cue(SoundSystem::SEType _type) { return static_cast<int32_t>(_type); }
     // Runs once the unit is ready, before the opener's callback.
     virtual void Prepared() {}
     // Asks the stack to remove the dialog, after the cue _pressSound (negative: silent); false
     // (and nothing happens) when it is already closing.
     bool Close(int32_t _pressSound);
+    // The first half of Close for a dialog that has work to do before it goes: marks it closing
+    // and plays _pressSound; false when it already was. RemoveFromStack then takes it off.
+    bool BeginClose(int32_t _pressSound);
+    void RemoveFromStack();
     // A choice button: its press cue, the opener's event for it (when set), then the close;
-    // nothing once the dialog is closing.
-    void Choose(const std::function<void()>& _event);
-
-    // Enables or disables a button and shows which it is (a disabled one is faded).
-    static void SetButtonEnabled(engine::Node& _button, bool _isEnabled);
-
-    // Calls _method on the dialog when _button is clicked, while the dialog lives.
-    template <class T>
-    static void OnClick(engine::Node& _button, T* _self, void (T::*_method)()) {
-        engine::WeakRef<T> self(_self);
-        auto* button = _button.GetComponent<engine::Button>();
-        button->ClearOnClick();
-        button->AddOnClick([self, _method] {
-            if (T* dialog = self.Get()) {
-                (dialog->*_method)();
-            }
-        });
-    }
+    // nothing once the dialog is closing. _event is a copy: the opener's answer may change what
+    // the dialog holds.
+    void Choose(std::function<void()> _event);
 
 private:
     engine::AnimatorController* m_animator = nullptr;
