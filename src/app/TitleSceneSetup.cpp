@@ -90,17 +90,12 @@ void TitleScene::SetupBackdrop() {
     GeneralRoot* root = GeneralRoot::Instance();
     const MasterData& master = root->MasterData();
     const SaveData::Parameter& param = root->UserData().GetSaveData().Param();
-    const MapData::Table* map =
-        master.MapData() != nullptr ? master.MapData()->Find(param.m_mapId) : nullptr;
-    const MapRandomData::Table* random = map != nullptr && master.MapRandomData() != nullptr
-                                             ? master.MapRandomData()->Find(map->RandomId())
-                                             : nullptr;
-    if (random == nullptr || param.m_mapRandomIndex < 0 ||
-        static_cast<std::size_t>(param.m_mapRandomIndex) >= random->Maps().size()) {
+    const MapRandomData::Table::Map* layout =
+        master.MapLayout(param.m_mapId, param.m_mapRandomIndex);
+    if (layout == nullptr) {
         return;
     }
-    const auto& layout = random->Maps()[static_cast<std::size_t>(param.m_mapRandomIndex)];
-    const MapBgData::Data* background = root->BundleData().MapBg().Find(layout.BgDataId());
+    const MapBgData::Data* background = root->BundleData().MapBg().Find(layout->BgDataId());
     if (background == nullptr) {
         return;
     }
@@ -124,17 +119,9 @@ void TitleScene::SetupTiles() {
     GeneralRoot* root = GeneralRoot::Instance();
     const MasterData& master = root->MasterData();
     const SaveData::Parameter& param = root->UserData().GetSaveData().Param();
-    int32_t tileTextureId = -1;
-    const MapData::Table* map =
-        master.MapData() != nullptr ? master.MapData()->Find(param.m_mapId) : nullptr;
-    const MapRandomData::Table* random = map != nullptr && master.MapRandomData() != nullptr
-                                             ? master.MapRandomData()->Find(map->RandomId())
-                                             : nullptr;
-    if (random != nullptr && param.m_mapRandomIndex >= 0 &&
-        static_cast<std::size_t>(param.m_mapRandomIndex) < random->Maps().size()) {
-        tileTextureId =
-            random->Maps()[static_cast<std::size_t>(param.m_mapRandomIndex)].TileTextureId();
-    }
+    const MapRandomData::Table::Map* layout =
+        master.MapLayout(param.m_mapId, param.m_mapRandomIndex);
+    const int32_t tileTextureId = layout != nullptr ? layout->TileTextureId() : -1;
     const float cell = static_cast<float>(GameCommonFunc::GridSize);
     for (std::size_t i = 0; i < m_tiles.size(); ++i) {
         MapTile* tile = m_tiles[i];

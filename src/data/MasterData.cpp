@@ -180,6 +180,17 @@ std::span<const MasterData::Reader::Step> MasterData::Reader::Steps() {
 }
 
 MasterData::MasterData() = default;
+
+const MapRandomData::Table::Map* MasterData::MapLayout(int32_t _mapId, int32_t _randomIndex) const {
+    const MapData::Table* map = m_mapData ? m_mapData->Find(_mapId) : nullptr;
+    const MapRandomData::Table* random =
+        map != nullptr && m_mapRandomData ? m_mapRandomData->Find(map->RandomId()) : nullptr;
+    if (random == nullptr || _randomIndex < 0 ||
+        static_cast<std::size_t>(_randomIndex) >= random->Maps().size()) {
+        return nullptr;
+    }
+    return &random->Maps()[static_cast<std::size_t>(_randomIndex)];
+}
 MasterData::~MasterData() = default;
 
 engine::Task<> MasterData::Load(std::shared_ptr<engine::Package> _package,

@@ -67,6 +67,9 @@ public:
         return m_mapOptionDatas;
     }
     const kw::MapRandomData* MapRandomData() const { return m_mapRandomData.get(); }
+    // The layout variant _randomIndex of map _mapId (what a save's m_mapId and m_mapRandomIndex
+    // stand on), or null when the map, its layouts or that variant do not exist.
+    const kw::MapRandomData::Table::Map* MapLayout(int32_t _mapId, int32_t _randomIndex) const;
     const kw::ActionEffectData* ActionEffectData() const { return m_actionEffectData.get(); }
     const kw::EnemyData* EnemyData() const { return m_enemyData.get(); }
     const kw::EnemyDropData* EnemyDropData() const { return m_enemyDropData.get(); }

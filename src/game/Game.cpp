@@ -242,17 +242,12 @@ int32_t Game::OpeningScenarioId() {
     }
     const MasterData& master = root->MasterData();
     const SaveData::Parameter& param = root->UserData().GetSaveData().Param();
-    const MapData::Table* map =
-        master.MapData() != nullptr ? master.MapData()->Find(param.m_mapId) : nullptr;
-    const MapRandomData::Table* random = map != nullptr && master.MapRandomData() != nullptr
-                                             ? master.MapRandomData()->Find(map->RandomId())
-                                             : nullptr;
-    if (random == nullptr || param.m_mapRandomIndex < 0 ||
-        param.m_mapRandomIndex >= static_cast<int32_t>(random->Maps().size())) {
+    const MapRandomData::Table::Map* variant =
+        master.MapLayout(param.m_mapId, param.m_mapRandomIndex);
+    if (variant == nullptr) {
         return -1;
     }
-    const auto& variant = random->Maps()[static_cast<std::size_t>(param.m_mapRandomIndex)];
-    const auto sheet = master.MapOptionDatas().find(variant.OptionName());
+    const auto sheet = master.MapOptionDatas().find(variant->OptionName());
     if (sheet == master.MapOptionDatas().end()) {
         return -1;
     }
