@@ -119,6 +119,9 @@ private:
     static engine::Task<> CommandStart(Self _self, std::vector<std::string> _params, bool _isEnd);
     static engine::Task<> CommandMessage(Self _self, std::vector<std::string> _params);
     static engine::Task<> CommandWait(Self _self, std::vector<std::string> _params);
+    // An overlapped command counts itself and lets the script go on beside it: the dialog
+    // afterwards, or null when starting the next command took it away.
+    static ScenarioDialog* StartOverlapped(const Self& _self);
     static engine::Task<> CommandSS(Self _self, std::vector<std::string> _params);
     static engine::Task<> CommandStaging(Self _self, std::vector<std::string> _params,
                                          bool _isCamera);

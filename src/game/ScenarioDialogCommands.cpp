@@ -116,14 +116,18 @@ engine::Task<> ScenarioDialog::CommandWait(Self _self, std::vector<std::string> 
     }
 }
 
-engine::Task<> ScenarioDialog::CommandSS(Self _self, std::vector<std::string> _params) {
+ScenarioDialog* ScenarioDialog::StartOverlapped(const Self& _self) {
     ScenarioDialog* self = _self.Get();
     if (self == nullptr) {
-        co_return;
+        return nullptr;
     }
     ++self->m_waitCommandNum;
     self->SetupNextCommand();
-    self = _self.Get();
+    return _self.Get();
+}
+
+engine::Task<> ScenarioDialog::CommandSS(Self _self, std::vector<std::string> _params) {
+    ScenarioDialog* self = StartOverlapped(_self);
     if (self == nullptr) {
         co_return;
     }
@@ -149,13 +153,7 @@ engine::Task<> ScenarioDialog::CommandSS(Self _self, std::vector<std::string> _p
 
 engine::Task<> ScenarioDialog::CommandStaging(Self _self, std::vector<std::string> _params,
                                               bool _isCamera) {
-    ScenarioDialog* self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    ++self->m_waitCommandNum;
-    self->SetupNextCommand();
-    self = _self.Get();
+    ScenarioDialog* self = StartOverlapped(_self);
     if (self == nullptr) {
         co_return;
     }
@@ -177,13 +175,7 @@ engine::Task<> ScenarioDialog::CommandStaging(Self _self, std::vector<std::strin
 }
 
 engine::Task<> ScenarioDialog::CommandTutorial(Self _self, std::vector<std::string> _params) {
-    ScenarioDialog* self = _self.Get();
-    if (self == nullptr) {
-        co_return;
-    }
-    ++self->m_waitCommandNum;
-    self->SetupNextCommand();
-    self = _self.Get();
+    ScenarioDialog* self = StartOverlapped(_self);
     if (self == nullptr) {
         co_return;
     }
@@ -309,9 +301,7 @@ engine::Task<> ScenarioDialog::CommandMessage(Self _self, std::vector<std::strin
     }
     const int32_t order = self->m_commandIndex;
     self->m_latestMessage = std::max(self->m_latestMessage, order);
-    ++self->m_waitCommandNum;
-    self->SetupNextCommand();
-    self = _self.Get();
+    self = StartOverlapped(_self);
     if (self == nullptr) {
         co_return;
     }

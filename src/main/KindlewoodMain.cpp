@@ -377,6 +377,20 @@ int main(int argc, char** argv) {
         return RunAnimViewer(args);
     }
 
+    // What the game and the sandbox are started with alike; false after the size's message.
+    const auto fillCommon = [&](auto& _args) {
+        _args.host.headless = headless;
+        if (!ApplySize(size, _args.host)) {
+            return false;
+        }
+        _args.host.dataDir = dataDir;
+        _args.host.shippedDir = shippedDir;
+        if (*framesOption) {
+            _args.frames = frames;
+        }
+        _args.screenshot = screenshot;
+        return true;
+    };
     if (sandbox) {
         if (!*mapOption) {
             std::cerr << "kindlewood: --sandbox needs --map ID\n";
@@ -387,16 +401,9 @@ int main(int argc, char** argv) {
             return 2;
         }
         SandboxArgs args;
-        args.host.headless = headless;
-        if (!ApplySize(size, args.host)) {
+        if (!fillCommon(args)) {
             return 2;
         }
-        args.host.dataDir = dataDir;
-        args.host.shippedDir = shippedDir;
-        if (*framesOption) {
-            args.frames = frames;
-        }
-        args.screenshot = screenshot;
         args.board = board;
         args.board.seed = static_cast<std::int32_t>(seed);
         args.input = input;
@@ -404,16 +411,9 @@ int main(int argc, char** argv) {
     }
 
     GameArgs args;
-    args.host.headless = headless;
-    if (!ApplySize(size, args.host)) {
+    if (!fillCommon(args)) {
         return 2;
     }
-    args.host.dataDir = dataDir;
-    args.host.shippedDir = shippedDir;
-    if (*framesOption) {
-        args.frames = frames;
-    }
-    args.screenshot = screenshot;
     args.settingFlags = settingFlags;
     return RunGame(args);
 }
