@@ -22,6 +22,7 @@
 #include "engine/scene/TemplateObject.h"
 #include "engine/tasks/Invoke.h"
 #include "engine/tasks/NextFrame.h"
+#include "engine/tasks/Signal.h"
 #include "engine/tasks/Until.h"
 #include "engine/text/Format.h"
 #include "game/GameDialogs.h"
@@ -48,10 +49,9 @@ void Blocker(bool _active) {
 // Waits for a callback-style step: _start gets the call that ends the wait.
 template <class Start>
 engine::Task<> WaitFor(Start _start) {
-    auto done = std::make_shared<bool>(false);
-    _start([done] { *done = true; });
-    auto finished = [done] { return *done; };
-    co_await engine::Until(finished);
+    const engine::Signal done;
+    _start(done.Setter());
+    co_await engine::Until(done);
 }
 
 }  // namespace
@@ -313,16 +313,14 @@ engine::Task<> Game::MapStartCoroutine(Self _self) {
         if (self == nullptr) {
             co_return;
         }
-        auto first = std::make_shared<bool>(false);
-        auto second = std::make_shared<bool>(false);
-        self->m_board->StartMap([first] { *first = true; }, [second] { *second = true; });
-        auto placed = [first] { return *first; };
-        co_await engine::Until(placed);
+        const engine::Signal first;
+        const engine::Signal second;
+        self->m_board->StartMap(first.Setter(), second.Setter());
+        co_await engine::Until(first);
         if (GameUi* shown = ui.Get()) {
             co_await shown->RowImage(RowImage::FIXED_IN);
         }
-        auto entered = [second] { return *second; };
-        co_await engine::Until(entered);
+        co_await engine::Until(second);
         if (GameUi* shown = ui.Get()) {
             co_await shown->In();
         }

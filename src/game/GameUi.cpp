@@ -22,6 +22,7 @@
 #include "engine/scene/TemplateObject.h"
 #include "engine/tasks/Invoke.h"
 #include "engine/tasks/NextFrame.h"
+#include "engine/tasks/Signal.h"
 #include "engine/tasks/Until.h"
 #include "engine/text/TextLabel.h"
 #include "game/ActionItemIcon.h"
@@ -514,24 +515,21 @@ void GameUi::SetupRowImageAnimation(RowImageAnimationType _type, Callback _callb
 }
 
 engine::Task<> GameUi::In() {
-    auto done = std::make_shared<bool>(false);
-    SetupIn([done] { *done = true; });
-    auto finished = [done] { return *done; };
-    co_await engine::Until(finished);
+    const engine::Signal done;
+    SetupIn(done.Setter());
+    co_await engine::Until(done);
 }
 
 engine::Task<> GameUi::Out() {
-    auto done = std::make_shared<bool>(false);
-    SetupOut([done] { *done = true; });
-    auto finished = [done] { return *done; };
-    co_await engine::Until(finished);
+    const engine::Signal done;
+    SetupOut(done.Setter());
+    co_await engine::Until(done);
 }
 
 engine::Task<> GameUi::RowImage(RowImageAnimationType _type) {
-    auto done = std::make_shared<bool>(false);
-    SetupRowImageAnimation(_type, [done] { *done = true; });
-    auto finished = [done] { return *done; };
-    co_await engine::Until(finished);
+    const engine::Signal done;
+    SetupRowImageAnimation(_type, done.Setter());
+    co_await engine::Until(done);
 }
 
 void GameUi::SetupScenarioUI(int32_t _id, bool _isReset, engine::Node* _mask, Callback _callback) {
