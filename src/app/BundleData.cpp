@@ -251,10 +251,9 @@ std::string BundleData::AddTemplates(const engine::Package& _package,
         if (!result.entry || result.entry->Path() != path) {
             return label + ": " + path + ": another JSON entry is also named \"" + name + "\"";
         }
-        std::string why;
-        if (!_templates.Add(name, result.entry->Bytes(), &why, label + ": " + path)) {
-            return label + ": " + path + ": " + why;
-        }
+        // Read when first built: start-up builds a few of the package's templates, a screen
+        // the ones it shows.
+        _templates.AddDeferred(name, std::string(result.entry->Bytes()), label + ": " + path);
         if (_names != nullptr) {
             _names->push_back(name);
         }

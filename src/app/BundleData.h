@@ -67,8 +67,9 @@ public:
     engine::Task<> Load(std::shared_ptr<engine::Package> _package, engine::Renderer& _renderer,
                         engine::SceneRenderer& _drawer, engine::TemplateLibrary& _templates,
                         std::function<void()> _success, std::function<void()> _failed);
-    // Adds the interface templates "ui/<Name>.json" of _package to _templates, in package order;
-    // their names go to *_names when given. The first error, or empty.
+    // Adds the interface templates "ui/<Name>.json" of _package to _templates, in package order,
+    // each read and checked when first built; their names go to *_names when given. The first
+    // error (an entry that cannot be read, two entries of one name), or empty.
     static std::string AddTemplates(const engine::Package& _package,
                                     engine::TemplateLibrary& _templates,
                                     std::vector<std::string>* _names);

@@ -20,6 +20,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "support/FixtureContent.h"
 #include "support/TempDir.h"
@@ -618,12 +619,23 @@ TEST_F(BundleDataTest, ErrorsNameThePackageEntryAndPlace) {
         {with([](Parts& _p) { _p.picture = false; }),
          "icon/ItemIconData.json: the atlas picture \"ItemIconData\" is not in the package"},
         {with([](Parts& _p) { _p.grid.clear(); }), "bundledata: board/PriorityGrid.csv: missing"},
-        {with([](Parts& _p) { _p.box = R"({"name": "Box", "widgets": [{"type": "Nope"}]})"; }),
-         "bundledata: ui/Box.json"},
     };
     for (const auto& c : cases) {
         const std::string error = Load(c.parts);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.error << " gave: " << error;
+    }
+}
+
+// A template is read when first built: the bundle loads, and the build names the entry and the
+// place, every time it is asked for.
+TEST_F(BundleDataTest, ABrokenTemplateFailsItsBuildsNamingTheEntry) {
+    Parts parts;
+    parts.box = R"({"name": "Box", "widgets": [{"type": "Nope"}]})";
+    ASSERT_EQ(Load(parts), "");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string error;
+        EXPECT_EQ(m_templates.Build("Box", &error), nullptr);
+        EXPECT_EQ(error, "bundledata: ui/Box.json: /widgets/0/type: unknown widget \"Nope\"");
     }
 }
 

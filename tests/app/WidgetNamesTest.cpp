@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "app/AppWidgets.h"
+#include "app/BundleData.h"
+#include "app/FrameKit.h"
 #include "data/WidgetNames.h"
+#include "engine/files/Package.h"
 #include "engine/scene/TemplateLibrary.h"
 
 namespace {
@@ -24,6 +27,21 @@ TEST(WidgetNames, ListExactlyTheTypesTheGameRegisters) {
     EXPECT_EQ(placeholders.ComponentTypes().size(), engineTypes + kw::WidgetNames::kBoard.size() +
                                                         kw::WidgetNames::kScreen.size() +
                                                         kw::WidgetNames::kUnits.size());
+}
+
+// The game reads a template when it first builds it; every shipped one must build with the
+// game's widgets, fields and all (the content build knows only the names).
+TEST(WidgetNames, EveryShippedTemplateBuildsWithTheGamesWidgets) {
+    const auto opened =
+        engine::Package::OpenFile((kwtest::FrameContent::Get().Shipped() / "bundledata").string());
+    ASSERT_TRUE(opened.package) << opened.error;
+    engine::TemplateLibrary game;
+    kw::AppWidgets::Register(game);
+    std::vector<std::string> names;
+    ASSERT_EQ(kw::BundleData::AddTemplates(*opened.package, game, &names), "");
+    EXPECT_FALSE(names.empty());
+    std::string error;
+    EXPECT_TRUE(game.CheckAll(&error)) << error;
 }
 
 }  // namespace

@@ -200,6 +200,19 @@ TEST_F(TemplateLibraryTest, BadTemplatesNameTheFileAndThePath) {
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(m_library.LastError(), c.error);
         EXPECT_EQ(capture.Count(c.error), 1);
+
+        // Deferred, the same text fails every build with the same message.
+        TemplateLibrary deferred;
+        deferred.AddDeferred("Dialog", c.json);
+        EXPECT_TRUE(deferred.Has("Dialog"));
+        for (int build = 0; build < 2; ++build) {
+            std::string built;
+            EXPECT_EQ(deferred.Build("Dialog", &built), nullptr) << c.json;
+            EXPECT_EQ(built, c.error);
+        }
+        EXPECT_EQ(capture.Count(c.error), 3);
+        EXPECT_FALSE(deferred.CheckAll(&error));
+        EXPECT_EQ(error, c.error);
     }
     EXPECT_FALSE(m_library.Has("Dialog"));
 
@@ -258,6 +271,31 @@ TEST_F(TemplateLibraryTest, NodesCanBeInstancesOfOtherTemplates) {
               "template contains itself");
     EXPECT_FALSE(m_library.Add("Row", R"({"children": [{"template": "Cell"}]})", &error));
     EXPECT_EQ(error, "Row.json: /children/0/template: no template \"Cell\" (add it first)");
+}
+
+TEST_F(TemplateLibraryTest, DeferredTemplatesAreReadWhenFirstBuilt) {
+    // Added in any order: an instance is looked up when the outer template is built.
+    m_library.AddDeferred("Row", R"({"children": [{"template": "Cell", "name": "A"},
+                                                  {"template": "Cell", "name": "B"}]})",
+                          "pack: ui/Row.json");
+    m_library.AddDeferred("Cell", R"({"widgets": [{"type": "Image"}]})");
+    m_library.AddDeferred("Broken", R"({"children": [{"template": "Missing"}]})");
+    EXPECT_EQ(m_library.Count(), 3u);
+    Node* row = m_library.Instantiate("Row", m_scene);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row->Find("B")->GetComponent<engine::Image>(), nullptr);
+    EXPECT_NE(m_library.Instantiate("Row", m_scene), nullptr);
+
+    std::string error;
+    EXPECT_FALSE(m_library.CheckAll(&error));
+    EXPECT_EQ(error, "Broken.json: /children/0/template: no template \"Missing\" (add it first)");
+    m_library.AddDeferred("Missing", "{}");
+    EXPECT_TRUE(m_library.CheckAll(&error)) << error;
+
+    // A bad text names the file it came from.
+    m_library.AddDeferred("Row", "[", "pack: ui/Row.json");
+    EXPECT_EQ(m_library.Build("Row", &error), nullptr);
+    EXPECT_EQ(error.rfind("pack: ui/Row.json: parse error", 0), 0u) << error;
 }
 
 }  // namespace

@@ -319,17 +319,80 @@ struct TemplateLibrary::Impl {
         Json json;
         ClipList clips;
     };
+    // A template by name: its document once read, or the text still to read (deferred), or
+    // why the deferred text could not be read.
+    struct Entry {
+        std::shared_ptr<const Document> document;
+        std::string text;
+        std::string fileName;
+        std::string error;
+    };
+    using Entries = std::map<std::string, Entry, std::less<>>;
 
     std::map<std::string, Factory, std::less<>> factories;
-    std::map<std::string, std::shared_ptr<const Document>, std::less<>> documents;
+    Entries documents;
     std::string lastError;
     // The templates being instantiated, outermost first (a template may not contain itself).
-    mutable std::vector<std::string> building;
+    std::vector<std::string> building;
 
-    std::unique_ptr<Node> Instance(const std::string& _name, const Document& _document) const;
+    // Parses and checks the document's shape and clips (not its widgets); throws TemplateError.
+    static std::shared_ptr<const Document> Read(std::string_view _json,
+                                                const std::string& _fileName);
+    // The entry's document, read now when it was deferred; throws TemplateError when it cannot
+    // be read (the entry then keeps the error).
+    const Document& Resolve(Entries::iterator _entry);
+    std::unique_ptr<Node> Instance(const std::string& _name, const Document& _document);
     void MakeAnimator(Node& _node, const TemplateObject& _object, const Document& _document,
                       std::vector<AnimatorLink>& _animators) const;
 };
+
+std::shared_ptr<const TemplateLibrary::Impl::Document> TemplateLibrary::Impl::Read(
+    std::string_view _json, const std::string& _fileName) {
+    auto document = std::make_shared<Document>();
+    document->fileName = _fileName;
+    try {
+        document->json = Json::parse(_json.begin(), _json.end());
+    } catch (const Json::parse_error& error) {
+        std::string what = error.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+        // without the tag.
+        const std::size_t tagEnd = what.find("] ");
+        if (what.rfind("[json.exception", 0) == 0 && tagEnd != std::string::npos) {
+            what = what.substr(tagEnd + 2);
+        }
+        throw TemplateError(_fileName + ": " + what);
+    }
+    TemplateBuild build;
+    build.fileName = _fileName;
+    RequireObject(document->json, build, "");
+    document->clips = ParseClips(document->json, build);
+    return document;
+}
+
+const TemplateLibrary::Impl::Document& TemplateLibrary::Impl::Resolve(Entries::iterator _entry) {
+    Entry& entry = _entry->second;
+    if (entry.document) {
+        return *entry.document;
+    }
+    if (!entry.error.empty()) {
+        throw TemplateError(entry.error);
+    }
+    try {
+        entry.document = Read(entry.text, entry.fileName);
+    } catch (const TemplateError& error) {
+        entry.error = error.what();
+    } catch (const std::exception& error) {
+        entry.error = entry.fileName + ": " + error.what();
+    }
+    if (!entry.document) {
+        entry.text.clear();
+        entry.text.shrink_to_fit();
+        throw TemplateError(entry.error);
+    }
+    entry.text.clear();
+    entry.text.shrink_to_fit();
+    return *entry.document;
+}
 
 void TemplateLibrary::Impl::MakeAnimator(Node& _node, const TemplateObject& _object,
                                          const Document& _document,
@@ -381,7 +444,7 @@ void TemplateLibrary::Impl::MakeAnimator(Node& _node, const TemplateObject& _obj
 }
 
 std::unique_ptr<Node> TemplateLibrary::Impl::Instance(const std::string& _name,
-                                                      const Document& _document) const {
+                                                      const Document& _document) {
     if (std::find(building.begin(), building.end(), _name) != building.end()) {
         throw TemplateError(_document.fileName + ": /: the template contains itself");
     }
@@ -397,7 +460,7 @@ std::unique_ptr<Node> TemplateLibrary::Impl::Instance(const std::string& _name,
             _object.Fail("template", "no template \"" + _nestedName + "\" (add it first)");
         }
         try {
-            return Instance(found->first, *found->second);
+            return Instance(found->first, Resolve(found));
         } catch (const TemplateError& error) {
             _object.Fail("template", error.what());
         }
@@ -723,34 +786,34 @@ bool TemplateLibrary::Add(const std::string& _name, std::string_view _json, std:
         }
         return false;
     };
-    auto document = std::make_shared<Impl::Document>();
-    document->fileName = _fileName;
     try {
-        document->json = Json::parse(_json.begin(), _json.end());
-    } catch (const Json::parse_error& error) {
-        std::string what = error.what();
-        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
-        // without the tag.
-        const std::size_t tagEnd = what.find("] ");
-        if (what.rfind("[json.exception", 0) == 0 && tagEnd != std::string::npos) {
-            what = what.substr(tagEnd + 2);
-        }
-        return fail(_fileName + ": " + what);
-    }
-    try {
-        TemplateBuild build;
-        build.fileName = _fileName;
-        RequireObject(document->json, build, "");
-        document->clips = ParseClips(document->json, build);
+        std::shared_ptr<const Impl::Document> document = Impl::Read(_json, _fileName);
         // A throw-away instance checks every widget and clip binding now.
         m_impl->Instance(_name, *document);
+        m_impl->documents[_name] = Impl::Entry{std::move(document), {}, _fileName, {}};
     } catch (const TemplateError& error) {
         return fail(error.what());
     } catch (const std::exception& error) {
         return fail(_fileName + ": " + error.what());
     }
-    m_impl->documents[_name] = std::move(document);
     m_impl->lastError.clear();
+    return true;
+}
+
+void TemplateLibrary::AddDeferred(const std::string& _name, std::string _json,
+                                  std::string _fileName) {
+    if (_fileName.empty()) {
+        _fileName = _name + ".json";
+    }
+    m_impl->documents[_name] = Impl::Entry{nullptr, std::move(_json), std::move(_fileName), {}};
+}
+
+bool TemplateLibrary::CheckAll(std::string* _error) {
+    for (auto entry = m_impl->documents.begin(); entry != m_impl->documents.end(); ++entry) {
+        if (!Build(entry->first, _error)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -780,7 +843,7 @@ std::unique_ptr<Node> TemplateLibrary::Build(std::string_view _name, std::string
         message = "Not Found:template = " + std::string(_name);
     } else {
         try {
-            auto root = m_impl->Instance(found->first, *found->second);
+            auto root = m_impl->Instance(found->first, m_impl->Resolve(found));
             m_impl->lastError.clear();
             return root;
         } catch (const std::exception& error) {

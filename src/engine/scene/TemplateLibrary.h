@@ -37,7 +37,7 @@ class TemplateObject;
 //
 // Every error names the template file and the JSON path, and Add checks a
 // document completely (it builds a throw-away instance), so a template that was
-// added instantiates.
+// added instantiates. AddDeferred leaves the reading and the check to the first build.
 class TemplateLibrary {
 public:
     // Makes the widget of one JSON object on _node (usually
@@ -65,6 +65,14 @@ public:
     // result is false.
     bool Add(const std::string& _name, std::string_view _json, std::string* _error = nullptr,
              std::string _fileName = {});
+    // Adds (or replaces) template _name whose text is read and checked only when it is first
+    // built (a package brings a hundred templates and a screen builds a few). A text that fails
+    // then fails every build of the template with the same message (file and JSON path), like
+    // Add would have.
+    void AddDeferred(const std::string& _name, std::string _json, std::string _fileName = {});
+    // Reads and checks every template now, the deferred ones included, as Add does; false with
+    // the first failure (in _error when given, and in the log).
+    bool CheckAll(std::string* _error = nullptr);
     bool Has(std::string_view _name) const;
     void Remove(std::string_view _name);
     void Clear();
