@@ -1,6 +1,8 @@
-// Start-up to the first frame of a board, next to what reading the package files alone costs:
-// a headless host (540x960) loads the shipped content (master data, bundle, sprite
-// animations, sound) and sets up map 2, then draws and presents its first frame. The raw read
+// Start-up to the first frame, next to what reading the package files alone costs: the game's
+// own start (a headless host of 540x960, the application on the shipped folder, its first frame:
+// the start-up screen under the curtain), and the start of a board (the shipped content loaded:
+// master data, bundle, sprite animations, sound; map 2 set up, its first frame drawn and
+// presented, which decodes the pictures it shows). The raw read
 // reads every package file of the same folder into memory in one sized read each. Both run on
 // content built once from the repository's content. Beside them, what parsing every sprite
 // template would add if start-up still read them all.
@@ -13,6 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "app/AppHost.h"
+#include "app/Application.h"
+#include "data/Settings.h"
 #include "engine/files/Package.h"
 #include "engine/spriteanim/SpriteAnimDocument.h"
 #include "spriteanim/SpriteAnimData.h"
@@ -47,6 +52,35 @@ void BM_RawReadOfThePackages(benchmark::State& _state) {
     _state.counters["MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_RawReadOfThePackages)->Unit(benchmark::kMillisecond);
+
+void BM_GameToItsFirstFrame(benchmark::State& _state) {
+    Content();  // built before the clock runs
+    for (auto _ : _state) {
+        kwtest::TempDir data;
+        kw::AppHost::Options options;
+        options.headless = true;
+        options.width = 540;
+        options.height = 960;
+        options.shippedDir = Content().Shipped();
+        options.dataDir = data.Path();
+        std::string error;
+        std::unique_ptr<kw::AppHost> host = kw::AppHost::Create(options, &error);
+        const kw::Settings settings = kw::Settings::Load(
+            options.shippedDir, [](const char*) -> const char* { return nullptr; }, {}, &error);
+        std::unique_ptr<kw::Application> game =
+            host ? kw::Application::Create(*host, settings, &error) : nullptr;
+        if (!game) {
+            _state.SkipWithError(error.c_str());
+            return;
+        }
+        host->RunFrame();
+        _state.PauseTiming();
+        game.reset();
+        host.reset();
+        _state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GameToItsFirstFrame)->Unit(benchmark::kMillisecond);
 
 void BM_StartToTheFirstFrame(benchmark::State& _state) {
     Content();  // built before the clock runs
