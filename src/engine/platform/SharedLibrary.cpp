@@ -6,7 +6,7 @@
 namespace engine {
 
 SharedLibrary::~SharedLibrary() {
-    if (m_handle != nullptr) {
+    if (m_handle != nullptr && !m_keep) {
         SDL_UnloadObject(m_handle);
     }
 }
@@ -16,10 +16,11 @@ bool SharedLibrary::Open(const std::vector<std::string>& _fileNames, std::string
     std::string reason = "no file name to try";
     for (const std::string& name : _fileNames) {
         if (void* handle = SDL_LoadObject(name.c_str())) {
-            if (m_handle != nullptr) {
+            if (m_handle != nullptr && !m_keep) {
                 SDL_UnloadObject(m_handle);
             }
             m_handle = handle;
+            m_keep = false;
             m_fileName = name;
             return true;
         }

@@ -33,8 +33,12 @@ public:
     // <name>" when it has none of that name.
     void* Function(const char* _name, std::string& _error) const;
 
+    // Leaves the library loaded for the rest of the process: destroying this no longer closes it.
+    void KeepOpen() { m_keep = true; }
+
 private:
     void* m_handle = nullptr;
+    bool m_keep = false;
     std::string m_fileName;
 };
 
@@ -62,9 +66,11 @@ private:
 };
 
 // A library's table of functions, loaded by the first Get from whichever thread asks first and
-// kept for the life of the process: what the library made (sounds, transfers) may be in use
-// until the very end, so it is never closed. Table is a struct of function pointers; _bind names
-// each of them to the binder.
+// kept for the life of the process. Once its table is bound the library is never closed, not
+// even by this object's destructor at exit: what it made (sounds, transfers, its own threads and
+// exit handlers) may be in use until the very end, and closing it would also leave what its
+// libraries allocated for themselves unreachable, which the leak checker reports.
+// Table is a struct of function pointers; _bind names each of them to the binder.
 template <typename Table>
 class LoadedLibrary {
 public:
@@ -95,6 +101,7 @@ private:
             m_table = Table{};
             return;
         }
+        m_library.KeepOpen();
         m_loaded = true;
     }
 
