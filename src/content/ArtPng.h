@@ -8,10 +8,10 @@
 
 namespace kw {
 
-// PNG files of the generated art: 8-bit RGBA, each row with the filter (none, left or above) that
-// leaves the smallest differences, compressed at a strong level. The package stores them as they
-// are, so a picture is inflated once, when the game decodes it, and never when its package is read.
-// No timestamp or other varying chunk is written: the same pixels give the same bytes.
+// PNG files of the generated art, through the engine's encoder (engine::Png::Encode: 8-bit RGBA,
+// the smallest of three row filters, a strong level, no varying chunk, so the same pixels give
+// the same bytes). The package stores them as they are, so a picture is inflated once, when the
+// game decodes it, and never when its package is read.
 class ArtPng {
 public:
     static std::string Encode(int _width, int _height, const std::vector<std::uint8_t>& _rgba);

@@ -31,7 +31,8 @@ public:
 
 // A backend that renders nothing: the audio system's timing alone decides what "plays".
 std::unique_ptr<AudioBackend> MakeSilentAudioBackend();
-// The sound device through SDL2_mixer; null with _error when no device can be opened.
+// The sound device through SDL2_mixer, which this opens on its first call; null with _error when
+// the mixer library cannot be loaded or no device can be opened.
 std::unique_ptr<AudioBackend> MakeDeviceAudioBackend(std::string& _error);
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/crypto/Crypto.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
@@ -14,10 +15,79 @@ namespace {
 
 constexpr std::chrono::milliseconds kPollBudget{3};
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The functions of libcurl the transfers call. libcurl is opened by the first transfer: most
+// starts of the game read their packages from the shipped folder and never open it.
+struct CurlApi {
+    decltype(&curl_global_init) globalInit;
+    decltype(&curl_easy_init) easyInit;
+    decltype(&curl_easy_setopt) easySetopt;
+    decltype(&curl_easy_getinfo) easyGetinfo;
+    decltype(&curl_easy_strerror) easyStrerror;
+    decltype(&curl_easy_cleanup) easyCleanup;
+    decltype(&curl_multi_init) multiInit;
+    decltype(&curl_multi_add_handle) multiAddHandle;
+    decltype(&curl_multi_remove_handle) multiRemoveHandle;
+    decltype(&curl_multi_perform) multiPerform;
+    decltype(&curl_multi_info_read) multiInfoRead;
+    decltype(&curl_multi_strerror) multiStrerror;
+    decltype(&curl_multi_cleanup) multiCleanup;
+    decltype(&curl_slist_append) slistAppend;
+    decltype(&curl_slist_free_all) slistFreeAll;
+};
+
+void BindCurl(SymbolBinder& _bind, CurlApi& _api) {
+    _bind(_api.globalInit, "curl_global_init");
+    _bind(_api.easyInit, "curl_easy_init");
+    _bind(_api.easySetopt, "curl_easy_setopt");
+    _bind(_api.easyGetinfo, "curl_easy_getinfo");
+    _bind(_api.easyStrerror, "curl_easy_strerror");
+    _bind(_api.easyCleanup, "curl_easy_cleanup");
+    _bind(_api.multiInit, "curl_multi_init");
+    _bind(_api.multiAddHandle, "curl_multi_add_handle");
+    _bind(_api.multiRemoveHandle, "curl_multi_remove_handle");
+    _bind(_api.multiPerform, "curl_multi_perform");
+    _bind(_api.multiInfoRead, "curl_multi_info_read");
+    _bind(_api.multiStrerror, "curl_multi_strerror");
+    _bind(_api.multiCleanup, "curl_multi_cleanup");
+    _bind(_api.slistAppend, "curl_slist_append");
+    _bind(_api.slistFreeAll, "curl_slist_free_all");
 }
+
+// Null with the reason when libcurl cannot be loaded; initialised once when it can.
+const CurlApi* Curl(std::string& _error) {
+    static LoadedLibrary<CurlApi> library({KW_CURL_LIBRARY}, &BindCurl);
+    const CurlApi* curl = library.Get(_error);
+    if (curl != nullptr) {
+        static std::once_flag once;
+        std::call_once(once, [curl] { curl->globalInit(CURL_GLOBAL_DEFAULT); });
+    }
+    return curl;
+}
+
+// The options of one easy handle. The header checks an option's argument type only in a macro
+// around the linked curl_easy_setopt, which calls through the table bypass, so each kind of
+// argument has its typed form here and the variadic call always gets the type it reads.
+class EasyOptions {
+public:
+    EasyOptions(const CurlApi& _curl, CURL* _easy) : m_curl(_curl), m_easy(_easy) {}
+
+    void Number(CURLoption _option, long _value) { m_curl.easySetopt(m_easy, _option, _value); }
+    void Size(CURLoption _option, curl_off_t _value) { m_curl.easySetopt(m_easy, _option, _value); }
+    void Text(CURLoption _option, const char* _value) {
+        m_curl.easySetopt(m_easy, _option, _value);
+    }
+    void Data(CURLoption _option, void* _value) { m_curl.easySetopt(m_easy, _option, _value); }
+    void List(CURLoption _option, curl_slist* _value) {
+        m_curl.easySetopt(m_easy, _option, _value);
+    }
+    void Writer(CURLoption _option, curl_write_callback _value) {
+        m_curl.easySetopt(m_easy, _option, _value);
+    }
+
+private:
+    const CurlApi& m_curl;
+    CURL* m_easy;
+};
 
 size_t OnBody(char* _data, size_t _size, size_t _count, void* _user) {
     auto* body = static_cast<std::string*>(_user);
@@ -51,6 +121,7 @@ std::string UriEncode(const std::string& _text, bool _keepSlash) {
 }
 
 struct HttpTransfer::Handles {
+    const CurlApi* curl = nullptr;
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -58,58 +129,68 @@ struct HttpTransfer::Handles {
     char error[CURL_ERROR_SIZE] = {};
 
     ~Handles() {
+        if (curl == nullptr) {
+            return;
+        }
         if (multi != nullptr && easy != nullptr) {
-            curl_multi_remove_handle(multi, easy);
+            curl->multiRemoveHandle(multi, easy);
         }
         if (easy != nullptr) {
-            curl_easy_cleanup(easy);
+            curl->easyCleanup(easy);
         }
         if (multi != nullptr) {
-            curl_multi_cleanup(multi);
+            curl->multiCleanup(multi);
         }
-        curl_slist_free_all(headers);
-        curl_slist_free_all(connectTo);
+        curl->slistFreeAll(headers);
+        curl->slistFreeAll(connectTo);
     }
 };
 
 HttpTransfer::HttpTransfer(HttpRequest _request)
     : m_request(std::move(_request)), m_handles(std::make_unique<Handles>()) {
-    GlobalInit();
     Handles& h = *m_handles;
-    h.multi = curl_multi_init();
-    h.easy = curl_easy_init();
+    std::string error;
+    h.curl = Curl(error);
+    if (h.curl == nullptr) {
+        // As a network that is not there: the caller retries or reports it like one.
+        m_done = true;
+        m_response.error = m_request.url + ": " + error;
+        return;
+    }
+    const CurlApi& curl = *h.curl;
+    h.multi = curl.multiInit();
+    h.easy = curl.easyInit();
     if (h.multi == nullptr || h.easy == nullptr) {
         m_done = true;
         m_response.error = m_request.url + ": cannot start a transfer";
         return;
     }
-    CURL* easy = h.easy;
-    curl_easy_setopt(easy, CURLOPT_URL, m_request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, h.error);
+    EasyOptions set(curl, h.easy);
+    set.Text(CURLOPT_URL, m_request.url.c_str());
+    set.Text(CURLOPT_PROTOCOLS_STR, "http,https");
+    set.Number(CURLOPT_NOSIGNAL, 1L);
+    set.Data(CURLOPT_ERRORBUFFER, h.error);
     // Certificates are always checked: the packages decide what the game runs.
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_request.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, m_request.stallTimeoutS);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_request.maxBytes));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &m_response.body);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "kindlewood");
+    set.Number(CURLOPT_SSL_VERIFYPEER, 1L);
+    set.Number(CURLOPT_SSL_VERIFYHOST, 2L);
+    set.Number(CURLOPT_CONNECTTIMEOUT_MS, m_request.connectTimeoutMs);
+    set.Number(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    set.Number(CURLOPT_LOW_SPEED_TIME, m_request.stallTimeoutS);
+    set.Size(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_request.maxBytes));
+    set.Writer(CURLOPT_WRITEFUNCTION, &OnBody);
+    set.Data(CURLOPT_WRITEDATA, &m_response.body);
+    set.Text(CURLOPT_USERAGENT, "kindlewood");
 
     if (m_request.method == "PUT" || m_request.method == "POST") {
         // The body goes as post fields whatever the method: that is what libcurl hashes for the
         // signature, so the signed hash and the sent bytes are the same.
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, m_request.body.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(m_request.body.size()));
+        set.Text(CURLOPT_POSTFIELDS, m_request.body.data());
+        set.Size(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_request.body.size()));
         if (m_request.method == "PUT") {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+            set.Text(CURLOPT_CUSTOMREQUEST, "PUT");
         }
     } else if (m_request.method != "GET") {
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, m_request.method.c_str());
+        set.Text(CURLOPT_CUSTOMREQUEST, m_request.method.c_str());
     }
 
     std::vector<std::string> lines;
@@ -127,21 +208,21 @@ HttpTransfer::HttpTransfer(HttpRequest _request)
             lines.push_back("x-amz-date: " + m_request.amzDate);
         }
         const std::string provider = "aws:amz:" + m_request.region + ":" + m_request.service;
-        curl_easy_setopt(easy, CURLOPT_AWS_SIGV4, provider.c_str());
-        curl_easy_setopt(easy, CURLOPT_USERNAME, m_request.credentials.accessKeyId.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, m_request.credentials.secretAccessKey.c_str());
+        set.Text(CURLOPT_AWS_SIGV4, provider.c_str());
+        set.Text(CURLOPT_USERNAME, m_request.credentials.accessKeyId.c_str());
+        set.Text(CURLOPT_PASSWORD, m_request.credentials.secretAccessKey.c_str());
     }
     for (const auto& line : lines) {
-        h.headers = curl_slist_append(h.headers, line.c_str());
+        h.headers = curl.slistAppend(h.headers, line.c_str());
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, h.headers);
+    set.List(CURLOPT_HTTPHEADER, h.headers);
     for (const auto& entry : m_request.connectTo) {
-        h.connectTo = curl_slist_append(h.connectTo, entry.c_str());
+        h.connectTo = curl.slistAppend(h.connectTo, entry.c_str());
     }
     if (h.connectTo != nullptr) {
-        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, h.connectTo);
+        set.List(CURLOPT_CONNECT_TO, h.connectTo);
     }
-    curl_multi_add_handle(h.multi, easy);
+    curl.multiAddHandle(h.multi, h.easy);
 }
 
 HttpTransfer::~HttpTransfer() = default;
@@ -149,8 +230,8 @@ HttpTransfer::~HttpTransfer() = default;
 long long HttpTransfer::Moved() const {
     curl_off_t up = 0;
     curl_off_t down = 0;
-    curl_easy_getinfo(m_handles->easy, CURLINFO_SIZE_UPLOAD_T, &up);
-    curl_easy_getinfo(m_handles->easy, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    m_handles->curl->easyGetinfo(m_handles->easy, CURLINFO_SIZE_UPLOAD_T, &up);
+    m_handles->curl->easyGetinfo(m_handles->easy, CURLINFO_SIZE_DOWNLOAD_T, &down);
     return static_cast<long long>(up + down);
 }
 
@@ -165,13 +246,14 @@ bool HttpTransfer::Poll() {
     // One perform moves what one socket buffer holds; a few more within a short budget keep a
     // large transfer from being paced by the frame rate, and never hold the frame up for long.
     const auto start = std::chrono::steady_clock::now();
+    const CurlApi& curl = *m_handles->curl;
     for (;;) {
         const long long before = Moved();
         int running = 0;
-        const CURLMcode code = curl_multi_perform(m_handles->multi, &running);
+        const CURLMcode code = curl.multiPerform(m_handles->multi, &running);
         if (code != CURLM_OK) {
             m_done = true;
-            m_response.error = m_request.url + ": " + curl_multi_strerror(code);
+            m_response.error = m_request.url + ": " + curl.multiStrerror(code);
             return true;
         }
         if (running == 0 || Moved() == before ||
@@ -180,18 +262,18 @@ bool HttpTransfer::Poll() {
         }
     }
     if (m_response.status == 0) {
-        curl_easy_getinfo(m_handles->easy, CURLINFO_RESPONSE_CODE, &m_response.status);
+        curl.easyGetinfo(m_handles->easy, CURLINFO_RESPONSE_CODE, &m_response.status);
     }
     if (m_length < 0) {
         curl_off_t length = -1;
-        if (curl_easy_getinfo(m_handles->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
+        if (curl.easyGetinfo(m_handles->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) ==
                 CURLE_OK &&
             length >= 0) {
             m_length = static_cast<std::int64_t>(length);
         }
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_handles->multi, &queued)) {
+    while (CURLMsg* message = curl.multiInfoRead(m_handles->multi, &queued)) {
         if (message->msg == CURLMSG_DONE) {
             Finish(static_cast<int>(message->data.result));
         }
@@ -203,14 +285,15 @@ void HttpTransfer::Finish(int _code) {
     m_done = true;
     const auto code = static_cast<CURLcode>(_code);
     long status = 0;
-    curl_easy_getinfo(m_handles->easy, CURLINFO_RESPONSE_CODE, &status);
+    const CurlApi& curl = *m_handles->curl;
+    curl.easyGetinfo(m_handles->easy, CURLINFO_RESPONSE_CODE, &status);
     m_response.status = status;
     if (code == CURLE_OK) {
         m_response.completed = true;
         return;
     }
     const std::string detail =
-        m_handles->error[0] != '\0' ? m_handles->error : curl_easy_strerror(code);
+        m_handles->error[0] != '\0' ? m_handles->error : curl.easyStrerror(code);
     m_response.error = m_request.url + ": " + detail;
 }
 

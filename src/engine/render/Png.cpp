@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/files/Zlib.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
@@ -21,6 +22,44 @@ std::uint32_t Big32(std::string_view _bytes, std::size_t _at) {
            (static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 1])) << 16) |
            (static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 2])) << 8) |
            static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 3]));
+}
+
+void Put32(std::string& _out, std::uint32_t _value) {
+    _out.push_back(static_cast<char>((_value >> 24) & 0xff));
+    _out.push_back(static_cast<char>((_value >> 16) & 0xff));
+    _out.push_back(static_cast<char>((_value >> 8) & 0xff));
+    _out.push_back(static_cast<char>(_value & 0xff));
+}
+
+void PutChunk(std::string& _out, std::string_view _type, std::string_view _data) {
+    Put32(_out, static_cast<std::uint32_t>(_data.size()));
+    const std::size_t start = _out.size();
+    _out += _type;
+    _out += _data;
+    Put32(_out, Zlib::Crc32(std::string_view(_out).substr(start)));
+}
+
+// The row filters the encoder tries: none, left, above.
+constexpr int kEncodeFilters = 3;
+
+// What a row filter predicts a byte from: the byte to its left or the one above.
+int Predict(int _filter, int _left, int _above) {
+    return _filter == 1 ? _left : _filter == 2 ? _above : 0;
+}
+
+// SDL_image, for the pictures our reader does not take: none of the packages holds one, so it
+// is opened only when such a picture turns up.
+struct ImageApi {
+    decltype(&IMG_Load_RW) loadRw;
+};
+
+void BindImage(SymbolBinder& _bind, ImageApi& _api) {
+    _bind(_api.loadRw, "IMG_Load_RW");
+}
+
+const ImageApi* ImageLibrary(std::string& _error) {
+    static LoadedLibrary<ImageApi> library({KW_IMAGE_LIBRARY}, &BindImage);
+    return library.Get(_error);
 }
 
 Png::Picture Failed(std::string _error) {
@@ -201,8 +240,13 @@ Png::Picture Png::DecodeOwn(std::string_view _bytes, Order _order) {
 }
 
 Png::Picture Png::DecodeWithSdlImage(std::string_view _bytes, Order _order) {
+    std::string error;
+    const ImageApi* image = ImageLibrary(error);
+    if (image == nullptr) {
+        return Failed("not a picture our reader takes, and " + error);
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(_bytes.data(), static_cast<int>(_bytes.size()));
-    SDL_Surface* loaded = stream != nullptr ? IMG_Load_RW(stream, 1) : nullptr;
+    SDL_Surface* loaded = stream != nullptr ? image->loadRw(stream, 1) : nullptr;
     if (loaded == nullptr) {
         return Failed(std::string("not a readable image (") + SDL_GetError() + ")");
     }
@@ -235,6 +279,51 @@ Png::Picture Png::DecodeWithSdlImage(std::string_view _bytes, Order _order) {
     SDL_FreeSurface(converted);
     picture.opaque = alpha == 0xff;
     return picture;
+}
+
+std::string Png::Encode(int _width, int _height, const std::uint8_t* _rgba) {
+    const std::size_t stride = static_cast<std::size_t>(_width) * 4;
+    std::string raw;
+    raw.reserve((stride + 1) * static_cast<std::size_t>(_height));
+    std::vector<std::uint8_t> candidate(stride);
+    std::vector<std::uint8_t> best(stride);
+    for (int y = 0; y < _height; ++y) {
+        const std::uint8_t* row = _rgba + stride * static_cast<std::size_t>(y);
+        const std::uint8_t* up = y > 0 ? row - stride : nullptr;
+        // The usual choice of encoders: the filter whose bytes, read as signed, sum smallest.
+        // Only none, left and above are tried: undoing the other two goes pixel after pixel
+        // through a chain of comparisons, which made them most of the time a large atlas took
+        // to decode, while on the game's art they made the files no smaller.
+        std::uint64_t bestCost = UINT64_MAX;
+        int bestFilter = 0;
+        for (int filter = 0; filter < kEncodeFilters; ++filter) {
+            std::uint64_t cost = 0;
+            for (std::size_t i = 0; i < stride; ++i) {
+                const int left = i >= 4 ? row[i - 4] : 0;
+                const int above = up != nullptr ? up[i] : 0;
+                const auto value = static_cast<std::uint8_t>(row[i] - Predict(filter, left, above));
+                candidate[i] = value;
+                cost += static_cast<std::uint64_t>(std::abs(static_cast<std::int8_t>(value)));
+            }
+            if (cost < bestCost) {
+                bestCost = cost;
+                bestFilter = filter;
+                best.swap(candidate);
+            }
+        }
+        raw.push_back(static_cast<char>(bestFilter));
+        raw.append(reinterpret_cast<const char*>(best.data()), stride);
+    }
+
+    std::string out(kSignature);
+    std::string header;
+    Put32(header, static_cast<std::uint32_t>(_width));
+    Put32(header, static_cast<std::uint32_t>(_height));
+    header.append("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA, deflate, filters, no interlace
+    PutChunk(out, "IHDR", header);
+    PutChunk(out, "IDAT", Zlib::Compress(raw));
+    PutChunk(out, "IEND", "");
+    return out;
 }
 
 Png::Picture Png::Decode(std::string_view _bytes, Order _order) {

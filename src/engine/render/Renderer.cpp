@@ -1,7 +1,5 @@
 #include "engine/render/Renderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -11,6 +9,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/files/Files.h"
 #include "engine/render/Png.h"
 #include "engine/render/Window.h"
 #include "engine/render/detail/RendererNative.h"
@@ -80,11 +79,6 @@ std::uint32_t Big32(std::string_view _bytes, std::size_t _at) {
            (static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 2])) << 8) |
            static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 3]));
 }
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* _surface) const { SDL_FreeSurface(_surface); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 }  // namespace
 
@@ -731,11 +725,12 @@ bool Renderer::SaveScreenshot(const std::string& _path) const {
     if (pixels.rgba.empty()) {
         return false;
     }
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels.rgba.data(), pixels.width,
-                                                          pixels.height, 32, pixels.width * 4,
-                                                          SDL_PIXELFORMAT_RGBA32));
-    if (!surface || IMG_SavePNG(surface.get(), _path.c_str()) != 0) {
-        Log::Error("Screenshot " + _path + ": " + SDL_GetError());
+    // Our own encoder: the image library stays unloaded, and a watcher of the folder never sees
+    // half a picture.
+    const std::string error =
+        Files::WriteAtomic(_path, Png::Encode(pixels.width, pixels.height, pixels.rgba.data()));
+    if (!error.empty()) {
+        Log::Error("Screenshot " + _path + ": " + error);
         return false;
     }
     Log::Info("Screenshot " + _path);
