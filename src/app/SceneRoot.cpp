@@ -15,6 +15,7 @@
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/TemplateObject.h"
 #include "engine/tasks/Invoke.h"
+#include "engine/tasks/Signal.h"
 #include "engine/tasks/Until.h"
 #include "engine/text/Format.h"
 
@@ -253,9 +254,9 @@ engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self,
     }
     self->Push(scene);
     engine::WeakRef<SceneBase> unit(scene);
-    auto ready = std::make_shared<bool>(false);
-    scene->Ready({}, [ready] { *ready = true; });
-    auto prepared = [ready, unit] { return *ready || !unit.IsAlive(); };
+    const engine::Signal ready;
+    scene->Ready({}, ready.Setter());
+    auto prepared = [ready, unit] { return ready() || !unit.IsAlive(); };
     co_await engine::Until(prepared);
     SceneBase::PlaySE(static_cast<int32_t>(SoundSystem::SEType::OPEN_SCENE));
     co_await PlayCurtain(_self, "Out");
@@ -290,9 +291,9 @@ engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, st
         group->SetBlocksRaycasts(false);
     }
     engine::WeakRef<SceneBase> unit(scene);
-    auto ready = std::make_shared<bool>(false);
-    scene->Ready(std::move(_removed), [ready] { *ready = true; });
-    auto prepared = [ready, unit] { return *ready || !unit.IsAlive(); };
+    const engine::Signal ready;
+    scene->Ready(std::move(_removed), ready.Setter());
+    auto prepared = [ready, unit] { return ready() || !unit.IsAlive(); };
     co_await engine::Until(prepared);
     self = _self.Get();
     SceneBase* shown = unit.Get();

@@ -1,7 +1,6 @@
 #include "app/TitleScene.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 #include "app/BundleData.h"
@@ -28,6 +27,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/TemplateObject.h"
+#include "engine/tasks/Signal.h"
 #include "engine/tasks/Until.h"
 #include "engine/text/Format.h"
 #include "engine/text/TextLabel.h"
@@ -112,9 +112,9 @@ engine::Task<> TitleScene::ReadyCoroutine(Self _self, FinishEvent _finishEvent,
     }
     self->m_scenarioIdList.clear();
     self->m_interactive = false;
-    auto ready = std::make_shared<bool>(false);
-    self->SceneBase::Ready(std::move(_finishEvent), [ready] { *ready = true; });
-    auto prepared = [ready, _self] { return *ready || !_self.IsAlive(); };
+    const engine::Signal ready;
+    self->SceneBase::Ready(std::move(_finishEvent), ready.Setter());
+    auto prepared = [ready, _self] { return ready() || !_self.IsAlive(); };
     co_await engine::Until(prepared);
     self = _self.Get();
     GeneralRoot* root = GeneralRoot::Instance();
@@ -158,9 +158,9 @@ engine::Task<> TitleScene::PlayOnce(engine::WeakRef<SpriteAnimObject> _ss, int _
     if (ss == nullptr) {
         co_return;
     }
-    auto done = std::make_shared<bool>(false);
-    ss->SetAnimationOnce(_id, false, [done] { *done = true; });
-    auto ended = [done, _ss] { return *done || !_ss.IsAlive(); };
+    const engine::Signal done;
+    ss->SetAnimationOnce(_id, false, done.Setter());
+    auto ended = [done, _ss] { return done() || !_ss.IsAlive(); };
     co_await engine::Until(ended);
 }
 
@@ -215,9 +215,9 @@ engine::Task<> TitleScene::GoCoroutine(Self _self) {
     }
     const std::vector<int32_t> scenarios = self->m_scenarioIdList;
     for (const int32_t id : scenarios) {
-        auto closed = std::make_shared<bool>(false);
-        self->OpenScenarioDialog(id, [closed] { *closed = true; });
-        auto over = [closed, _self] { return *closed || !_self.IsAlive(); };
+        const engine::Signal closed;
+        self->OpenScenarioDialog(id, closed.Setter());
+        auto over = [closed, _self] { return closed() || !_self.IsAlive(); };
         co_await engine::Until(over);
         self = _self.Get();
         if (self == nullptr) {
@@ -328,19 +328,19 @@ void TitleScene::OnSettingButtonPressed() {
         return;
     }
     PlaySE(static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS));
-    auto cacheCleared = std::make_shared<bool>(false);
+    const engine::Signal cacheCleared;
     Self self(this);
     SceneRoot::Instance()->AddScene(
         SettingDialog::kName,
         [cacheCleared](SceneBase* _scene) {
             if (auto* dialog = dynamic_cast<SettingDialog*>(_scene)) {
-                dialog->Initialize([cacheCleared] { *cacheCleared = true; });
+                dialog->Initialize(cacheCleared.Setter());
             }
         },
         [self, cacheCleared](SceneBase* _scene) {
             const auto* dialog = dynamic_cast<const SettingDialog*>(_scene);
             if (TitleScene* title = self.Get()) {
-                title->OnSettingDialogClosed(*cacheCleared,
+                title->OnSettingDialogClosed(cacheCleared(),
                                              dialog != nullptr && dialog->IsChangeLanguage());
             }
         });

@@ -517,17 +517,17 @@ engine::Task<> Game::OpenDialogCoroutine(Self _self, std::string _name, DialogCa
         co_await shown->Out();
     }
     Blocker(false);
-    auto removedSeen = std::make_shared<bool>(false);
+    const engine::Signal removedSeen;
     auto added = [_added](SceneBase* _scene) { engine::Invoke(_added, _scene); };
     auto removed = [ui, _removed, removedSeen](SceneBase* _scene) {
-        *removedSeen = true;
+        removedSeen.Set();
         if (GameUi* shown = ui.Get()) {
             shown->SetupIn({});
         }
         engine::Invoke(_removed, _scene);
     };
     co_await ShowDialog(_name, std::move(added), std::move(removed));
-    if (!*removedSeen) {
+    if (!removedSeen()) {
         // Nothing was built: the board hears of a dialog closed with no answer.
         if (GameUi* shown = ui.Get()) {
             shown->SetupIn({});
@@ -542,24 +542,24 @@ engine::Task<> Game::ShowDialog(std::string _name, SceneRoot::AddedCallback _add
     if (stack == nullptr) {
         co_return;
     }
-    auto built = std::make_shared<bool>(false);
-    auto closed = std::make_shared<bool>(false);
+    const engine::Signal built;
+    const engine::Signal closed;
     engine::WeakRef<SceneRoot> stackRef(stack);
     stack->AddScene(
         std::move(_name),
         [built, _added](SceneBase* _scene) {
-            *built = true;
+            built.Set();
             engine::Invoke(_added, _scene);
         },
         [closed, _removed](SceneBase* _scene) {
-            *closed = true;
+            closed.Set();
             engine::Invoke(_removed, _scene);
         });
     // The request is taken at the stack's next update; until then it counts as changing.
     co_await engine::NextFrame{};
     auto settled = [built, closed, stackRef] {
         SceneRoot* root = stackRef.Get();
-        return *closed || root == nullptr || (!*built && !root->IsChanging());
+        return closed() || root == nullptr || (!built() && !root->IsChanging());
     };
     co_await engine::Until(settled);
 }

@@ -571,9 +571,8 @@ engine::Task<> GameUi::TutorialCoroutine(Self _self, int32_t _id, bool _isReset,
         piece->SetParent(_mask.Get(), engine::Node::ParentMode::KEEP_WORLD);
         piece->SetLayerRecursive(_mask.Get()->Layer());
     }
-    auto pressed = std::make_shared<bool>(false);
-    auto mark = [pressed] { *pressed = true; };
-    auto answered = [pressed, iconRef] { return *pressed || !iconRef.IsAlive(); };
+    const engine::Signal pressed;
+    auto answered = [pressed, iconRef] { return pressed() || !iconRef.IsAlive(); };
     switch (_id) {
         case 0:
             if (icon != nullptr) {
@@ -587,14 +586,14 @@ engine::Task<> GameUi::TutorialCoroutine(Self _self, int32_t _id, bool _isReset,
                 break;
             }
             icon->SetupTutorialPressEvent(true, {});
-            icon->SetupTutorialPressLongEvent(false, mark);
+            icon->SetupTutorialPressLongEvent(false, pressed.Setter());
             co_await engine::Until(answered);
             break;
         case 3:
             if (icon == nullptr) {
                 break;
             }
-            icon->SetupTutorialPressEvent(false, mark);
+            icon->SetupTutorialPressEvent(false, pressed.Setter());
             icon->SetupTutorialPressLongEvent(true, {});
             co_await engine::Until(answered);
             break;
