@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/GeneralRoot.h"
 #include "app/SceneBase.h"
+#include "app/SceneInput.h"
 #include "app/SoundSystem.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AnimatorController.h"
@@ -206,12 +206,6 @@ void SceneRoot::RefreshSortingOrders() {
     }
 }
 
-void SceneRoot::SetBlocker(bool _active) {
-    if (GeneralRoot* root = GeneralRoot::TryInstance()) {
-        root->SetForeMostRayCast(_active);
-    }
-}
-
 engine::Task<> SceneRoot::PlayCurtain(engine::WeakRef<SceneRoot> _self, std::string _state) {
     SceneRoot* self = _self.Get();
     if (self == nullptr || self->m_animator == nullptr) {
@@ -224,10 +218,10 @@ engine::Task<> SceneRoot::PlayCurtain(engine::WeakRef<SceneRoot> _self, std::str
 engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self, std::string _name,
                                                bool _isInSequenceAnimation) {
     RunningGuard running(_self);
-    SetBlocker(true);
+    BlockInput(true);
     if (_isInSequenceAnimation) {
         // The curtain closing over the old screen is heard as the opening is.
-        SceneBase::PlaySE(static_cast<int32_t>(SoundSystem::SEType::CLOSE_SCENE));
+        SceneBase::PlaySE(Cue(SoundSystem::SEType::CLOSE_SCENE));
         co_await PlayCurtain(_self, "In");
     }
     SceneRoot* self = _self.Get();
@@ -240,7 +234,7 @@ engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self,
         if (_isInSequenceAnimation) {
             co_await PlayCurtain(_self, "Out");
         }
-        SetBlocker(false);
+        BlockInput(false);
         co_return;
     }
     ++self->m_generation;
@@ -258,9 +252,9 @@ engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self,
     scene->Ready({}, ready.Setter());
     auto prepared = [ready, unit] { return ready() || !unit.IsAlive(); };
     co_await engine::Until(prepared);
-    SceneBase::PlaySE(static_cast<int32_t>(SoundSystem::SEType::OPEN_SCENE));
+    SceneBase::PlaySE(Cue(SoundSystem::SEType::OPEN_SCENE));
     co_await PlayCurtain(_self, "Out");
-    SetBlocker(false);
+    BlockInput(false);
     if (SceneBase* shown = unit.Get()) {
         shown->Go();
     }
@@ -269,7 +263,7 @@ engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self,
 engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, std::string _name,
                                             AddedCallback _added, RemovedCallback _removed) {
     RunningGuard running(_self);
-    SetBlocker(true);
+    BlockInput(true);
     SceneRoot* self = _self.Get();
     if (self == nullptr) {
         co_return;
@@ -277,7 +271,7 @@ engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, st
     const std::uint64_t generation = self->m_generation;
     SceneBase* scene = self->LoadUnit(_name);
     if (scene == nullptr) {
-        SetBlocker(false);
+        BlockInput(false);
         // The opener may be waiting for the dialog to end (the board's turn does): it ends now,
         // with nothing to read.
         engine::Invoke(_removed, nullptr);
@@ -298,7 +292,7 @@ engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, st
     self = _self.Get();
     SceneBase* shown = unit.Get();
     if (self == nullptr || shown == nullptr) {
-        SetBlocker(false);
+        BlockInput(false);
         co_return;
     }
     if (self->m_generation != generation) {
@@ -312,7 +306,7 @@ engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, st
         group->SetInteractable(true);
         group->SetBlocksRaycasts(true);
     }
-    SetBlocker(false);
+    BlockInput(false);
     shown->Go();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/BundleData.h"
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
 #include "board/GameCommonFunc.h"
@@ -54,16 +55,6 @@ constexpr const char* kTrophies = "UI/Trophies";
 constexpr const char* kStartButton = "UI/StartButton";
 constexpr const char* kSettingButton = "UI/SettingButton";
 constexpr const char* kSoundRoomButton = "UI/SoundRoomButton";
-
-template <class T>
-void OnClick(engine::Button* _button, engine::WeakRef<T> _self, void (T::*_handler)()) {
-    _button->ClearOnClick();
-    _button->AddOnClick([_self, _handler] {
-        if (T* self = _self.Get()) {
-            (self->*_handler)();
-        }
-    });
-}
 
 }  // namespace
 
@@ -165,9 +156,8 @@ engine::Task<> TitleScene::PlayOnce(engine::WeakRef<SpriteAnimObject> _ss, int _
 }
 
 void TitleScene::Setup() {
-    Self self(this);
-    OnClick(m_startButton, self, &TitleScene::OnStartButtonPressed);
-    OnClick(m_settingButton, self, &TitleScene::OnSettingButtonPressed);
+    BindClick(*m_startButton, this, &TitleScene::OnStartButtonPressed);
+    BindClick(*m_settingButton, this, &TitleScene::OnSettingButtonPressed);
     GeneralRoot* root = GeneralRoot::Instance();
     const MasterData& master = root->MasterData();
     const SaveData& save = root->UserData().GetSaveData();
@@ -181,7 +171,7 @@ void TitleScene::Setup() {
     m_soundRoomButton->GetNode().SetActive(soundRoom);
     m_soundRoomButton->ClearOnClick();
     if (soundRoom) {
-        OnClick(m_soundRoomButton, self, &TitleScene::OnSoundRoomButtonPressed);
+        BindClick(*m_soundRoomButton, this, &TitleScene::OnSoundRoomButtonPressed);
     }
 
     std::vector<int32_t> trophies;
@@ -300,7 +290,7 @@ void TitleScene::OnStartButtonPressed() {
     }
     m_interactive = false;
     GeneralRoot* root = GeneralRoot::Instance();
-    PlaySE(static_cast<int32_t>(SoundSystem::SEType::TITLE_TAP));
+    PlaySE(Cue(SoundSystem::SEType::TITLE_TAP));
     root->SoundSystem().StopBGM();
     SceneRoot::Instance()->ChangeScene(kGameScene);
 }
@@ -311,7 +301,7 @@ void TitleScene::OnSoundRoomButtonPressed() {
     }
     m_interactive = false;
     GeneralRoot* root = GeneralRoot::Instance();
-    PlaySE(static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS));
+    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     root->SoundSystem().StopBGM();
     SaveData::Parameter& param = root->UserData().GetSaveData().Param();
     const CommonSettingData* settings = root->MasterData().CommonSettingData();
@@ -327,7 +317,7 @@ void TitleScene::OnSettingButtonPressed() {
     if (!m_interactive) {
         return;
     }
-    PlaySE(static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS));
+    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     const engine::Signal cacheCleared;
     Self self(this);
     SceneRoot::Instance()->AddScene(

@@ -5,6 +5,7 @@
 #include "app/AppBoardSound.h"
 #include "app/GameBoard.h"
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SoundSystem.h"
 #include "app/TitleScene.h"
 #include "board/BoardDialog.h"
@@ -38,12 +39,6 @@ using RowImage = GameUi::RowImageAnimationType;
 
 GeneralRoot* Root() {
     return GeneralRoot::TryInstance();
-}
-
-void Blocker(bool _active) {
-    if (GeneralRoot* root = Root()) {
-        root->SetForeMostRayCast(_active);
-    }
 }
 
 // Waits for a callback-style step: _start gets the call that ends the wait.
@@ -324,7 +319,7 @@ engine::Task<> Game::MapStartCoroutine(Self _self) {
         if (GameUi* shown = ui.Get()) {
             co_await shown->In();
         }
-        Blocker(false);
+        BlockInput(false);
     }
     self = _self.Get();
     if (self == nullptr) {
@@ -511,12 +506,12 @@ engine::Task<> Game::OpenDialogCoroutine(Self _self, std::string _name, DialogCa
     if (self == nullptr) {
         co_return;
     }
-    Blocker(true);
+    BlockInput(true);
     engine::WeakRef<GameUi> ui = self->m_gameUi;
     if (GameUi* shown = ui.Get()) {
         co_await shown->Out();
     }
-    Blocker(false);
+    BlockInput(false);
     const engine::Signal removedSeen;
     auto added = [_added](SceneBase* _scene) { engine::Invoke(_added, _scene); };
     auto removed = [ui, _removed, removedSeen](SceneBase* _scene) {

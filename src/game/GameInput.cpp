@@ -5,6 +5,7 @@
 
 #include "app/GameBoard.h"
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SoundSystem.h"
 #include "app/TitleScene.h"
 #include "board/BoardDialog.h"
@@ -22,8 +23,8 @@ namespace kw {
 
 namespace {
 
-constexpr int32_t kButtonPressSE = static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS);
-constexpr int32_t kButtonLongPressSE = static_cast<int32_t>(SoundSystem::SEType::BUTTON_LONG_PRESS);
+constexpr int32_t kButtonPressSE = Cue(SoundSystem::SEType::BUTTON_PRESS);
+constexpr int32_t kButtonLongPressSE = Cue(SoundSystem::SEType::BUTTON_LONG_PRESS);
 // The eight moves as pad vectors of unit length, clockwise from up.
 constexpr std::array<std::array<float, 2>, 8> kMoveVectors = {
     {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}}};
