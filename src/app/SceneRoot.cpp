@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/GeneralRoot.h"
 #include "app/SceneBase.h"
+#include "app/SceneInput.h"
 #include "app/SoundSystem.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AnimatorController.h"
@@ -15,6 +15,7 @@
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/TemplateObject.h"
 #include "engine/tasks/Invoke.h"
+#include "engine/tasks/Signal.h"
 #include "engine/tasks/Until.h"
 #include "engine/text/Format.h"
 
@@ -205,12 +206,6 @@ void SceneRoot::RefreshSortingOrders() {
     }
 }
 
-void SceneRoot::SetBlocker(bool _active) {
-    if (GeneralRoot* root = GeneralRoot::TryInstance()) {
-        root->SetForeMostRayCast(_active);
-    }
-}
-
 engine::Task<> SceneRoot::PlayCurtain(engine::WeakRef<SceneRoot> _self, std::string _state) {
     SceneRoot* self = _self.Get();
     if (self == nullptr || self->m_animator == nullptr) {
@@ -223,10 +218,10 @@ engine::Task<> SceneRoot::PlayCurtain(engine::WeakRef<SceneRoot> _self, std::str
 engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self, std::string _name,
                                                bool _isInSequenceAnimation) {
     RunningGuard running(_self);
-    SetBlocker(true);
+    BlockInput(true);
     if (_isInSequenceAnimation) {
         // The curtain closing over the old screen is heard as the opening is.
-        SceneBase::PlaySE(static_cast<int32_t>(SoundSystem::SEType::CLOSE_SCENE));
+        SceneBase::PlaySE(Cue(SoundSystem::SEType::CLOSE_SCENE));
         co_await PlayCurtain(_self, "In");
     }
     SceneRoot* self = _self.Get();
@@ -239,7 +234,7 @@ engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self,
         if (_isInSequenceAnimation) {
             co_await PlayCurtain(_self, "Out");
         }
-        SetBlocker(false);
+        BlockInput(false);
         co_return;
     }
     ++self->m_generation;
@@ -253,13 +248,13 @@ engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self,
     }
     self->Push(scene);
     engine::WeakRef<SceneBase> unit(scene);
-    auto ready = std::make_shared<bool>(false);
-    scene->Ready({}, [ready] { *ready = true; });
-    auto prepared = [ready, unit] { return *ready || !unit.IsAlive(); };
+    const engine::Signal ready;
+    scene->Ready({}, ready.Setter());
+    auto prepared = [ready, unit] { return ready() || !unit.IsAlive(); };
     co_await engine::Until(prepared);
-    SceneBase::PlaySE(static_cast<int32_t>(SoundSystem::SEType::OPEN_SCENE));
+    SceneBase::PlaySE(Cue(SoundSystem::SEType::OPEN_SCENE));
     co_await PlayCurtain(_self, "Out");
-    SetBlocker(false);
+    BlockInput(false);
     if (SceneBase* shown = unit.Get()) {
         shown->Go();
     }
@@ -268,7 +263,7 @@ engine::Task<> SceneRoot::ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self,
 engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, std::string _name,
                                             AddedCallback _added, RemovedCallback _removed) {
     RunningGuard running(_self);
-    SetBlocker(true);
+    BlockInput(true);
     SceneRoot* self = _self.Get();
     if (self == nullptr) {
         co_return;
@@ -276,7 +271,7 @@ engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, st
     const std::uint64_t generation = self->m_generation;
     SceneBase* scene = self->LoadUnit(_name);
     if (scene == nullptr) {
-        SetBlocker(false);
+        BlockInput(false);
         // The opener may be waiting for the dialog to end (the board's turn does): it ends now,
         // with nothing to read.
         engine::Invoke(_removed, nullptr);
@@ -290,14 +285,14 @@ engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, st
         group->SetBlocksRaycasts(false);
     }
     engine::WeakRef<SceneBase> unit(scene);
-    auto ready = std::make_shared<bool>(false);
-    scene->Ready(std::move(_removed), [ready] { *ready = true; });
-    auto prepared = [ready, unit] { return *ready || !unit.IsAlive(); };
+    const engine::Signal ready;
+    scene->Ready(std::move(_removed), ready.Setter());
+    auto prepared = [ready, unit] { return ready() || !unit.IsAlive(); };
     co_await engine::Until(prepared);
     self = _self.Get();
     SceneBase* shown = unit.Get();
     if (self == nullptr || shown == nullptr) {
-        SetBlocker(false);
+        BlockInput(false);
         co_return;
     }
     if (self->m_generation != generation) {
@@ -311,7 +306,7 @@ engine::Task<> SceneRoot::AddSceneCoroutine(engine::WeakRef<SceneRoot> _self, st
         group->SetInteractable(true);
         group->SetBlocksRaycasts(true);
     }
-    SetBlocker(false);
+    BlockInput(false);
     shown->Go();
 }
 

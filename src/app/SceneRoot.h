@@ -107,7 +107,6 @@ private:
     void Push(SceneBase* _scene);
     void Erase(SceneBase* _scene);
     void RefreshSortingOrders();
-    static void SetBlocker(bool _active);
 
     static engine::Task<> ChangeSceneCoroutine(engine::WeakRef<SceneRoot> _self, std::string _name,
                                                bool _isInSequenceAnimation);

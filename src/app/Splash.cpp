@@ -166,9 +166,7 @@ engine::Task<std::string> Splash::DownloadUntilDone(Self _self, std::string _nam
             break;
         }
         auto result = std::make_shared<std::optional<std::string>>();
-        auto failed = std::make_shared<bool>(false);
         auto onBytes = [result](std::string _bytes) { *result = std::move(_bytes); };
-        auto onFailed = [failed] { *failed = true; };
         std::function<void(float)> onProgress;
         if (_progress) {
             onProgress = [_self, _progress, _progressSize](float _fraction) {
@@ -177,7 +175,8 @@ engine::Task<std::string> Splash::DownloadUntilDone(Self _self, std::string _nam
                 }
             };
         }
-        co_await root->DownloadPackage(_name, onBytes, onFailed, onProgress, _size);
+        // A failed transfer is the one that brought no bytes: the failure report adds nothing.
+        co_await root->DownloadPackage(_name, onBytes, {}, onProgress, _size);
         if (result->has_value()) {
             co_return std::move(**result);
         }

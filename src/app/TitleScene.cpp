@@ -1,11 +1,11 @@
 #include "app/TitleScene.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 
 #include "app/BundleData.h"
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
 #include "board/GameCommonFunc.h"
@@ -28,6 +28,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TemplateLibrary.h"
 #include "engine/scene/TemplateObject.h"
+#include "engine/tasks/Signal.h"
 #include "engine/tasks/Until.h"
 #include "engine/text/Format.h"
 #include "engine/text/TextLabel.h"
@@ -54,16 +55,6 @@ constexpr const char* kTrophies = "UI/Trophies";
 constexpr const char* kStartButton = "UI/StartButton";
 constexpr const char* kSettingButton = "UI/SettingButton";
 constexpr const char* kSoundRoomButton = "UI/SoundRoomButton";
-
-template <class T>
-void OnClick(engine::Button* _button, engine::WeakRef<T> _self, void (T::*_handler)()) {
-    _button->ClearOnClick();
-    _button->AddOnClick([_self, _handler] {
-        if (T* self = _self.Get()) {
-            (self->*_handler)();
-        }
-    });
-}
 
 }  // namespace
 
@@ -112,9 +103,9 @@ engine::Task<> TitleScene::ReadyCoroutine(Self _self, FinishEvent _finishEvent,
     }
     self->m_scenarioIdList.clear();
     self->m_interactive = false;
-    auto ready = std::make_shared<bool>(false);
-    self->SceneBase::Ready(std::move(_finishEvent), [ready] { *ready = true; });
-    auto prepared = [ready, _self] { return *ready || !_self.IsAlive(); };
+    const engine::Signal ready;
+    self->SceneBase::Ready(std::move(_finishEvent), ready.Setter());
+    auto prepared = [ready, _self] { return ready() || !_self.IsAlive(); };
     co_await engine::Until(prepared);
     self = _self.Get();
     GeneralRoot* root = GeneralRoot::Instance();
@@ -158,16 +149,15 @@ engine::Task<> TitleScene::PlayOnce(engine::WeakRef<SpriteAnimObject> _ss, int _
     if (ss == nullptr) {
         co_return;
     }
-    auto done = std::make_shared<bool>(false);
-    ss->SetAnimationOnce(_id, false, [done] { *done = true; });
-    auto ended = [done, _ss] { return *done || !_ss.IsAlive(); };
+    const engine::Signal done;
+    ss->SetAnimationOnce(_id, false, done.Setter());
+    auto ended = [done, _ss] { return done() || !_ss.IsAlive(); };
     co_await engine::Until(ended);
 }
 
 void TitleScene::Setup() {
-    Self self(this);
-    OnClick(m_startButton, self, &TitleScene::OnStartButtonPressed);
-    OnClick(m_settingButton, self, &TitleScene::OnSettingButtonPressed);
+    BindClick(*m_startButton, this, &TitleScene::OnStartButtonPressed);
+    BindClick(*m_settingButton, this, &TitleScene::OnSettingButtonPressed);
     GeneralRoot* root = GeneralRoot::Instance();
     const MasterData& master = root->MasterData();
     const SaveData& save = root->UserData().GetSaveData();
@@ -181,7 +171,7 @@ void TitleScene::Setup() {
     m_soundRoomButton->GetNode().SetActive(soundRoom);
     m_soundRoomButton->ClearOnClick();
     if (soundRoom) {
-        OnClick(m_soundRoomButton, self, &TitleScene::OnSoundRoomButtonPressed);
+        BindClick(*m_soundRoomButton, this, &TitleScene::OnSoundRoomButtonPressed);
     }
 
     std::vector<int32_t> trophies;
@@ -215,9 +205,9 @@ engine::Task<> TitleScene::GoCoroutine(Self _self) {
     }
     const std::vector<int32_t> scenarios = self->m_scenarioIdList;
     for (const int32_t id : scenarios) {
-        auto closed = std::make_shared<bool>(false);
-        self->OpenScenarioDialog(id, [closed] { *closed = true; });
-        auto over = [closed, _self] { return *closed || !_self.IsAlive(); };
+        const engine::Signal closed;
+        self->OpenScenarioDialog(id, closed.Setter());
+        auto over = [closed, _self] { return closed() || !_self.IsAlive(); };
         co_await engine::Until(over);
         self = _self.Get();
         if (self == nullptr) {
@@ -300,7 +290,7 @@ void TitleScene::OnStartButtonPressed() {
     }
     m_interactive = false;
     GeneralRoot* root = GeneralRoot::Instance();
-    PlaySE(static_cast<int32_t>(SoundSystem::SEType::TITLE_TAP));
+    PlaySE(Cue(SoundSystem::SEType::TITLE_TAP));
     root->SoundSystem().StopBGM();
     SceneRoot::Instance()->ChangeScene(kGameScene);
 }
@@ -311,7 +301,7 @@ void TitleScene::OnSoundRoomButtonPressed() {
     }
     m_interactive = false;
     GeneralRoot* root = GeneralRoot::Instance();
-    PlaySE(static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS));
+    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     root->SoundSystem().StopBGM();
     SaveData::Parameter& param = root->UserData().GetSaveData().Param();
     const CommonSettingData* settings = root->MasterData().CommonSettingData();
@@ -327,20 +317,20 @@ void TitleScene::OnSettingButtonPressed() {
     if (!m_interactive) {
         return;
     }
-    PlaySE(static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS));
-    auto cacheCleared = std::make_shared<bool>(false);
+    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
+    const engine::Signal cacheCleared;
     Self self(this);
     SceneRoot::Instance()->AddScene(
         SettingDialog::kName,
         [cacheCleared](SceneBase* _scene) {
             if (auto* dialog = dynamic_cast<SettingDialog*>(_scene)) {
-                dialog->Initialize([cacheCleared] { *cacheCleared = true; });
+                dialog->Initialize(cacheCleared.Setter());
             }
         },
         [self, cacheCleared](SceneBase* _scene) {
             const auto* dialog = dynamic_cast<const SettingDialog*>(_scene);
             if (TitleScene* title = self.Get()) {
-                title->OnSettingDialogClosed(*cacheCleared,
+                title->OnSettingDialogClosed(cacheCleared(),
                                              dialog != nullptr && dialog->IsChangeLanguage());
             }
         });

@@ -245,21 +245,9 @@ Grid ActionBase::GetNextGridSpecial01(Grid _myGrid, Grid _targetGrid, DirType _d
 }
 
 bool ActionBase::GetIsEnableWalk(Grid _grid) const {
-    if (!GameCommonFunc::IsEnableGrid(_grid)) {
-        return false;
-    }
-    const bool isFloat =
+    const bool floats =
         std::find(m_attributes.begin(), m_attributes.end(), Attribute::FLOAT) != m_attributes.end();
-    auto isClosed = [this, _grid](ObjectType _type) {
-        ObjectManagerBase* manager = Manager(_type);
-        return manager != nullptr && manager->GetObjectStatus(_grid) == ObjectStatus::CLOSE;
-    };
-    if (isFloat) {
-        const auto& types = GameCommonFunc::FloatObjectTypes();
-        return std::none_of(types.begin(), types.end(), isClosed);
-    }
-    const auto& types = GameCommonFunc::GroundObjectTypes();
-    return std::none_of(types.begin(), types.end(), isClosed);
+    return GameCommonFunc::GetIsEnableWalk(_grid, floats, m_getManagerFunc);
 }
 
 int32_t ActionBase::SettingInt(std::string_view _key, std::string_view _owner) const {

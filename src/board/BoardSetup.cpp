@@ -120,16 +120,13 @@ void BoardSetup::SetupMapMasterData() {
     if (m_mapMasterData == nullptr || master.MapRandomData() == nullptr) {
         return;
     }
-    const MapRandomData::Table* random = master.MapRandomData()->Find(m_mapMasterData->RandomId());
-    if (random == nullptr) {
+    const MapRandomData::Table::Map* layout =
+        master.MapLayout(param.m_mapId, param.m_mapRandomIndex);
+    if (layout == nullptr) {
+        engine::Log::Error("Not Found:mapRandomIndex = " + std::to_string(param.m_mapRandomIndex));
         return;
     }
-    const int32_t index = param.m_mapRandomIndex;
-    if (index < 0 || index >= static_cast<int32_t>(random->Maps().size())) {
-        engine::Log::Error("Not Found:mapRandomIndex = " + std::to_string(index));
-        return;
-    }
-    m_mapRandomMasterTable = random->Maps()[static_cast<size_t>(index)];
+    m_mapRandomMasterTable = *layout;
 }
 
 void BoardSetup::SetupBackdrop(const std::optional<MapRandomData::Table::Map>& _previous) {

@@ -8,6 +8,7 @@
 
 #include "board/BoardContext.h"
 #include "board/GameEffect.h"
+#include "board/ObjectManagerBase.h"
 #include "data/DropTableData.h"
 #include "data/IntText.h"
 #include "data/MasterData.h"
@@ -233,6 +234,27 @@ Vector3 GameCommonFunc::GetPosition(Grid _grid) {
 
 bool GameCommonFunc::IsEnableGrid(Grid _grid) {
     return IsOnBoard(_grid);
+}
+
+bool GameCommonFunc::GetIsEnableWalk(Grid _grid, bool _floats, const GetManagerFunc& _getManager,
+                                     std::optional<ObjectType> _passKind) {
+    if (!IsEnableGrid(_grid)) {
+        return false;
+    }
+    if (!_getManager) {
+        return true;
+    }
+    const auto isClosed = [&](ObjectType _type) {
+        if (_type == _passKind) {
+            return false;
+        }
+        ObjectManagerBase* manager = _getManager(_type);
+        return manager != nullptr && manager->GetObjectStatus(_grid) == ObjectStatus::CLOSE;
+    };
+    if (_floats) {
+        return std::none_of(kFloatObjectTypes.begin(), kFloatObjectTypes.end(), isClosed);
+    }
+    return std::none_of(kGroundObjectTypes.begin(), kGroundObjectTypes.end(), isClosed);
 }
 
 Grid GameCommonFunc::GetPriorityGrid(Grid _grid, int32_t _index) const {

@@ -167,6 +167,12 @@ public:
     static DirType GetReverseDir(DirType _dir);
     static Vector3 GetPosition(Grid _grid);
     static bool IsEnableGrid(Grid _grid);
+    // Whether a character may stand on _grid: on the board and CLOSE for none of the kinds that
+    // block it there (a floating one passes over the map's walls). _getManager answers for each
+    // kind (an absent one blocks nothing); _passKind never blocks this character (the player
+    // is the only one of its kind, so its own cell list says nothing about a step), or nothing.
+    static bool GetIsEnableWalk(Grid _grid, bool _floats, const GetManagerFunc& _getManager,
+                                std::optional<ObjectType> _passKind = std::nullopt);
 
     // _grid plus priority offset _index; an index past the list gives _grid itself.
     Grid GetPriorityGrid(Grid _grid, int32_t _index) const;

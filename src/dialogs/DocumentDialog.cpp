@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SoundSystem.h"
 #include "data/GameServices.h"
 #include "data/IconLists.h"
 #include "data/MasterData.h"
-#include "dialogs/DialogInput.h"
 #include "dialogs/DocumentElement.h"
 #include "engine/base/Log.h"
 #include "engine/scene/AnimatorController.h"

@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "data/ActionEffectData.h"
 #include "data/GameServices.h"
 #include "data/IconLists.h"
 #include "data/ItemLevelData.h"
 #include "data/LocalizeText.h"
 #include "data/MasterData.h"
-#include "dialogs/DialogInput.h"
 #include "dialogs/DocumentDialog.h"
 #include "dialogs/DocumentElement.h"
 #include "engine/base/Log.h"

@@ -1,8 +1,8 @@
 // The encyclopedia's unit: the parts it needs from its template and how they are bound.
 #include "dialogs/DocumentDialog.h"
 
+#include "app/SceneInput.h"
 #include "data/LocalizeText.h"
-#include "dialogs/DialogInput.h"
 #include "engine/render/Image.h"
 #include "engine/scene/AnimatorController.h"
 #include "engine/scene/Button.h"

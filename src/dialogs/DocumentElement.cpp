@@ -1,6 +1,6 @@
 #include "dialogs/DocumentElement.h"
 
-#include "dialogs/DialogInput.h"
+#include "app/SceneInput.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/TemplateError.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
 #include "board/GameCommonFunc.h"
@@ -10,7 +11,6 @@
 #include "data/GameServices.h"
 #include "data/ItemDropData.h"
 #include "data/MasterData.h"
-#include "dialogs/DialogInput.h"
 #include "dialogs/GachaItemElement.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"

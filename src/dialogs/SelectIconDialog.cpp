@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SoundSystem.h"
-#include "dialogs/DialogInput.h"
 #include "dialogs/SelectIconElement.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"

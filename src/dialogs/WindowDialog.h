@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "app/SceneBase.h"
-#include "dialogs/DialogInput.h"
+#include "app/SceneInput.h"
 
 namespace engine {
 class AnimatorController;

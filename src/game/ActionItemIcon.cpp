@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/SceneInput.h"
 #include "data/GameServices.h"
 #include "data/ItemData.h"
 #include "data/MasterData.h"
@@ -125,12 +126,7 @@ void ActionItemIcon::Initialize(int32_t _index, IndexEvent _onButtonPressEvent,
     m_beforeParam = -1;
     Self self(this);
     if (engine::Button* button = m_button.Get()) {
-        button->ClearOnClick();
-        button->AddOnClick([self] {
-            if (ActionItemIcon* icon = self.Get()) {
-                icon->OnButtonPressed();
-            }
-        });
+        BindClick(*button, this, &ActionItemIcon::OnButtonPressed);
     }
     if (engine::ButtonLongPress* press = m_buttonLongPress.Get()) {
         press->SetEventTime(kLongPressSeconds);

@@ -5,6 +5,7 @@
 #include "app/AppBoardSound.h"
 #include "app/GameBoard.h"
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SoundSystem.h"
 #include "app/TitleScene.h"
 #include "board/BoardDialog.h"
@@ -38,12 +39,6 @@ using RowImage = GameUi::RowImageAnimationType;
 
 GeneralRoot* Root() {
     return GeneralRoot::TryInstance();
-}
-
-void Blocker(bool _active) {
-    if (GeneralRoot* root = Root()) {
-        root->SetForeMostRayCast(_active);
-    }
 }
 
 // Waits for a callback-style step: _start gets the call that ends the wait.
@@ -324,7 +319,7 @@ engine::Task<> Game::MapStartCoroutine(Self _self) {
         if (GameUi* shown = ui.Get()) {
             co_await shown->In();
         }
-        Blocker(false);
+        BlockInput(false);
     }
     self = _self.Get();
     if (self == nullptr) {
@@ -511,23 +506,23 @@ engine::Task<> Game::OpenDialogCoroutine(Self _self, std::string _name, DialogCa
     if (self == nullptr) {
         co_return;
     }
-    Blocker(true);
+    BlockInput(true);
     engine::WeakRef<GameUi> ui = self->m_gameUi;
     if (GameUi* shown = ui.Get()) {
         co_await shown->Out();
     }
-    Blocker(false);
-    auto removedSeen = std::make_shared<bool>(false);
+    BlockInput(false);
+    const engine::Signal removedSeen;
     auto added = [_added](SceneBase* _scene) { engine::Invoke(_added, _scene); };
     auto removed = [ui, _removed, removedSeen](SceneBase* _scene) {
-        *removedSeen = true;
+        removedSeen.Set();
         if (GameUi* shown = ui.Get()) {
             shown->SetupIn({});
         }
         engine::Invoke(_removed, _scene);
     };
     co_await ShowDialog(_name, std::move(added), std::move(removed));
-    if (!*removedSeen) {
+    if (!removedSeen()) {
         // Nothing was built: the board hears of a dialog closed with no answer.
         if (GameUi* shown = ui.Get()) {
             shown->SetupIn({});
@@ -542,24 +537,24 @@ engine::Task<> Game::ShowDialog(std::string _name, SceneRoot::AddedCallback _add
     if (stack == nullptr) {
         co_return;
     }
-    auto built = std::make_shared<bool>(false);
-    auto closed = std::make_shared<bool>(false);
+    const engine::Signal built;
+    const engine::Signal closed;
     engine::WeakRef<SceneRoot> stackRef(stack);
     stack->AddScene(
         std::move(_name),
         [built, _added](SceneBase* _scene) {
-            *built = true;
+            built.Set();
             engine::Invoke(_added, _scene);
         },
         [closed, _removed](SceneBase* _scene) {
-            *closed = true;
+            closed.Set();
             engine::Invoke(_removed, _scene);
         });
     // The request is taken at the stack's next update; until then it counts as changing.
     co_await engine::NextFrame{};
     auto settled = [built, closed, stackRef] {
         SceneRoot* root = stackRef.Get();
-        return *closed || root == nullptr || (!*built && !root->IsChanging());
+        return closed() || root == nullptr || (!built() && !root->IsChanging());
     };
     co_await engine::Until(settled);
 }

@@ -5,11 +5,13 @@
 
 #include "app/GameBoard.h"
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SoundSystem.h"
 #include "app/TitleScene.h"
 #include "board/BoardDialog.h"
 #include "board/GameCore.h"
 #include "engine/tasks/Invoke.h"
+#include "engine/tasks/Signal.h"
 #include "engine/tasks/Until.h"
 #include "game/ActionItemIcon.h"
 #include "game/Game.h"
@@ -21,8 +23,8 @@ namespace kw {
 
 namespace {
 
-constexpr int32_t kButtonPressSE = static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS);
-constexpr int32_t kButtonLongPressSE = static_cast<int32_t>(SoundSystem::SEType::BUTTON_LONG_PRESS);
+constexpr int32_t kButtonPressSE = Cue(SoundSystem::SEType::BUTTON_PRESS);
+constexpr int32_t kButtonLongPressSE = Cue(SoundSystem::SEType::BUTTON_LONG_PRESS);
 // The eight moves as pad vectors of unit length, clockwise from up.
 constexpr std::array<std::array<float, 2>, 8> kMoveVectors = {
     {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}}};
@@ -199,29 +201,30 @@ engine::Task<> Game::BackMenuCoroutine(Self _self) {
     if (GameUi* shown = ui.Get()) {
         shown->SetupOut({});
     }
-    auto titleBack = std::make_shared<bool>(false);
-    auto document = std::make_shared<bool>(false);
+    const engine::Signal titleBack;
+    const engine::Signal document;
     auto menuAdded = [titleBack, document](SceneBase* _scene) {
         if (auto* face = dynamic_cast<GameDialogs::BackMenu*>(_scene)) {
-            face->Initialize([titleBack] { *titleBack = true; }, [document] { *document = true; });
+            face->Initialize(titleBack.Setter(), document.Setter());
         }
     };
     co_await ShowDialog(GameDialogs::kBackMenuDialog, std::move(menuAdded), {});
-    auto yes = std::make_shared<bool>(false);
-    if (*titleBack) {
+    const engine::Signal yes;
+    if (titleBack()) {
         auto confirmAdded = [](SceneBase* _scene) {
             if (auto* face = dynamic_cast<BoardDialog::Common*>(_scene)) {
                 face->SetupConfirmation(kConfirmTitleId, kConfirmMessageId);
             }
         };
         auto confirmRemoved = [yes](SceneBase* _scene) {
-            if (auto* face = dynamic_cast<BoardDialog::Common*>(_scene)) {
-                *yes = face->IsYes();
+            auto* face = dynamic_cast<BoardDialog::Common*>(_scene);
+            if (face != nullptr && face->IsYes()) {
+                yes.Set();
             }
         };
         co_await ShowDialog(BoardDialog::kCommonDialog, std::move(confirmAdded),
                             std::move(confirmRemoved));
-    } else if (*document) {
+    } else if (document()) {
         auto listAdded = [](SceneBase* _scene) {
             if (auto* face = dynamic_cast<GameDialogs::DocumentList*>(_scene)) {
                 face->Initialize({}, {});
@@ -233,7 +236,7 @@ engine::Task<> Game::BackMenuCoroutine(Self _self) {
     if (self == nullptr) {
         co_return;
     }
-    if (!*yes) {
+    if (!yes()) {
         self->m_inBackMenu = false;
         if (GameUi* shown = ui.Get()) {
             shown->SetupIn({});

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/SceneBase.h"
+#include "app/SceneInput.h"
 #include "app/SoundSystem.h"
 #include "data/GameServices.h"
 #include "data/IconLists.h"
@@ -61,8 +62,6 @@ constexpr std::array<std::array<float, 2>, 8> kDirectionVectors = {
 constexpr std::array<const char*, 4> kTutorialPanels = {
     "Hud/Controls/Bar/Slot0/Body", "Hud/Controls/Bar/Slot0/Body", "Hud/Controls/Bar/Command",
     "Hud/Controls/Bar/Slot0/Body"};
-
-constexpr int32_t kButtonPressSE = static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS);
 
 template <class T>
 engine::WeakRef<T> RefOf(T* _object) {
@@ -266,12 +265,7 @@ void GameUi::Initialize(IndexEvent _onActionItemIconButtonPressEvent,
         });
     }
     if (engine::Button* mode = m_moveModeChangeButton.Get()) {
-        mode->ClearOnClick();
-        mode->AddOnClick([self] {
-            if (GameUi* ui = self.Get()) {
-                ui->OnMoveSpeedTypeChangeButtonPressed();
-            }
-        });
+        BindClick(*mode, this, &GameUi::OnMoveSpeedTypeChangeButtonPressed);
     }
     ShowMoveMode();
 }
@@ -297,7 +291,7 @@ void GameUi::MovePointerUp() {
 }
 
 void GameUi::OnMoveSpeedTypeChangeButtonPressed() {
-    SceneBase::PlaySE(kButtonPressSE);
+    SceneBase::PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     m_moveSpeedType = m_moveSpeedType == SpeedType::STOP ? SpeedType::LOW : SpeedType::STOP;
     ShowMoveMode();
 }
@@ -571,9 +565,8 @@ engine::Task<> GameUi::TutorialCoroutine(Self _self, int32_t _id, bool _isReset,
         piece->SetParent(_mask.Get(), engine::Node::ParentMode::KEEP_WORLD);
         piece->SetLayerRecursive(_mask.Get()->Layer());
     }
-    auto pressed = std::make_shared<bool>(false);
-    auto mark = [pressed] { *pressed = true; };
-    auto answered = [pressed, iconRef] { return *pressed || !iconRef.IsAlive(); };
+    const engine::Signal pressed;
+    auto answered = [pressed, iconRef] { return pressed() || !iconRef.IsAlive(); };
     switch (_id) {
         case 0:
             if (icon != nullptr) {
@@ -587,14 +580,14 @@ engine::Task<> GameUi::TutorialCoroutine(Self _self, int32_t _id, bool _isReset,
                 break;
             }
             icon->SetupTutorialPressEvent(true, {});
-            icon->SetupTutorialPressLongEvent(false, mark);
+            icon->SetupTutorialPressLongEvent(false, pressed.Setter());
             co_await engine::Until(answered);
             break;
         case 3:
             if (icon == nullptr) {
                 break;
             }
-            icon->SetupTutorialPressEvent(false, mark);
+            icon->SetupTutorialPressEvent(false, pressed.Setter());
             icon->SetupTutorialPressLongEvent(true, {});
             co_await engine::Until(answered);
             break;

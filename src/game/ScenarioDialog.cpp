@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/GeneralRoot.h"
+#include "app/SceneInput.h"
 #include "app/SceneRoot.h"
 #include "app/SoundSystem.h"
 #include "data/EnumNames.h"
@@ -96,22 +97,12 @@ void ScenarioDialog::Initialize(int32_t _id, WordCommand _startCommandCallback,
     m_messageCanvasGroup->SetAlpha(0.0f);
     m_commandIndex = -1;
     m_waitCommandNum = 0;
-    Self self(this);
-    m_nextButton->ClearOnClick();
-    m_nextButton->AddOnClick([self] {
-        if (ScenarioDialog* dialog = self.Get()) {
-            dialog->OnNextButtonPressed();
-        }
-    });
+    BindClick(*m_nextButton, this, &ScenarioDialog::OnNextButtonPressed);
     m_skipButton->ClearOnClick();
     const bool skippable = info != nullptr && info->IsEnableSkip();
     m_skipButton->GetNode().SetActive(skippable);
     if (skippable) {
-        m_skipButton->AddOnClick([self] {
-            if (ScenarioDialog* dialog = self.Get()) {
-                dialog->OnSkipButtonPressed();
-            }
-        });
+        BindClick(*m_skipButton, this, &ScenarioDialog::OnSkipButtonPressed);
         m_skipButton->SetInteractable(false);  // until START has finished
     }
 }
@@ -236,7 +227,7 @@ void ScenarioDialog::OnSkipButtonPressed() {
     if (m_removing) {
         return;
     }
-    PlaySE(static_cast<int32_t>(SoundSystem::SEType::BUTTON_PRESS));
+    PlaySE(Cue(SoundSystem::SEType::BUTTON_PRESS));
     const auto count = static_cast<int32_t>(CommandCount());
     const auto& commands = m_scenarioData->Commands();
     while (m_commandIndex + 1 < count &&

@@ -116,6 +116,10 @@ engine::Task<> ScenarioDialog::CommandWait(Self _self, std::vector<std::string> 
     }
 }
 
+// An overlapped command waits for its step with `co_await` on the step's signal: it goes on
+// inside the step's report and only drops the count there, which the waiting command reads in its
+// own turn of the frame, so the script keeps its frames. When the dialog goes, the wait goes with
+// the dialog's tasks.
 ScenarioDialog* ScenarioDialog::StartOverlapped(const Self& _self) {
     ScenarioDialog* self = _self.Get();
     if (self == nullptr) {
@@ -141,8 +145,7 @@ engine::Task<> ScenarioDialog::CommandSS(Self _self, std::vector<std::string> _p
     if (mode == "once") {
         const engine::Signal done;
         self->m_ss->SetAnimationOnce(number, false, done.Setter());
-        auto ended = [done, _self] { return done() || !_self.IsAlive(); };
-        co_await engine::Until(ended);
+        co_await done;
     } else if (mode == "loop") {
         self->m_ss->SetAnimationLoop(number);
     }
@@ -167,8 +170,7 @@ engine::Task<> ScenarioDialog::CommandStaging(Self _self, std::vector<std::strin
                           " staging without a board: skipped");
         done.Set();
     }
-    auto ended = [done, _self] { return done() || !_self.IsAlive(); };
-    co_await engine::Until(ended);
+    co_await done;
     if (ScenarioDialog* dialog = _self.Get()) {
         dialog->Uncount();
     }
@@ -190,8 +192,7 @@ engine::Task<> ScenarioDialog::CommandTutorial(Self _self, std::vector<std::stri
         self->ScriptFault("tutorial panel without a display: skipped");
         done.Set();
     }
-    auto ended = [done, _self] { return done() || !_self.IsAlive(); };
-    co_await engine::Until(ended);
+    co_await done;
     if (ScenarioDialog* dialog = _self.Get()) {
         dialog->Uncount();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -36,6 +37,13 @@ public:
     const std::string& StopName() const { return m_stopName; }
 
 private:
+    // The eight directions, clockwise from up (the order of the sandbox's direction keys).
+    static constexpr std::array<DirType, 8> kDirs = {DirType::UP,   DirType::UR,   DirType::RIGHT,
+                                                     DirType::DR,   DirType::DOWN, DirType::DL,
+                                                     DirType::LEFT, DirType::UL};
+    // The gimmick that leads down to the next floor.
+    static constexpr int32_t kExitGimmickId = 1;
+
     struct Strike {
         DirType dir = DirType::DOWN;
         std::vector<int32_t> slots;  // empty: the plain attack
@@ -57,6 +65,14 @@ private:
     void Walk(const SkilledSight& _sight, Grid _next);
     void Face(DirType _dir);
     void Note(const SkilledSight& _sight, const std::string& _what) const;
+
+    // The sandbox's direction key of _dir (its keys run as kDirs does).
+    static int StepIndex(DirType _dir);
+    static std::size_t Index(Grid _grid);
+    // What eating the item gives back, 0 for an item that gives nothing.
+    static int32_t EatHeal(const SkilledSight& _sight, int32_t _itemId, int32_t _param);
+    // Whether the floor shows its way down yet (before that, its guardian has to fall).
+    static bool HasExit(const SkilledSight& _sight);
 
     BoardSandbox& m_sandbox;
     const MasterData& m_master;

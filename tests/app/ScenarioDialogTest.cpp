@@ -205,6 +205,39 @@ TEST_F(ScenarioDialogTest, EveryHookIsCalledAndEndWaitsForWhatIsOutstanding) {
     EXPECT_EQ(calls.back(), "end setup");
 }
 
+TEST_F(ScenarioDialogTest, TheWaitGoesOnInTheFrameAfterTheLastOverlappedCommandReports) {
+    // The board reports the end of a staging step whenever its own work ends, here between two
+    // frames; the wait that holds for it goes on in the next frame, never inside the report and
+    // never a frame later.
+    ScenarioDialog::Done coreDone;
+    ScenarioDialog::Done cameraDone;
+    ScenarioDialog::Done tutorialDone;
+    auto at = [](ScenarioDialog::Done* _slot) {
+        return [_slot](const std::vector<std::string>&, ScenarioDialog::Done _done) {
+            *_slot = std::move(_done);
+        };
+    };
+    auto now = [](const std::string&, ScenarioDialog::Done _done) { _done(); };
+    ScenarioDialog* dialog = Open(
+        95107, now, now, at(&coreDone),
+        [&](int32_t, bool, engine::Node*, ScenarioDialog::Done _done) {
+            tutorialDone = std::move(_done);
+        },
+        at(&cameraDone));
+    ASSERT_NE(dialog, nullptr);
+    // The sprite animation plays out on its own; then only the three staging steps hold the wait.
+    ASSERT_TRUE(
+        RunUntil([&] { return dialog->CommandIndex() == 5 && dialog->WaitCommandNum() == 3; }));
+    ASSERT_TRUE(coreDone && cameraDone && tutorialDone);
+    for (ScenarioDialog::Done* report : {&coreDone, &tutorialDone, &cameraDone}) {
+        (*report)();
+        EXPECT_EQ(dialog->CommandIndex(), 5) << "the wait went on inside the report";
+        RunUntil([] { return false; }, 1);
+    }
+    EXPECT_EQ(dialog->CommandIndex(), 6) << "the wait did not go on in the next frame";
+    EXPECT_TRUE(RunUntil([&] { return Closed(); }));
+}
+
 TEST_F(ScenarioDialogTest, ScriptsWithoutHooksRunOnTheTitle) {
     // The title opens scripts without hooks: staging commands are skipped, music stops.
     ScenarioDialog* dialog = Open(95107);

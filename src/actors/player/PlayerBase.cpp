@@ -104,23 +104,8 @@ void PlayerBase::SetupItemGetAnimation(int32_t _itemId, FinishCallback _callback
 }
 
 bool PlayerBase::GetIsEnableWalk(Grid _grid) {
-    if (!GameCommonFunc::IsEnableGrid(_grid)) {
-        return false;
-    }
-    const bool floats = Contains(GetAttribute(), Attribute::FLOAT);
-    const auto isClosed = [this, _grid](ObjectType _type) {
-        if (_type == ObjectType::PLAYER || !m_getManagerFunc) {
-            return false;
-        }
-        ObjectManagerBase* manager = m_getManagerFunc(_type);
-        return manager != nullptr && manager->GetObjectStatus(_grid) == ObjectStatus::CLOSE;
-    };
-    if (floats) {
-        const auto& types = GameCommonFunc::FloatObjectTypes();
-        return std::none_of(types.begin(), types.end(), isClosed);
-    }
-    const auto& types = GameCommonFunc::GroundObjectTypes();
-    return std::none_of(types.begin(), types.end(), isClosed);
+    return GameCommonFunc::GetIsEnableWalk(_grid, Contains(GetAttribute(), Attribute::FLOAT),
+                                           m_getManagerFunc, ObjectType::PLAYER);
 }
 
 bool PlayerBase::IsReceive(const ObjectActionData& _action) {

@@ -1,7 +1,6 @@
-#include "dialogs/DialogInput.h"
+#include "app/SceneInput.h"
 
 #include "app/GeneralRoot.h"
-
 #include "engine/render/Image.h"
 #include "engine/scene/CanvasGroup.h"
 #include "engine/scene/Node.h"
@@ -13,20 +12,20 @@ namespace {
 // Faded enough to read as unavailable, clear enough that its label still reads.
 constexpr float kDisabledAlpha = 0.4f;
 
-void SetForeMostRayCast(bool _active) {
+}  // namespace
+
+void BlockInput(bool _active) {
     if (GeneralRoot* root = GeneralRoot::TryInstance()) {
         root->SetForeMostRayCast(_active);
     }
 }
 
-}  // namespace
-
 RayCastBlock::RayCastBlock() {
-    SetForeMostRayCast(true);
+    BlockInput(true);
 }
 
 RayCastBlock::~RayCastBlock() {
-    SetForeMostRayCast(false);
+    BlockInput(false);
 }
 
 void SetButtonEnabled(engine::Node& _node, bool _isEnabled) {
