@@ -82,6 +82,31 @@ std::uint32_t Big32(std::string_view _bytes, std::size_t _at) {
            static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 3]));
 }
 
+// The GL renderer's own name when it is one that rasterises on the processor (Mesa's llvmpipe
+// or softpipe, a "Software Rasterizer"); empty for hardware and for renderers without GL.
+std::string SoftwareRasteriser(SDL_Renderer* _renderer) {
+    SDL_RendererInfo info{};
+    if (_renderer == nullptr || SDL_GetRendererInfo(_renderer, &info) != 0 ||
+        info.name == nullptr || std::string_view(info.name).substr(0, 6) != "opengl") {
+        return {};
+    }
+    // The renderer's GL context is current once it is made.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return {};
+    }
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (text.find(software) != std::string::npos) {
+            return text;
+        }
+    }
+    return {};
+}
+
 struct SurfaceDeleter {
     void operator()(SDL_Surface* _surface) const { SDL_FreeSurface(_surface); }
 };
@@ -157,6 +182,22 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& _window) {
     }
     auto native = std::make_unique<Native>();
     native->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (const std::string rasteriser = SoftwareRasteriser(native->renderer);
+        !rasteriser.empty() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+        // A GL that rasterises on the processor (a virtual display, no graphics driver) spends
+        // more of it on a frame than SDL's own software renderer, and shows every frame through
+        // a texture of the whole window; SDL's draws into the window's shared picture instead.
+        Log::Info("Renderer: " + rasteriser +
+                  " rasterises on the processor; drawing with SDL's software renderer");
+        SDL_DestroyRenderer(native->renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        native->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (native->renderer == nullptr) {
+            Log::Warn(std::string("Renderer: no software renderer for the window (") +
+                      SDL_GetError() + "), drawing with " + rasteriser);
+            native->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        }
+    }
     if (native->renderer == nullptr) {
         Log::Warn(std::string("Renderer: no accelerated renderer (") + SDL_GetError() +
                   "), drawing in software");
