@@ -113,7 +113,12 @@ void Renderer::Issue(detail::DrawCommand& _command, const Texture* _texture) {
 
 void Renderer::DrawKept() const {
     Retained& kept = *m_retained;
+    if (kept.now.empty() && !kept.drawnOnce && !kept.whole) {
+        return;  // nothing drawn yet this frame: the picture is the last frame's
+    }
     SDL_Renderer* renderer = m_native->renderer;
+    // The software renderer gives the current target's size as the output's.
+    SDL_SetRenderTarget(renderer, nullptr);
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
