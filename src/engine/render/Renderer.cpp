@@ -107,6 +107,14 @@ std::string SoftwareRasteriser(SDL_Renderer* _renderer) {
     return {};
 }
 
+// A fill's or clear's colour, or a copy's colour and alpha modulation.
+void SetCommandColour(detail::DrawCommand& _command, const Color& _colour) {
+    _command.colour[0] = static_cast<std::uint8_t>(_colour.R8());
+    _command.colour[1] = static_cast<std::uint8_t>(_colour.G8());
+    _command.colour[2] = static_cast<std::uint8_t>(_colour.B8());
+    _command.colour[3] = static_cast<std::uint8_t>(_colour.A8());
+}
+
 struct SurfaceDeleter {
     void operator()(SDL_Surface* _surface) const { SDL_FreeSurface(_surface); }
 };
@@ -582,10 +590,7 @@ void Renderer::PruneScaled() {
 void Renderer::Clear(const Color& _color) {
     detail::DrawCommand command;
     command.kind = detail::DrawCommand::Kind::CLEAR;
-    command.colour[0] = static_cast<std::uint8_t>(_color.R8());
-    command.colour[1] = static_cast<std::uint8_t>(_color.G8());
-    command.colour[2] = static_cast<std::uint8_t>(_color.B8());
-    command.colour[3] = static_cast<std::uint8_t>(_color.A8());
+    SetCommandColour(command, _color);
     Issue(command, nullptr);
     if (m_recorder) {
         RenderRecording::Call call;
@@ -612,10 +617,7 @@ void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
 
     detail::DrawCommand command;
     command.kind = detail::DrawCommand::Kind::COPY;
-    command.colour[0] = static_cast<std::uint8_t>(_quad.tint.R8());
-    command.colour[1] = static_cast<std::uint8_t>(_quad.tint.G8());
-    command.colour[2] = static_cast<std::uint8_t>(_quad.tint.B8());
-    command.colour[3] = static_cast<std::uint8_t>(_quad.tint.A8());
+    SetCommandColour(command, _quad.tint);
     command.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     command.to = SDL_FRect{_quad.x - px * w, _quad.y - py * h, w, h};
     // An opaque picture drawn at full alpha is a plain copy, which the software renderer does
@@ -687,10 +689,7 @@ void Renderer::FillRect(const Rect& _rect, const Color& _color, BlendMode _blend
     detail::DrawCommand command;
     command.kind = detail::DrawCommand::Kind::FILL;
     command.blend = ToSdl(blend);
-    command.colour[0] = static_cast<std::uint8_t>(_color.R8());
-    command.colour[1] = static_cast<std::uint8_t>(_color.G8());
-    command.colour[2] = static_cast<std::uint8_t>(_color.B8());
-    command.colour[3] = static_cast<std::uint8_t>(_color.A8());
+    SetCommandColour(command, _color);
     command.to = SDL_FRect{_rect.x, _rect.y, _rect.w, _rect.h};
     const SDL_FRect& rect = command.to;
     Issue(command, nullptr);
