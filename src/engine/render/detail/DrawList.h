@@ -89,11 +89,11 @@ struct DrawEntry {
 };
 
 // Where a frame's calls (_now) change the picture that the last frame's (_last) left: a few
-// disjoint boxes, drawn again by replaying every call of _now that
-// touches them under a clip to the box. Calls are matched in order, so a call added, gone or
-// changed damages its own pixels only. A box cuts no call of _now that would not be cut
-// exactly (unless _cutsAlwaysExact: a clip that only masks pixels, as a scissor does). Empty
-// when the two draw the same.
+// disjoint boxes, drawn again by replaying every call of _now that touches them under a clip
+// to the box. Calls are matched in order, so a call added, gone or changed damages its own
+// pixels only. A box cuts no call of _now that would not be cut exactly (unless
+// _cutsAlwaysExact: a clip that only masks pixels, as a scissor does). Empty when the two draw
+// the same. The boxes disjoint, no pixel is drawn twice, so blending is never applied twice.
 class DamageFinder {
 public:
     static constexpr int kMaxBoxes = 8;
@@ -115,7 +115,7 @@ private:
     std::vector<PixelBox> m_boxes;
     std::vector<char> m_lastChanged;
     std::vector<char> m_nowChanged;
-    std::vector<int> m_trace;  // the edit search's frontier after every step
+    std::vector<int> m_trace;  // the edit search's frontier before every step
 };
 
 }  // namespace engine::detail
