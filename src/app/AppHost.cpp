@@ -145,6 +145,9 @@ std::unique_ptr<AppHost> AppHost::Create(const Options& _options, std::string* _
         if (!host->m_renderer) {
             return fail("cannot make the window's renderer");
         }
+        // A window at rest shows idle loops only (a fire, a sparkle): redrawing just their
+        // pixels keeps it from drawing the whole screen several times a second.
+        host->m_renderer->SetRedrawChangesOnly(true);
     }
     host->m_scene = std::make_unique<engine::Scene>(*host->m_loop, host->m_renderer->Width(),
                                                     host->m_renderer->Height());
@@ -173,6 +176,9 @@ void AppHost::Pump() {
         m_window->PollEvents(m_events);
         if (m_window->QuitRequested()) {
             m_quit = true;
+        }
+        if (m_window->TakePictureLost()) {
+            m_renderer->RedrawAll();
         }
     }
     // Handlers may inject more input; that waits for the next frame.

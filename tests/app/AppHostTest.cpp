@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -290,6 +292,41 @@ TEST(AppHostTest, AWindowRunsTheSamePumpOnTheRealClock) {
     EXPECT_EQ(host->Run(), 0);
     EXPECT_EQ(screen.clicks, 1);
     EXPECT_EQ(host->Loop().FrameCount(), 2);
+}
+
+TEST(AppHostTest, AWindowShowsOnlyFramesThatChangeAndAllOfItWhenUncovered) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    kwtest::TempDir dir;
+    AppHost::Options options = Headless(dir);
+    options.headless = false;
+    options.hiddenWindow = true;
+    auto host = Make(options);
+    ASSERT_NE(host, nullptr);
+    engine::Renderer& renderer = host->GetRenderer();
+    ASSERT_TRUE(renderer.RedrawsChangesOnly());
+    Screen screen(*host);
+    using Redraw = engine::Renderer::Redraw;
+    host->RunFrame();
+    EXPECT_EQ(renderer.LastRedraw().kind, Redraw::WHOLE);
+    host->RunFrame();
+    EXPECT_EQ(renderer.LastRedraw().kind, Redraw::NOTHING);
+
+    screen.picture->SetColor(kBlue);
+    host->RunFrame();
+    EXPECT_EQ(renderer.LastRedraw().kind, Redraw::PART);
+    EXPECT_LT(renderer.LastRedraw().pixels, renderer.Width() * renderer.Height() / 4);
+    const engine::Renderer::PixelBuffer shown = renderer.ReadPixels();
+    EXPECT_EQ(Rgb(shown.At(shown.width / 2, shown.height / 2)), Rgb(kBlue));
+    EXPECT_EQ(Rgb(shown.At(2, 2)), Rgb(kGrey));
+
+    // Uncovered, the window may have lost its picture: the next frame is shown whole.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&exposed);
+    host->RunFrame();
+    EXPECT_EQ(renderer.LastRedraw().kind, Redraw::WHOLE);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/files/Files.h"
 #include "engine/render/Png.h"
 #include "engine/render/Window.h"
+#include "engine/render/detail/DrawList.h"
 #include "engine/render/detail/RendererNative.h"
 
 namespace engine {
@@ -80,6 +81,39 @@ std::uint32_t Big32(std::string_view _bytes, std::size_t _at) {
            static_cast<std::uint32_t>(static_cast<std::uint8_t>(_bytes[_at + 3]));
 }
 
+// The GL renderer's own name when it is one that rasterises on the processor (Mesa's llvmpipe
+// or softpipe, a "Software Rasterizer"); empty for hardware and for renderers without GL.
+std::string SoftwareRasteriser(SDL_Renderer* _renderer) {
+    SDL_RendererInfo info{};
+    if (_renderer == nullptr || SDL_GetRendererInfo(_renderer, &info) != 0 ||
+        info.name == nullptr || std::string_view(info.name).substr(0, 6) != "opengl") {
+        return {};
+    }
+    // The renderer's GL context is current once it is made.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return {};
+    }
+    const std::string text(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (text.find(software) != std::string::npos) {
+            return text;
+        }
+    }
+    return {};
+}
+
+// A fill's or clear's colour, or a copy's colour and alpha modulation.
+void SetCommandColour(detail::DrawCommand& _command, const Color& _colour) {
+    _command.colour[0] = static_cast<std::uint8_t>(_colour.R8());
+    _command.colour[1] = static_cast<std::uint8_t>(_colour.G8());
+    _command.colour[2] = static_cast<std::uint8_t>(_colour.B8());
+    _command.colour[3] = static_cast<std::uint8_t>(_colour.A8());
+}
+
 }  // namespace
 
 Color Renderer::PixelBuffer::At(int _x, int _y) const {
@@ -112,6 +146,7 @@ Renderer::Renderer(Backend _backend, std::unique_ptr<Native> _native)
 
 Renderer::~Renderer() {
     // Textures still held elsewhere see the renderer gone and leave their SDL texture alone.
+    m_retained.reset();
     m_scaled.clear();
     m_cache.clear();
     m_pending.clear();
@@ -149,6 +184,22 @@ std::unique_ptr<Renderer> Renderer::CreateForWindow(Window& _window) {
     }
     auto native = std::make_unique<Native>();
     native->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (const std::string rasteriser = SoftwareRasteriser(native->renderer);
+        !rasteriser.empty() && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+        // A GL that rasterises on the processor (a virtual display, no graphics driver) spends
+        // more of it on a frame than SDL's own software renderer, and shows every frame through
+        // a texture of the whole window; SDL's draws into the window's shared picture instead.
+        Log::Info("Renderer: " + rasteriser +
+                  " rasterises on the processor; drawing with SDL's software renderer");
+        SDL_DestroyRenderer(native->renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        native->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (native->renderer == nullptr) {
+            Log::Warn(std::string("Renderer: no software renderer for the window (") +
+                      SDL_GetError() + "), drawing with " + rasteriser);
+            native->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        }
+    }
     if (native->renderer == nullptr) {
         Log::Warn(std::string("Renderer: no accelerated renderer (") + SDL_GetError() +
                   "), drawing in software");
@@ -184,6 +235,7 @@ std::shared_ptr<Texture> Renderer::Wrap(void* _sdlTexture, int _width, int _heig
         new Texture(texture, m_alive, _width, _height, _name, _target));
     wrapped->m_opaque = _opaque;
     wrapped->m_serial = m_nextSerial++;
+    wrapped->m_content = wrapped->m_serial;
     return wrapped;
 }
 
@@ -530,8 +582,10 @@ void Renderer::PruneScaled() {
 }
 
 void Renderer::Clear(const Color& _color) {
-    SDL_SetRenderDrawColor(m_native->renderer, _color.R8(), _color.G8(), _color.B8(), _color.A8());
-    SDL_RenderClear(m_native->renderer);
+    detail::DrawCommand command;
+    command.kind = detail::DrawCommand::Kind::CLEAR;
+    SetCommandColour(command, _color);
+    Issue(command, nullptr);
     if (m_recorder) {
         RenderRecording::Call call;
         call.op = RenderRecording::Op::CLEAR;
@@ -545,7 +599,6 @@ void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
         _quad.height == 0.0f) {
         return;
     }
-    auto* texture = static_cast<SDL_Texture*>(_texture.m_native);
     const float w = std::fabs(_quad.width);
     const float h = std::fabs(_quad.height);
     const bool flipX = _quad.flipX != (_quad.width < 0.0f);
@@ -553,62 +606,68 @@ void Renderer::DrawTexture(const Texture& _texture, const Quad& _quad) {
     // A mirrored quad mirrors about its pivot, so the pivot's share of the quad swaps sides.
     const float px = flipX ? 1.0f - _quad.pivotX : _quad.pivotX;
     const float py = flipY ? 1.0f - _quad.pivotY : _quad.pivotY;
-    const SDL_FRect dst{_quad.x - px * w, _quad.y - py * h, w, h};
-    const SDL_FPoint center{px * w, py * h};
-    SDL_Rect source{};
-    const SDL_Rect* sourcePtr = nullptr;
-    if (_quad.source) {
-        source = SDL_Rect{_quad.source->x, _quad.source->y, _quad.source->w, _quad.source->h};
-        sourcePtr = &source;
-    }
+    const PixelRect whole{0, 0, _texture.Width(), _texture.Height()};
+    const PixelRect& from = _quad.source ? *_quad.source : whole;
+
+    detail::DrawCommand command;
+    command.kind = detail::DrawCommand::Kind::COPY;
+    SetCommandColour(command, _quad.tint);
+    command.flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    command.to = SDL_FRect{_quad.x - px * w, _quad.y - py * h, w, h};
     // An opaque picture drawn at full alpha is a plain copy, which the software renderer does
     // much faster than blending.
-    auto setUp = [&](SDL_Texture* _native, bool _opaque) {
-        SDL_SetTextureColorMod(_native, _quad.tint.R8(), _quad.tint.G8(), _quad.tint.B8());
-        SDL_SetTextureAlphaMod(_native, _quad.tint.A8());
+    auto drawFrom = [&](const Texture& _picture, const PixelRect* _source, bool _opaque) {
+        command.texture = static_cast<SDL_Texture*>(_picture.m_native);
+        command.textureSerial = _picture.m_serial;
+        command.textureContent = _picture.m_content;
+        command.hasSource = _source != nullptr;
+        if (_source != nullptr) {
+            command.source = SDL_Rect{_source->x, _source->y, _source->w, _source->h};
+        }
+        command.sourceWidth = _source != nullptr ? _source->w : _picture.Width();
+        command.sourceHeight = _source != nullptr ? _source->h : _picture.Height();
         BlendMode blend = _quad.blend;
         if (blend == BlendMode::ALPHA && _opaque && _quad.tint.a >= 1.0f) {
             blend = BlendMode::NONE;
         }
-        SDL_SetTextureBlendMode(_native, ToSdl(blend));
+        command.blend = ToSdl(blend);
     };
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    if (_quad.rotation == 0.0f && flip == 0) {
+    if (_quad.rotation == 0.0f && command.flip == 0) {
         // Edges snap to whole pixels, rounded the same way for both sides, so that quads laid
         // edge to edge (the board's tiles) share their edge exactly: no seam, no overlap.
+        const SDL_FRect dst = command.to;
         const float left = std::round(dst.x);
         const float top = std::round(dst.y);
-        const SDL_FRect snapped{left, top, std::round(dst.x + dst.w) - left,
-                                std::round(dst.y + dst.h) - top};
-        const PixelRect whole{0, 0, _texture.Width(), _texture.Height()};
-        const PixelRect& from = _quad.source ? *_quad.source : whole;
-        const int width = static_cast<int>(snapped.w);
-        const int height = static_cast<int>(snapped.h);
+        command.to =
+            SDL_FRect{left, top, std::round(dst.x + dst.w) - left, std::round(dst.y + dst.h) - top};
+        const int width = static_cast<int>(command.to.w);
+        const int height = static_cast<int>(command.to.h);
         const Scaled* scaled = nullptr;
         if (_quad.reuseScaled && m_reuseScaled && !_texture.IsRenderTarget() && width > 0 &&
             height > 0 && (width != from.w || height != from.h)) {
             scaled = ScaledPicture(_texture, from, width, height);
         }
-        const float to[4] = {snapped.x, snapped.y, snapped.w, snapped.h};
         if (scaled != nullptr) {
-            auto* picture = static_cast<SDL_Texture*>(scaled->texture->m_native);
-            setUp(picture, scaled->opaque);
-            SDL_RenderCopyF(m_native->renderer, picture, nullptr, &snapped);
-            RecordCopy(picture, nullptr, to, 0.0, nullptr, 0);
+            drawFrom(*scaled->texture, nullptr, scaled->opaque);
+            Issue(command, scaled->texture.get());
         } else {
-            setUp(texture, _texture.IsOpaque());
-            SDL_RenderCopyF(m_native->renderer, texture, sourcePtr, &snapped);
-            RecordCopy(texture, sourcePtr != nullptr ? &*_quad.source : nullptr, to, 0.0, nullptr,
-                       0);
+            drawFrom(_texture, _quad.source ? &*_quad.source : nullptr, _texture.IsOpaque());
+            Issue(command, &_texture);
         }
     } else {
-        setUp(texture, _texture.IsOpaque());
-        SDL_RenderCopyExF(m_native->renderer, texture, sourcePtr, &dst, _quad.rotation, &center,
-                          static_cast<SDL_RendererFlip>(flip));
-        const float to[4] = {dst.x, dst.y, dst.w, dst.h};
-        const float centre[2] = {center.x, center.y};
-        RecordCopy(texture, sourcePtr != nullptr ? &*_quad.source : nullptr, to, _quad.rotation,
-                   centre, flip);
+        drawFrom(_texture, _quad.source ? &*_quad.source : nullptr, _texture.IsOpaque());
+        command.angle = _quad.rotation;
+        command.centre = SDL_FPoint{px * w, py * h};
+        Issue(command, &_texture);
+    }
+    if (m_recorder) {
+        const float to[4] = {command.to.x, command.to.y, command.to.w, command.to.h};
+        const float centre[2] = {command.centre.x, command.centre.y};
+        const bool turned = command.angle != 0.0 || command.flip != 0;
+        RecordCopy(
+            command.texture,
+            command.hasSource && command.textureSerial == _texture.m_serial ? &from : nullptr, to,
+            command.angle, turned ? centre : nullptr, command.flip);
     }
     ++m_drawCalls;
 }
@@ -621,10 +680,13 @@ void Renderer::FillRect(const Rect& _rect, const Color& _color, BlendMode _blend
     // writes it many times faster than it blends it (a board's backdrop covers the screen).
     const BlendMode blend =
         _blend == BlendMode::ALPHA && _color.A8() == 255 ? BlendMode::NONE : _blend;
-    SDL_SetRenderDrawBlendMode(m_native->renderer, ToSdl(blend));
-    SDL_SetRenderDrawColor(m_native->renderer, _color.R8(), _color.G8(), _color.B8(), _color.A8());
-    const SDL_FRect rect{_rect.x, _rect.y, _rect.w, _rect.h};
-    SDL_RenderFillRectF(m_native->renderer, &rect);
+    detail::DrawCommand command;
+    command.kind = detail::DrawCommand::Kind::FILL;
+    command.blend = ToSdl(blend);
+    SetCommandColour(command, _color);
+    command.to = SDL_FRect{_rect.x, _rect.y, _rect.w, _rect.h};
+    const SDL_FRect& rect = command.to;
+    Issue(command, nullptr);
     ++m_drawCalls;
     if (m_recorder) {
         RenderRecording::Call call;
@@ -641,11 +703,15 @@ void Renderer::FillRect(const Rect& _rect, const Color& _color, BlendMode _blend
 }
 
 void Renderer::SetClipRect(const std::optional<PixelRect>& _rect) {
+    m_clip.reset();
     if (_rect) {
-        const SDL_Rect clip{_rect->x, _rect->y, std::max(0, _rect->w), std::max(0, _rect->h)};
-        SDL_RenderSetClipRect(m_native->renderer, &clip);
-    } else {
-        SDL_RenderSetClipRect(m_native->renderer, nullptr);
+        m_clip = PixelRect{_rect->x, _rect->y, std::max(0, _rect->w), std::max(0, _rect->h)};
+    }
+    // Kept calls carry their clip; SDL's is set when they are drawn.
+    if (!Deferring()) {
+        const SDL_Rect clip =
+            m_clip ? SDL_Rect{m_clip->x, m_clip->y, m_clip->w, m_clip->h} : SDL_Rect{};
+        SDL_RenderSetClipRect(m_native->renderer, m_clip ? &clip : nullptr);
     }
     if (m_recorder) {
         RenderRecording::Call call;
@@ -676,6 +742,7 @@ bool Renderer::SetRenderTarget(const std::shared_ptr<Texture>& _target) {
         return false;
     }
     m_target = _target;
+    m_clip.reset();
     SDL_RenderSetClipRect(m_native->renderer, nullptr);
     RecordTarget(target);
     return true;
@@ -686,7 +753,11 @@ void Renderer::Present() {
         SaveScreenshot(m_pendingScreenshot);
         m_pendingScreenshot.clear();
     }
-    SDL_RenderPresent(m_native->renderer);
+    if (m_retained) {
+        PresentKept();
+    } else {
+        SDL_RenderPresent(m_native->renderer);
+    }
     if (m_recorder) {
         RenderRecording::Call call;
         call.op = RenderRecording::Op::PRESENT;
@@ -706,9 +777,7 @@ Renderer::PixelBuffer Renderer::ReadPixels() const {
         SDL_GetRendererOutputSize(m_native->renderer, &pixels.width, &pixels.height);
     }
     pixels.rgba.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 4);
-    if (pixels.rgba.empty() ||
-        SDL_RenderReadPixels(m_native->renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
-                             pixels.rgba.data(), pixels.width * 4) != 0) {
+    if (pixels.rgba.empty() || !ReadInto(pixels)) {
         Log::Error(std::string("Renderer: cannot read the pixels back (") + SDL_GetError() + ")");
         return PixelBuffer{};
     }

@@ -17,6 +17,9 @@
 namespace engine {
 
 class Window;
+namespace detail {
+struct DrawCommand;
+}
 
 // The one drawing interface of the game. Two backends sit behind it: the hardware renderer of
 // a window, and a software renderer on an offscreen surface for headless runs. Both go through
@@ -172,6 +175,25 @@ public:
     // the two to the same picture.
     void SetReuseScaled(bool _reuse) { m_reuseScaled = _reuse; }
 
+    // --- drawing only what changed (a window at rest)
+    // On, the calls that draw to the output are kept and drawn at Present (or at a read-back)
+    // into a picture kept from frame to frame, and only where they differ from the last
+    // frame's; a frame that draws what the last one drew is neither drawn nor shown again. The
+    // pixels are those of drawing everything. Off (the default, and the reference), every call
+    // draws at once.
+    void SetRedrawChangesOnly(bool _on);
+    bool RedrawsChangesOnly() const { return m_retained != nullptr; }
+    // The next frame is drawn and shown whole (the window lost its picture).
+    void RedrawAll();
+    enum class Redraw { NOTHING, PART, WHOLE };
+    struct RedrawStats {
+        Redraw kind = Redraw::WHOLE;
+        std::int64_t pixels = 0;  // drawn again
+        int boxes = 0;
+    };
+    // How the last frame was drawn (always whole while off).
+    RedrawStats LastRedraw() const;
+
     // --- recording (the whole-frame benchmark)
     // Keeps every SDL call from now on, and the pixels of each texture drawn from.
     void StartRecording();
@@ -181,6 +203,7 @@ public:
 private:
     struct Native;
     struct Recorder;
+    struct Retained;
     // The texture of decoded pixels (in the texture's own byte order when it has one of the two
     // usual ones); null and a log line when SDL cannot make it.
     std::shared_ptr<Texture> TextureFromDecoded(std::unique_ptr<std::uint8_t[]> _pixels, int _width,
@@ -220,6 +243,18 @@ private:
     const Scaled* ScaledPicture(const Texture& _texture, const PixelRect& _source, int _width,
                                 int _height);
     void PruneScaled();
+    // Draws a call now, or keeps it for the frame's end while only changes are drawn.
+    void Issue(detail::DrawCommand& _command, const Texture* _texture);
+    bool Deferring() const { return m_retained != nullptr && m_target == nullptr; }
+    // Draws the output's kept calls into the kept picture (where they changed); logically
+    // const: the picture is the one the calls make.
+    void DrawKept() const;
+    // Copies the kept picture to the output.
+    void ShowKept() const;
+    // Shows the kept picture when the frame changed it, and starts the next frame's list.
+    void PresentKept();
+    // The pixels of the current target (the kept picture for the output while it is kept).
+    bool ReadInto(PixelBuffer& _pixels) const;
     // Recording: the calls, and what they draw from (SDL textures as void*).
     void Record(const RenderRecording::Call& _call) const;
     static void SetColour(RenderRecording::Call& _call, const Color& _colour);
@@ -240,11 +275,13 @@ private:
     std::uint64_t m_nextSerial = 1;
     std::uint64_t m_textureGeneration = NextGeneration();
     std::shared_ptr<Texture> m_target;
+    std::optional<PixelRect> m_clip;
     std::string m_driverName;
     std::string m_pendingScreenshot;
     int m_drawCalls = 0;
     bool m_reuseScaled = true;
     std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<Retained> m_retained;
 };
 
 }  // namespace engine

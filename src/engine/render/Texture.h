@@ -10,7 +10,7 @@ class Renderer;
 
 // A picture on the renderer that made it. It may outlive its renderer (a cached atlas held by a
 // sprite after the screen went away): it is then no longer drawable and frees nothing twice.
-class Texture {
+class Texture : public std::enable_shared_from_this<Texture> {
 public:
     ~Texture();
     Texture(const Texture&) = delete;
@@ -40,6 +40,9 @@ private:
     bool m_opaque = false;
     // Unique among the textures of its renderer: keys what is derived from it.
     std::uint64_t m_serial = 0;
+    // A render target's: a key of what was drawn into it since it was last cleared, so that a
+    // target drawn alike frame after frame is known to show the same.
+    std::uint64_t m_content = 0;
 };
 
 }  // namespace engine

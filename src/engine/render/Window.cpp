@@ -283,7 +283,14 @@ void Window::PollEvents(std::vector<InputEvent>& _events) {
                 _events.push_back(event);
                 break;
             }
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                m_pictureLost = true;
+                break;
             case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    m_pictureLost = true;
+                }
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     InputEvent event;
                     event.type = InputEvent::Type::RESIZED;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/InputEvent.h"
@@ -42,6 +43,9 @@ public:
     // screen here; a close request also sets QuitRequested.
     void PollEvents(std::vector<InputEvent>& _events);
     bool QuitRequested() const { return m_quitRequested; }
+    // Whether the window's picture was uncovered or lost (its render targets reset) since the
+    // last call: a renderer that shows only changed frames must show the next one whole.
+    bool TakePictureLost() { return std::exchange(m_pictureLost, false); }
     // Sleeps until an event arrives or _seconds pass; the event stays for PollEvents. A window
     // at rest waits here instead of drawing the same picture again.
     void WaitForEvent(double _seconds);
@@ -58,6 +62,7 @@ private:
     std::unique_ptr<State> m_state;
     bool m_fullScreen = false;
     bool m_quitRequested = false;
+    bool m_pictureLost = false;
 };
 
 }  // namespace engine
