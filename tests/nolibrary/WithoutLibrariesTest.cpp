@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/crypto/Crypto.h"
 #include "engine/files/ZipWriter.h"
+#include "engine/net/HttpClient.h"
 #include "save/SaveJson.h"
 #include "save/UserData.h"
 #include "save/UserDataFixture.h"
@@ -42,6 +43,22 @@ TEST(WithoutLibcrypto, TheCipherFailsNamingTheLibraryAndTheDigestsAreEmpty) {
     EXPECT_EQ(Crypto::HmacSha256Hex("key", "data"), "");
     // Checks that need no library still come first.
     EXPECT_EQ(Crypto::Aes128CbcEncrypt("x", "short", iv).error, "AES-128 key is 5 bytes, not 16");
+}
+
+TEST(WithoutLibcrypto, ASignedRequestFailsBeforeItIsSentAndSaysWhy) {
+    engine::HttpRequest request;
+    request.method = "PUT";
+    request.url = "http://127.0.0.1:9/bucket/key";
+    request.body = "bytes";
+    request.credentials.accessKeyId = "id";
+    request.credentials.secretAccessKey = "secret";
+    request.region = "us-east-1";
+    engine::HttpTransfer transfer(request);
+    EXPECT_TRUE(transfer.IsDone());
+    EXPECT_FALSE(transfer.Response().completed);
+    EXPECT_EQ(transfer.Response().error,
+              request.url + ": cannot sign the request (" + Crypto::Unavailable() + ")");
+    EXPECT_EQ(Crypto::Unavailable().rfind(kNoCrypto, 0), 0u) << Crypto::Unavailable();
 }
 
 TEST(WithoutLibcrypto, ASaveWritesNothingKeepsTheOldFileAndSaysWhy) {

@@ -295,6 +295,12 @@ std::string Crypto::HmacSha256Hex(std::string_view _key, std::string_view _data)
     return ToHex(HmacSha256(_key, _data));
 }
 
+std::string Crypto::Unavailable() {
+    std::string error;
+    Api(error);
+    return error;
+}
+
 std::string Crypto::ToHex(std::string_view _bytes) {
     static constexpr char kHex[] = "0123456789abcdef";
     std::string text;

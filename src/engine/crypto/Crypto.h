@@ -52,6 +52,10 @@ public:
     static std::string HmacSha256(std::string_view _key, std::string_view _data);
     static std::string HmacSha256Hex(std::string_view _key, std::string_view _data);
 
+    // Empty when the cipher and the digests can run (opening libcrypto if it is not yet); else
+    // why not ("cannot load libcrypto.so.3 (...)").
+    static std::string Unavailable();
+
     // Lower-case hex digits of _bytes, two per byte.
     static std::string ToHex(std::string_view _bytes);
 };
