@@ -1,6 +1,7 @@
 #include "save/UserData.h"
 
 #include <ctime>
+#include <stdexcept>
 #include <utility>
 
 #include "data/GameServices.h"
@@ -98,10 +99,20 @@ bool UserData::ResetNeeded() const {
     return m_loadState == LoadState::DAMAGED || m_loadState == LoadState::UNKNOWN_MAP;
 }
 
-std::string UserData::Encrypt(const std::string& _str) const {
-    // The cipher settings were checked on construction, so this cannot fail.
-    return engine::Crypto::Base64Encode(
-        engine::Crypto::Aes128CbcEncrypt(_str, m_cipher.m_aesKey, m_cipher.m_aesIV).bytes);
+std::string UserData::Encrypt(const std::string& _str, std::string* _error) const {
+    // The cipher settings were checked on construction; what is left to fail is libcrypto
+    // itself. Its empty result must never become a file: it would replace the progress.
+    const engine::Crypto::Result cipher =
+        engine::Crypto::Aes128CbcEncrypt(_str, m_cipher.m_aesKey, m_cipher.m_aesIV);
+    if (!cipher.Ok()) {
+        const std::string why = "cannot encrypt the save data (" + cipher.error + ")";
+        if (_error == nullptr) {
+            throw std::runtime_error(why);
+        }
+        *_error = why;
+        return {};
+    }
+    return engine::Crypto::Base64Encode(cipher.bytes);
 }
 
 std::string UserData::Decrypt(const std::string& _str, std::string* _error) const {
@@ -139,8 +150,8 @@ std::optional<SaveData> UserData::Parse(const std::string& _json, std::string* _
     }
 }
 
-std::string UserData::Encode(const SaveData& _save) const {
-    return Encrypt(SaveJson::ToJson(_save));
+std::string UserData::Encode(const SaveData& _save, std::string* _error) const {
+    return Encrypt(SaveJson::ToJson(_save), _error);
 }
 
 UserData::Decoded UserData::Decode(std::string_view _fileBytes) const {
@@ -160,8 +171,22 @@ std::string UserData::Write(const std::string& _fileText) {
     return m_lastSaveError;
 }
 
+bool UserData::Encrypted(const std::string& _encryptError) {
+    if (_encryptError.empty()) {
+        return true;
+    }
+    m_lastSaveError = GetUserDataPath() + ": " + _encryptError + "; the file is unchanged";
+    engine::Log::Error("UserData: " + m_lastSaveError);
+    return false;
+}
+
 std::string UserData::SaveNow(const SaveData& _save) {
-    return Write(Encode(_save));
+    std::string error;
+    const std::string fileText = Encode(_save, &error);
+    if (!Encrypted(error)) {
+        return m_lastSaveError;
+    }
+    return Write(fileText);
 }
 
 engine::Task<> UserData::Save(std::function<void()> _callback) {
@@ -171,10 +196,13 @@ engine::Task<> UserData::Save(std::function<void()> _callback) {
     co_await engine::NextFrame{};
     const std::string json = SaveJson::ToJson(m_saveData);
     co_await engine::NextFrame{};
-    const std::string fileText = Encrypt(json);
+    std::string error;
+    const std::string fileText = Encrypt(json, &error);
     co_await engine::NextFrame{};
     // The Base64 text is ASCII: its bytes are the file's bytes as they are.
-    Write(fileText);
+    if (Encrypted(error)) {
+        Write(fileText);
+    }
     if (m_indicator != nullptr) {
         co_await m_indicator->SetSavedView();
     }

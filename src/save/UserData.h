@@ -37,7 +37,8 @@ struct UserDataCipher {
 //   - start-up: co_await Load() once the master data are in; then, if ResetNeeded(), retire the
 //     run to the base map and tell the player (LoadError() says why, for the log);
 //   - co_await Save(callback) (or start it and go on in the callback) whenever progress is to be
-//     kept; a failed write is logged, keeps the old file, and still calls the callback;
+//     kept; a failed encryption or write is logged, keeps the old file, and still calls the
+//     callback (LastSaveError() says why);
 //   - SaveDataDelete() for a fresh start.
 // Everybody reaches the current data through m_saveData (or GetSaveData()); Load and
 // SaveDataDelete assign to it, so references to it stay valid.
@@ -102,16 +103,18 @@ public:
     const std::string& LoadError() const { return m_loadError; }
     // Where Load kept the last damaged file; empty when it kept none.
     const std::filesystem::path& DamagedPath() const { return m_damagedPath; }
-    // The error of the last write; empty after one that succeeded.
+    // The error of the last save (encryption or write); empty after one that succeeded.
     const std::string& LastSaveError() const { return m_lastSaveError; }
 
-    // The text of the file for this JSON text: Base64 of its cipher text.
-    std::string Encrypt(const std::string& _str) const;
+    // The text of the file for this JSON text: Base64 of its cipher text. When it cannot be
+    // encrypted: empty with *_error set, or std::runtime_error when _error is null.
+    std::string Encrypt(const std::string& _str, std::string* _error = nullptr) const;
     // The JSON text inside a file's text (up to its first line break), or why there is none.
     std::string Decrypt(const std::string& _str, std::string* _error) const;
 
-    // The whole file content for _save, and the reverse (the save tool uses these).
-    std::string Encode(const SaveData& _save) const;
+    // The whole file content for _save (failing as Encrypt does), and the reverse (the save tool
+    // uses these).
+    std::string Encode(const SaveData& _save, std::string* _error = nullptr) const;
     Decoded Decode(std::string_view _fileBytes) const;
     // New progress as a first start has it: the defaults, placed on map 1 at start 1 with a seed
     // from the clock (which needs the map table installed).
@@ -128,6 +131,9 @@ public:
 private:
     static std::optional<SaveData> Parse(const std::string& _json, std::string* _error);
     std::string Write(const std::string& _fileText);
+    // False when the save could not be encrypted (_encryptError): that becomes the last save's
+    // error, logged, and the file stays as it was.
+    bool Encrypted(const std::string& _encryptError);
     void StartFresh();
     void KeepAside(const std::string& _reason);
 

@@ -17,8 +17,10 @@ using kwtest::ShellQuoted;
 // The sound mixer, the image library and libcurl bring about forty libraries of their own
 // (codecs, TLS, directory services). Linked, the loader resolved them all at every start; the
 // engine opens them only when a window plays sound, a download starts or a picture our own PNG
-// reader does not take turns up.
-const std::string kOpenedOnDemand[] = {"libSDL2_mixer", "libSDL2_image", "libcurl"};
+// reader does not take turns up. libzip (with its compressors) and libcrypto wait for the first
+// package written and the first save or signed request.
+const std::string kOpenedOnDemand[] = {"libSDL2_mixer", "libSDL2_image", "libcurl", "libzip",
+                                       "libcrypto"};
 
 TEST(StartupLibraries, TheProgramsDoNotLinkTheLibrariesOpenedOnDemand) {
     for (const std::string program : {KW_KINDLEWOOD, KW_KINDLEWOOD_SIM}) {

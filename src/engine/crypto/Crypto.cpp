@@ -8,13 +8,60 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 
 namespace {
 
+// The functions of libcrypto the cipher and the digests call. libcrypto is opened by the first
+// save or signed request, not by the loader at every start: the first frame needs neither.
+struct CryptoApi {
+    decltype(&EVP_CIPHER_CTX_new) cipherContextNew;
+    decltype(&EVP_CIPHER_CTX_free) cipherContextFree;
+    decltype(&EVP_CipherInit_ex) cipherInit;
+    decltype(&EVP_CipherUpdate) cipherUpdate;
+    decltype(&EVP_CipherFinal_ex) cipherFinal;
+    decltype(&EVP_aes_128_cbc) aes128Cbc;
+    decltype(&EVP_Digest) digest;
+    decltype(&EVP_sha256) sha256;
+    decltype(&HMAC) hmac;
+    decltype(&ERR_clear_error) clearError;
+};
+
+void BindCrypto(SymbolBinder& _bind, CryptoApi& _api) {
+    _bind(_api.cipherContextNew, "EVP_CIPHER_CTX_new");
+    _bind(_api.cipherContextFree, "EVP_CIPHER_CTX_free");
+    _bind(_api.cipherInit, "EVP_CipherInit_ex");
+    _bind(_api.cipherUpdate, "EVP_CipherUpdate");
+    _bind(_api.cipherFinal, "EVP_CipherFinal_ex");
+    _bind(_api.aes128Cbc, "EVP_aes_128_cbc");
+    _bind(_api.digest, "EVP_Digest");
+    _bind(_api.sha256, "EVP_sha256");
+    _bind(_api.hmac, "HMAC");
+    _bind(_api.clearError, "ERR_clear_error");
+}
+
+// Null with the reason ("cannot load libcrypto.so.3 (...)") when libcrypto cannot be loaded. The
+// digests have no error to return, so the reason is also logged, once.
+const CryptoApi* Api(std::string& _error) {
+    static LoadedLibrary<CryptoApi> library({KW_CRYPTO_LIBRARY}, &BindCrypto);
+    const CryptoApi* api = library.Get(_error);
+    if (api == nullptr) {
+        static std::once_flag once;
+        std::call_once(once, [&_error] { Log::Error("Crypto: " + _error); });
+    }
+    return api;
+}
+
 struct CipherContextFree {
-    void operator()(EVP_CIPHER_CTX* _context) const { EVP_CIPHER_CTX_free(_context); }
+    const CryptoApi* api;
+    void operator()(EVP_CIPHER_CTX* _context) const { api->cipherContextFree(_context); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
@@ -24,8 +71,8 @@ const unsigned char* Data(std::string_view _bytes) {
 
 // OpenSSL keeps its errors in a per-thread queue; we report our own text and leave the queue
 // empty, so that a stale entry never shows up in somebody else's error check (libcurl reads it).
-std::string Failure(const std::string& _what) {
-    ERR_clear_error();
+std::string Failure(const CryptoApi& _api, const std::string& _what) {
+    _api.clearError();
     return _what;
 }
 
@@ -52,27 +99,33 @@ Crypto::Result RunCipher(std::string_view _input, std::string_view _key, std::st
         result.error = "AES: input of " + std::to_string(_input.size()) + " bytes is too long";
         return result;
     }
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context) {
-        result.error = Failure("AES: cannot make a cipher context");
+    std::string unavailable;
+    const CryptoApi* api = Api(unavailable);
+    if (api == nullptr) {
+        result.error = "AES: " + unavailable;
         return result;
     }
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_128_cbc(), nullptr, Data(_key), Data(_iv),
-                          _encrypt ? 1 : 0) != 1) {
-        result.error = Failure("AES: cannot set up AES-128-CBC");
+    CipherContext context(api->cipherContextNew(), CipherContextFree{api});
+    if (!context) {
+        result.error = Failure(*api, "AES: cannot make a cipher context");
+        return result;
+    }
+    if (api->cipherInit(context.get(), api->aes128Cbc(), nullptr, Data(_key), Data(_iv),
+                        _encrypt ? 1 : 0) != 1) {
+        result.error = Failure(*api, "AES: cannot set up AES-128-CBC");
         return result;
     }
     std::string output(_input.size() + Crypto::kAesBlockSize, '\0');
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     int written = 0;
-    if (EVP_CipherUpdate(context.get(), out, &written, Data(_input),
-                         static_cast<int>(_input.size())) != 1) {
-        result.error = Failure("AES: the cipher refused the data");
+    if (api->cipherUpdate(context.get(), out, &written, Data(_input),
+                          static_cast<int>(_input.size())) != 1) {
+        result.error = Failure(*api, "AES: the cipher refused the data");
         return result;
     }
     int last = 0;
-    if (EVP_CipherFinal_ex(context.get(), out + written, &last) != 1) {
-        result.error = Failure("AES: bad padding (wrong key or damaged data)");
+    if (api->cipherFinal(context.get(), out + written, &last) != 1) {
+        result.error = Failure(*api, "AES: bad padding (wrong key or damaged data)");
         return result;
     }
     output.resize(static_cast<size_t>(written) + static_cast<size_t>(last));
@@ -199,13 +252,18 @@ Crypto::Result Crypto::Base64Decode(std::string_view _text) {
 }
 
 std::string Crypto::Sha256(std::string_view _bytes) {
+    std::string unavailable;
+    const CryptoApi* api = Api(unavailable);
+    if (api == nullptr) {
+        return {};
+    }
     std::string digest(kSha256Size, '\0');
     unsigned int size = 0;
     // A one-shot digest with a built-in algorithm cannot fail short of running out of memory.
-    if (EVP_Digest(_bytes.data(), _bytes.size(), reinterpret_cast<unsigned char*>(digest.data()),
-                   &size, EVP_sha256(), nullptr) != 1 ||
+    if (api->digest(_bytes.data(), _bytes.size(), reinterpret_cast<unsigned char*>(digest.data()),
+                    &size, api->sha256(), nullptr) != 1 ||
         size != kSha256Size) {
-        ERR_clear_error();
+        api->clearError();
         return {};
     }
     return digest;
@@ -216,13 +274,18 @@ std::string Crypto::Sha256Hex(std::string_view _bytes) {
 }
 
 std::string Crypto::HmacSha256(std::string_view _key, std::string_view _data) {
+    std::string unavailable;
+    const CryptoApi* api = Api(unavailable);
+    if (api == nullptr) {
+        return {};
+    }
     std::string mac(kSha256Size, '\0');
     unsigned int size = 0;
     if (_key.size() > static_cast<size_t>(INT_MAX) ||
-        HMAC(EVP_sha256(), _key.data(), static_cast<int>(_key.size()), Data(_data), _data.size(),
-             reinterpret_cast<unsigned char*>(mac.data()), &size) == nullptr ||
+        api->hmac(api->sha256(), _key.data(), static_cast<int>(_key.size()), Data(_data),
+                  _data.size(), reinterpret_cast<unsigned char*>(mac.data()), &size) == nullptr ||
         size != kSha256Size) {
-        ERR_clear_error();
+        api->clearError();
         return {};
     }
     return mac;
@@ -230,6 +293,12 @@ std::string Crypto::HmacSha256(std::string_view _key, std::string_view _data) {
 
 std::string Crypto::HmacSha256Hex(std::string_view _key, std::string_view _data) {
     return ToHex(HmacSha256(_key, _data));
+}
+
+std::string Crypto::Unavailable() {
+    std::string error;
+    Api(error);
+    return error;
 }
 
 std::string Crypto::ToHex(std::string_view _bytes) {

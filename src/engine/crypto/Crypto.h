@@ -7,7 +7,9 @@ namespace engine {
 
 // The few cryptographic pieces the game needs: the save file's cipher and text form, and the
 // digests that request signing is built from. Bytes travel as std::string (any byte value);
-// nothing here keeps state between calls.
+// nothing here keeps state between calls. The cipher and the digests run on libcrypto, which the
+// first of them opens: when it cannot be loaded, the cipher's error names the library and the
+// digests are empty (with the reason logged once).
 class Crypto {
 public:
     static constexpr size_t kAes128KeySize = 16;
@@ -25,7 +27,8 @@ public:
 
     // AES-128 in CBC mode with PKCS#7 padding. _key and _iv must be 16 bytes each; any other
     // length is an error. Encryption always adds padding (1 to 16 bytes), so the cipher text
-    // is whole blocks and at least one block long.
+    // is whole blocks and at least one block long. Also an error when libcrypto cannot be
+    // loaded: never take an empty result for a cipher text.
     static Result Aes128CbcEncrypt(std::string_view _plain, std::string_view _key,
                                    std::string_view _iv);
     // Errors: a cipher text that is empty or not whole blocks, and a padding that does not
@@ -41,12 +44,17 @@ public:
     // name the offset of the first bad character.
     static Result Base64Decode(std::string_view _text);
 
-    // SHA-256 of _bytes: 32 raw bytes, or 64 lower-case hex digits.
+    // SHA-256 of _bytes: 32 raw bytes, or 64 lower-case hex digits; empty without libcrypto.
     static std::string Sha256(std::string_view _bytes);
     static std::string Sha256Hex(std::string_view _bytes);
-    // HMAC-SHA-256 of _data under _key (any length): 32 raw bytes, or 64 lower-case hex digits.
+    // HMAC-SHA-256 of _data under _key (any length): 32 raw bytes, or 64 lower-case hex digits;
+    // empty without libcrypto.
     static std::string HmacSha256(std::string_view _key, std::string_view _data);
     static std::string HmacSha256Hex(std::string_view _key, std::string_view _data);
+
+    // Empty when the cipher and the digests can run (opening libcrypto if it is not yet); else
+    // why not ("cannot load libcrypto.so.3 (...)").
+    static std::string Unavailable();
 
     // Lower-case hex digits of _bytes, two per byte.
     static std::string ToHex(std::string_view _bytes);

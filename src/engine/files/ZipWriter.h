@@ -20,7 +20,8 @@ public:
     static bool IsStored(std::string_view _path);
     size_t Count() const { return m_entries.size(); }
 
-    // The whole package as bytes. False with a message (duplicate path, ...) on failure.
+    // The whole package as bytes. False with a message (duplicate path, libzip that cannot be
+    // loaded, ...) on failure.
     bool Write(std::string& _bytes, std::string& _error) const;
     // Writes the package to <path>.tmp and renames it over <path>, so a reader never sees a
     // half-written package.

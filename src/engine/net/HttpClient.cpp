@@ -149,6 +149,17 @@ struct HttpTransfer::Handles {
 HttpTransfer::HttpTransfer(HttpRequest _request)
     : m_request(std::move(_request)), m_handles(std::make_unique<Handles>()) {
     Handles& h = *m_handles;
+    // A signed request names its body's hash; without one the server could only refuse it.
+    std::string payloadHash;
+    if (!m_request.credentials.IsEmpty()) {
+        payloadHash = PayloadHash(m_request.body);
+        if (payloadHash.empty()) {
+            m_done = true;
+            m_response.error =
+                m_request.url + ": cannot sign the request (" + Crypto::Unavailable() + ")";
+            return;
+        }
+    }
     std::string error;
     h.curl = Curl(error);
     if (h.curl == nullptr) {
@@ -200,7 +211,7 @@ HttpTransfer::HttpTransfer(HttpRequest _request)
     if (!m_request.credentials.IsEmpty()) {
         // This libcurl signs with the hash of the body but does not send it; S3 wants it as a
         // header, and a header set here is signed like the others.
-        lines.push_back("x-amz-content-sha256: " + PayloadHash(m_request.body));
+        lines.push_back("x-amz-content-sha256: " + payloadHash);
         if (!m_request.credentials.sessionToken.empty()) {
             lines.push_back("x-amz-security-token: " + m_request.credentials.sessionToken);
         }
