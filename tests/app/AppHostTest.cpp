@@ -52,6 +52,17 @@ std::unique_ptr<AppHost> Make(const AppHost::Options& _options) {
     return host;
 }
 
+// A hidden real window on SDL's dummy drivers: the window and sound device paths with nothing
+// shown or heard.
+std::unique_ptr<AppHost> MakeHiddenWindow(const kwtest::TempDir& _dir) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AppHost::Options options = Headless(_dir);
+    options.headless = false;
+    options.hiddenWindow = true;
+    return Make(options);
+}
+
 // A screen canvas (canvas units are pixels, origin at the screen's centre, y up) with a square
 // picture in the middle and a button 30 px right of it.
 struct Screen {
@@ -265,14 +276,8 @@ TEST(AppHostTest, ResizeReachesTheScreenAndItsHandler) {
 }
 
 TEST(AppHostTest, AWindowRunsTheSamePumpOnTheRealClock) {
-    // SDL's dummy drivers: a real window and sound device path with nothing shown or heard.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     kwtest::TempDir dir;
-    AppHost::Options options = Headless(dir);
-    options.headless = false;
-    options.hiddenWindow = true;
-    auto host = Make(options);
+    auto host = MakeHiddenWindow(dir);
     ASSERT_NE(host, nullptr);
     ASSERT_NE(host->GetWindow(), nullptr);
     EXPECT_FALSE(host->Loop().IsVirtual());
@@ -295,13 +300,8 @@ TEST(AppHostTest, AWindowRunsTheSamePumpOnTheRealClock) {
 }
 
 TEST(AppHostTest, AWindowShowsOnlyFramesThatChangeAndAllOfItWhenUncovered) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     kwtest::TempDir dir;
-    AppHost::Options options = Headless(dir);
-    options.headless = false;
-    options.hiddenWindow = true;
-    auto host = Make(options);
+    auto host = MakeHiddenWindow(dir);
     ASSERT_NE(host, nullptr);
     engine::Renderer& renderer = host->GetRenderer();
     ASSERT_TRUE(renderer.RedrawsChangesOnly());
