@@ -27,16 +27,9 @@ const std::string kLevels =
 class ItemRulesTest : public ::testing::Test {
 protected:
     kwtest::MasterFixture m_master{{{"ItemData", kItems}, {"ItemLevelData", kLevels}}};
-    kwtest::BoardServices m_services;
     // The board's context, with the fixture's master data.
-    const BoardContext& Context() {
-        if (!m_usesMaster) {
-            m_services.UseMaster(m_master.Master());
-            m_usesMaster = true;
-        }
-        return m_services.Context();
-    }
-    bool m_usesMaster = false;
+    kwtest::BoardServices m_services{m_master.Master()};
+    const BoardContext& Context() { return m_services.Context(); }
 };
 
 TEST_F(ItemRulesTest, LevelFollowsTheParamThresholds) {

@@ -37,16 +37,9 @@ const std::string kStatuses =
 class ObjectActionDataTest : public ::testing::Test {
 protected:
     kwtest::MasterFixture m_master{{{"ActionEffectData", kEffects}, {"StatusData", kStatuses}}};
-    kwtest::BoardServices m_services;
     // The board's context, with the fixture's master data.
-    const BoardContext& Context() {
-        if (!m_usesMaster) {
-            m_services.UseMaster(m_master.Master());
-            m_usesMaster = true;
-        }
-        return m_services.Context();
-    }
-    bool m_usesMaster = false;
+    kwtest::BoardServices m_services{m_master.Master()};
+    const BoardContext& Context() { return m_services.Context(); }
 };
 
 ObjectActionData Damage(int32_t _amount, Attributes _attributes, Grid _actionGrid = Grid::None) {

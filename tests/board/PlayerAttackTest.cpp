@@ -57,16 +57,9 @@ protected:
                                     {"ItemData", kItems},
                                     {"ItemLevelData", kLevels},
                                     {"StatusData", kStatuses}}};
-    kwtest::BoardServices m_services;
     // The board's context, with the fixture's master data.
-    const BoardContext& Context() {
-        if (!m_usesMaster) {
-            m_services.UseMaster(m_master.Master());
-            m_usesMaster = true;
-        }
-        return m_services.Context();
-    }
-    bool m_usesMaster = false;
+    kwtest::BoardServices m_services{m_master.Master()};
+    const BoardContext& Context() { return m_services.Context(); }
 };
 
 TEST_F(PlayerAttackTest, PunchUsesTheFormsEffectStrengthenedByItsStatuses) {

@@ -40,16 +40,9 @@ protected:
     kwtest::MasterFixture m_master{{{"ActionEffectData", kEffects},
                                     {"StatusData", kStatuses},
                                     {"CommonSettingData", kSettings}}};
-    kwtest::BoardServices m_services;
     // The board's context, with the fixture's master data.
-    const BoardContext& Context() {
-        if (!m_usesMaster) {
-            m_services.UseMaster(m_master.Master());
-            m_usesMaster = true;
-        }
-        return m_services.Context();
-    }
-    bool m_usesMaster = false;
+    kwtest::BoardServices m_services{m_master.Master()};
+    const BoardContext& Context() { return m_services.Context(); }
     SaveData::Parameter& Param() { return m_services.Save().Param(); }
 };
 

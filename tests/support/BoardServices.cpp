@@ -29,6 +29,10 @@ BoardServices::BoardServices() : m_common(ShippedPriorityGrid()) {
     m_services.clock = [] { return kClock; };
 }
 
+BoardServices::BoardServices(kw::MasterData& _master) : BoardServices() {
+    m_services.master = &_master;
+}
+
 BoardServices::~BoardServices() = default;
 
 void BoardServices::Change() {

@@ -26,6 +26,8 @@ namespace kwtest {
 class BoardServices {
 public:
     BoardServices();
+    // With the master data of a test's own fixture.
+    explicit BoardServices(kw::MasterData& _master);
     ~BoardServices();
     BoardServices(const BoardServices&) = delete;
     BoardServices& operator=(const BoardServices&) = delete;

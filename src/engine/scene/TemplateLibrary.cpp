@@ -384,13 +384,12 @@ const TemplateLibrary::Impl::Document& TemplateLibrary::Impl::Resolve(Entries::i
     } catch (const std::exception& error) {
         entry.error = entry.fileName + ": " + error.what();
     }
-    if (!entry.document) {
-        entry.text.clear();
-        entry.text.shrink_to_fit();
-        throw TemplateError(entry.error);
-    }
+    // Read once, well or not: the text is not needed again.
     entry.text.clear();
     entry.text.shrink_to_fit();
+    if (!entry.document) {
+        throw TemplateError(entry.error);
+    }
     return *entry.document;
 }
 
